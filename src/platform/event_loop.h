@@ -1,0 +1,101 @@
+#pragma once
+// The one event loop of the program. Everything runs on one thread: timer
+// ticks, descriptor events and posted callbacks are delivered one at a
+// time, each to its end, never one inside another.
+//
+// Implementations:
+//   PollLoop    (platform/poll_loop.h)    poll(2) and the monotonic clock
+//   VirtualLoop (platform/virtual_loop.h) tests: time moves only when told
+//   QtLoop      (gui)                     QTimer and QSocketNotifier
+//
+// Modal hold. While a modal box is open (see Dialogs) the loop holds back
+// every event: nothing scheduled and no descriptor callback runs. What came
+// due meanwhile is delivered after the box closes, once the handler that
+// opened it has returned to the loop. Use `ModalHold` (RAII) to open such a
+// window; holds nest.
+//
+// Re-entrancy. The run functions must not be called from inside a callback,
+// except while a modal hold is in force (then they only let time pass and
+// deliver nothing). Anything else throws std::logic_error: a handler that
+// waited by running the loop would run other handlers inside itself.
+#include <cstdint>
+#include <functional>
+
+namespace qmx::platform {
+
+// Milliseconds. Points in time come from EventLoop::now() and are only
+// meaningful relative to each other.
+using Millis = std::int64_t;
+
+// Identifies a scheduled callback or a descriptor watch; 0 is never used.
+using TaskId = std::uint64_t;
+using WatchId = std::uint64_t;
+
+class EventLoop {
+public:
+    EventLoop() = default;
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+    virtual ~EventLoop() = default;
+
+    // Monotonic time in ms.
+    virtual Millis now() const = 0;
+
+    // Runs `fn` once, when now() >= `due`. Callbacks due at the same moment
+    // run in the order they were scheduled.
+    virtual TaskId callAt(Millis due, std::function<void()> fn) = 0;
+    TaskId callAfter(Millis delay, std::function<void()> fn) {
+        return callAt(now() + (delay > 0 ? delay : 0), std::move(fn));
+    }
+    // Runs `fn` on a later turn of the loop, after the current callback.
+    TaskId post(std::function<void()> fn) { return callAfter(0, std::move(fn)); }
+    // Cancels a callback that has not run yet; unknown or finished ids are
+    // ignored.
+    virtual void cancel(TaskId id) = 0;
+
+    // Calls `fn` whenever `fd` is readable (or has hung up or failed: the
+    // callback then sees the condition from read()). The callback must
+    // consume what is waiting or unwatch, or it is called again at once.
+    // Several watches on one descriptor are allowed.
+    virtual WatchId watchReadable(int fd, std::function<void()> fn) = 0;
+    // Removes a watch; safe inside its own callback; unknown ids ignored.
+    virtual void unwatch(WatchId id) = 0;
+
+    // Runs the loop until `done()` is true or `maxMs` of loop time have
+    // passed; returns done(). `done` is checked before anything runs and
+    // after every callback.
+    virtual bool runUntil(const std::function<bool()>& done, Millis maxMs) = 0;
+    // Runs the loop for `ms` of loop time.
+    void runFor(Millis ms) {
+        runUntil([] { return false; }, ms);
+    }
+
+    // Modal hold, see above.
+    class ModalHold {
+    public:
+        explicit ModalHold(EventLoop& loop) : loop_(&loop) { loop_->beginHold(); }
+        ~ModalHold() {
+            if (loop_) loop_->endHold();
+        }
+        ModalHold(const ModalHold&) = delete;
+        ModalHold& operator=(const ModalHold&) = delete;
+
+    private:
+        EventLoop* loop_;
+    };
+    bool held() const { return holdDepth_ > 0; }
+
+protected:
+    // Called when the last hold ends; an implementation wakes itself here so
+    // that what was held back is delivered promptly.
+    virtual void holdEnded() {}
+
+private:
+    void beginHold() { ++holdDepth_; }
+    void endHold() {
+        if (holdDepth_ > 0 && --holdDepth_ == 0) holdEnded();
+    }
+    int holdDepth_ = 0;
+};
+
+}  // namespace qmx::platform

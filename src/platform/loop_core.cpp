@@ -1,0 +1,93 @@
+#include "platform/loop_core.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qmx::platform::detail {
+
+TaskId LoopCore::callAt(Millis due, std::function<void()> fn) {
+    TaskId id = nextId_++;
+    tasks_.emplace(std::make_pair(due, id), std::move(fn));
+    taskDue_.emplace(id, due);
+    return id;
+}
+
+void LoopCore::cancel(TaskId id) {
+    auto it = taskDue_.find(id);
+    if (it == taskDue_.end()) return;
+    tasks_.erase(std::make_pair(it->second, id));
+    taskDue_.erase(it);
+}
+
+WatchId LoopCore::watchReadable(int fd, std::function<void()> fn) {
+    WatchId id = nextId_++;
+    watches_.emplace(id, Watch{fd, std::move(fn)});
+    return id;
+}
+
+void LoopCore::unwatch(WatchId id) { watches_.erase(id); }
+
+bool LoopCore::nextDue(Millis& due) const {
+    if (tasks_.empty()) return false;
+    due = tasks_.begin()->first.first;
+    return true;
+}
+
+bool LoopCore::runOneDue(Millis t, TaskId maxId) {
+    if (held() || tasks_.empty()) return false;
+    for (auto it = tasks_.begin(); it != tasks_.end() && it->first.first <= t; ++it) {
+        if (maxId && it->first.second > maxId) continue;
+        auto fn = std::move(it->second);
+        taskDue_.erase(it->first.second);
+        tasks_.erase(it);
+        Depth d(depth_);
+        if (fn) fn();
+        return true;
+    }
+    return false;
+}
+
+int LoopCore::pollWatches(int timeoutMs) {
+    if (held()) return 0;
+    std::vector<pollfd> fds;
+    std::vector<WatchId> ids;
+    fds.reserve(watches_.size());
+    for (const auto& [id, w] : watches_) {
+        fds.push_back(pollfd{w.fd, POLLIN, 0});
+        ids.push_back(id);
+    }
+    int r;
+    do {
+        r = ::poll(fds.data(), fds.size(), timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0) return 0;
+    int called = 0;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (!fds[i].revents) continue;
+        // A callback may have removed this watch, or opened a modal hold.
+        if (held()) break;
+        auto it = watches_.find(ids[i]);
+        if (it == watches_.end()) continue;
+        if (fds[i].revents & POLLNVAL) {
+            // A descriptor closed without unwatching: drop the watch rather
+            // than spin on it.
+            watches_.erase(it);
+            continue;
+        }
+        auto fn = it->second.fn;
+        Depth d(depth_);
+        if (fn) fn();
+        ++called;
+    }
+    return called;
+}
+
+void LoopCore::checkNotNested(const char* what) const {
+    if (depth_ > 0 && !held())
+        throw std::logic_error(std::string(what) + " called from inside a loop callback");
+}
+
+}  // namespace qmx::platform::detail

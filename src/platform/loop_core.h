@@ -1,0 +1,55 @@
+#pragma once
+// Bookkeeping shared by PollLoop and VirtualLoop: the ordered list of
+// scheduled callbacks, the descriptor watches and the guard against running
+// one handler inside another. Not an interface of its own.
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/event_loop.h"
+
+namespace qmx::platform::detail {
+
+class LoopCore : public EventLoop {
+public:
+    TaskId callAt(Millis due, std::function<void()> fn) override;
+    void cancel(TaskId id) override;
+    WatchId watchReadable(int fd, std::function<void()> fn) override;
+    void unwatch(WatchId id) override;
+
+protected:
+    // Due time of the earliest callback, or false when none is scheduled.
+    bool nextDue(Millis& due) const;
+    // Runs the earliest callback if it is due at `t` and was scheduled
+    // before `maxId` was handed out (0: no limit). Returns whether it ran.
+    bool runOneDue(Millis t, TaskId maxId = 0);
+    // Waits up to `timeoutMs` (0: just looks, -1: forever) for watched
+    // descriptors and calls the callbacks of the ready ones. Returns how
+    // many were called.
+    int pollWatches(int timeoutMs);
+    bool hasWatches() const { return !watches_.empty(); }
+    TaskId lastTaskId() const { return nextId_ - 1; }
+
+    // Throws std::logic_error when a run function is entered from inside a
+    // callback without a modal hold.
+    void checkNotNested(const char* what) const;
+    bool inCallback() const { return depth_ > 0; }
+
+private:
+    struct Watch {
+        int fd;
+        std::function<void()> fn;
+    };
+    struct Depth {
+        explicit Depth(int& d) : d_(d) { ++d_; }
+        ~Depth() { --d_; }
+        int& d_;
+    };
+    std::map<std::pair<Millis, TaskId>, std::function<void()>> tasks_;
+    std::unordered_map<TaskId, Millis> taskDue_;
+    std::map<WatchId, Watch> watches_;
+    std::uint64_t nextId_ = 1;
+    int depth_ = 0;
+};
+
+}  // namespace qmx::platform::detail

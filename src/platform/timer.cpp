@@ -1,0 +1,84 @@
+#include "platform/timer.h"
+
+#include "platform/failure.h"
+
+namespace qmx::platform {
+
+struct Timer::State : std::enable_shared_from_this<State> {
+    explicit State(EventLoop& l) : loop(l) {}
+
+    EventLoop& loop;
+    Millis interval = 0;
+    bool enabled = false;
+    std::function<void()> onTick;
+    TaskId pending = 0;
+    // Bumped whenever the count restarts or stops, so that a tick whose
+    // handler re-armed or stopped the timer does not arm it again.
+    std::uint64_t generation = 0;
+
+    void disarm() {
+        if (pending) loop.cancel(pending);
+        pending = 0;
+        ++generation;
+    }
+
+    void armAt(Millis due) {
+        std::weak_ptr<State> weak = shared_from_this();
+        pending = loop.callAt(due, [weak, due] {
+            if (auto s = weak.lock()) s->tick(due);
+        });
+    }
+
+    void restart() {
+        disarm();
+        if (enabled && interval > 0) armAt(loop.now() + interval);
+    }
+
+    void tick(Millis due) {
+        pending = 0;
+        const std::uint64_t gen = generation;
+        // Keep the state alive while its own handler runs, even if the
+        // handler destroys the Timer.
+        auto self = shared_from_this();
+        if (onTick) {
+            auto fn = onTick;  // the handler may replace onTick
+            fn();
+        }
+        if (gen != generation || !enabled || interval <= 0 || pending) return;
+        Millis next = due + interval;
+        Millis now = loop.now();
+        if (next <= now) next = now + interval;
+        armAt(next);
+    }
+};
+
+Timer::Timer(EventLoop& loop, Millis interval, bool enabled) : s_(std::make_shared<State>(loop)) {
+    setInterval(interval);
+    setEnabled(enabled);
+}
+
+Timer::~Timer() {
+    s_->disarm();
+    s_->onTick = nullptr;
+    s_->enabled = false;
+}
+
+Millis Timer::interval() const { return s_->interval; }
+
+void Timer::setInterval(Millis ms) {
+    if (ms < 0) throw Failure(failtext::kInvalidPropertyValue, 380);
+    s_->interval = ms;
+    s_->restart();
+}
+
+bool Timer::enabled() const { return s_->enabled; }
+
+void Timer::setEnabled(bool on) {
+    if (on == s_->enabled) return;
+    s_->enabled = on;
+    s_->restart();
+}
+
+void Timer::setOnTick(std::function<void()> fn) { s_->onTick = std::move(fn); }
+
+}  // namespace qmx::platform
