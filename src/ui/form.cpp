@@ -55,6 +55,7 @@ bool Form::unload() {
         c->restoreDesign();
         c->loadedChanged(false);
     }
+    changed("Loaded");
     changed("*");
     for (Control* c : list) c->changed("*");
     return true;

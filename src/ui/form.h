@@ -22,6 +22,9 @@
 // called, or when anything touches one of its properties or controls; it is
 // unloaded by unload(), which runs onUnload, hides it and puts every
 // property back to its design value, so the next load starts afresh.
+//
+// A member named like a control kind (the main window's `ProgressBar`)
+// needs the kind spelt with its namespace: `ui::ProgressBar ProgressBar{...}`.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -93,8 +96,10 @@ public:
     std::function<void(int keyCode, int shift)> onKeyDown;
     std::function<void(int keyCode, int shift)> onKeyUp;
     // As for controls: "Caption", "Visible", "Enabled", "KeyPreview",
-    // "ActiveControl", "Loaded", "*" after an unload, and "ZOrder" when
-    // show() asks for the window to come to the front.
+    // "ActiveControl", "Loaded" (on load, before onLoad runs, and on unload,
+    // followed by "*"), and "ZOrder" when show() asks for the window to come
+    // to the front. The program watches "Loaded" to end when the main
+    // window is gone.
     std::function<void(Form&, std::string_view property)> onPropertyChanged;
 
     // Container

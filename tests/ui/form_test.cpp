@@ -355,6 +355,21 @@ TEST(ControlArrays, IndexesNamesGroupsAndMissingElements) {
 
 // --- property-changed hook -----------------------------------------------------
 
+TEST(PropertyHook, WindowReportsItsLoadShowAndUnload) {
+    platform::VirtualLoop loop;
+    Page p(loop);
+    std::vector<std::string> seen;
+    p.onPropertyChanged = [&](Form& f, std::string_view prop) {
+        EXPECT_EQ(&f, &p);
+        seen.emplace_back(prop);
+    };
+    p.show();
+    p.show();
+    p.setCaption("参数");  // unchanged
+    p.unload();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Loaded", "Visible", "ZOrder", "ZOrder", "Loaded", "*"}));
+}
+
 TEST(PropertyHook, ReportsRealChangesOnly) {
     platform::VirtualLoop loop;
     Page p(loop);
