@@ -63,7 +63,8 @@ public:
 
     // Runs the loop until `done()` is true or `maxMs` of loop time have
     // passed; returns done(). `done` is checked before anything runs and
-    // after every callback.
+    // after every scheduled callback and every round of descriptor
+    // callbacks (those found ready together run as one round).
     virtual bool runUntil(const std::function<bool()>& done, Millis maxMs) = 0;
     // Runs the loop for `ms` of loop time.
     void runFor(Millis ms) {
