@@ -23,9 +23,11 @@
 
 namespace qmx::ui {
 
+// A control refusing a value (list index, date, check value ...) fails
+// with qmx::failtext::kInvalidPropertyValue, number 380; a focus that
+// cannot be given or a list item that does not exist with
+// qmx::failtext::kInvalidCall, number 5.
 namespace failtext {
-// A control refusing a value (list index, date, check value ...).
-inline constexpr const char* kInvalidPropertyValue = "无效属性值";
 // An index into a list control's items that does not exist.
 inline constexpr const char* kInvalidArrayIndex = "无效的属性数组索引";
 // "控件数组元素 'n' 不存在": built by noSuchElement().

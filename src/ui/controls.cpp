@@ -14,7 +14,7 @@ int charCount(const std::string& s) {
     return n;
 }
 
-[[noreturn]] void invalidValue() { throw Failure(failtext::kInvalidPropertyValue, 380); }
+[[noreturn]] void invalidValue() { throw Failure(qmx::failtext::kInvalidPropertyValue, 380); }
 
 }  // namespace
 

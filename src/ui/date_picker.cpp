@@ -64,7 +64,7 @@ void DTPicker::assign(const DateTime& v) {
 
 void DTPicker::setDate(int year, int month, int day) {
     touch();
-    if (!validDate(year, month, day)) throw Failure(failtext::kInvalidPropertyValue, 380);
+    if (!validDate(year, month, day)) throw Failure(qmx::failtext::kInvalidPropertyValue, 380);
     DateTime v = v_;
     v.year = year;
     v.month = month;
@@ -74,7 +74,7 @@ void DTPicker::setDate(int year, int month, int day) {
 
 void DTPicker::setTime(int hour, int minute, int second) {
     touch();
-    if (!validTime(hour, minute, second)) throw Failure(failtext::kInvalidPropertyValue, 380);
+    if (!validTime(hour, minute, second)) throw Failure(qmx::failtext::kInvalidPropertyValue, 380);
     DateTime v = v_;
     v.hour = hour;
     v.minute = minute;
