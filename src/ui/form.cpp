@@ -33,9 +33,7 @@ void Form::load() {
         throw std::logic_error("window " + name_ + ": loaded before its design ended");
     if (state_ == State::Loaded) return;
     state_ = State::Loaded;
-    // A copy: a load handler may not add controls, but be safe anyway.
-    auto list = controls_;
-    for (Control* c : list) c->loadedChanged(true);
+    for (Control* c : controls_) c->loadedChanged(true);
     changed("Loaded");
     if (onLoad) onLoad();
 }
