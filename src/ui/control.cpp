@@ -132,10 +132,11 @@ bool Widget::canTakeFocus() const { return focusable() && acceptsInput(); }
 
 bool Widget::hasFocus() const { return form().active_ == this; }
 
-void Widget::setFocus() {
+bool Widget::setFocus() {
     touch();
-    if (!canTakeFocus()) throw Failure(qmx::failtext::kInvalidCall, 5);
+    if (!canTakeFocus()) return false;
     if (moveFocusHere()) focusArrived();
+    return true;
 }
 
 void Widget::takeFocus() {

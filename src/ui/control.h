@@ -24,8 +24,7 @@
 namespace qmx::ui {
 
 // A control refusing a value (list index, date, check value ...) fails
-// with qmx::failtext::kInvalidPropertyValue, number 380; a focus that
-// cannot be given or a list item that does not exist with
+// with qmx::failtext::kInvalidPropertyValue, number 380; a list item that does not exist with
 // qmx::failtext::kInvalidCall, number 5.
 namespace failtext {
 // An index into a list control's items that does not exist.
@@ -135,9 +134,10 @@ public:
 
     // Gives the control the input focus. A control that cannot take it (a
     // kind without focus, disabled or hidden itself or through a frame, on
-    // a window that is not shown or is disabled) fails with the platform's
-    // invalid-call failure and the focus stays where it was.
-    void setFocus();
+    // a window that is not shown or is disabled) is left alone and the focus
+    // stays where it was: a procedure that moves the focus before showing a
+    // message must still get to the message. Returns whether it moved.
+    bool setFocus();
     bool hasFocus() const;
     // Whether setFocus would succeed now.
     bool canTakeFocus() const;

@@ -71,7 +71,7 @@ TEST_F(FocusTest, FocusMovesAndRaisesGotFocusOnce) {
     EXPECT_EQ(w.log, (std::vector<std::string>{"Text1_GotFocus", "Text2_GotFocus"}));
 }
 
-TEST_F(FocusTest, FocusThatCannotBeGivenFailsAndLeavesTheFocus) {
+TEST_F(FocusTest, FocusThatCannotBeGivenDoesNothing) {
     w.Text1.setFocus();
     w.log.clear();
     w.Text2.setEnabled(false);
@@ -83,20 +83,21 @@ TEST_F(FocusTest, FocusThatCannotBeGivenFailsAndLeavesTheFocus) {
     };
     for (Case c : {Case{"disabled", &w.Text2}, Case{"in a hidden frame", &w.Text3},
                    Case{"a label", &w.Label1}}) {
-        Failure f = failureOf([&] { c.target->setFocus(); });
-        EXPECT_STREQ(f.what(), "无效的过程调用或参数") << c.what;
-        EXPECT_EQ(f.number(), 5) << c.what;
+        bool moved = true;
+        EXPECT_NO_THROW(moved = c.target->setFocus()) << c.what;
+        EXPECT_FALSE(moved) << c.what;
         EXPECT_EQ(w.activeControl(), &w.Text1) << c.what;
     }
     w.Text2.setEnabled(true);
     w.Text2.setVisible(false);
-    EXPECT_EQ(failureOf([&] { w.Text2.setFocus(); }).number(), 5);
+    EXPECT_FALSE(w.Text2.setFocus());
     w.Text2.setVisible(true);
     w.setEnabled(false);
-    EXPECT_EQ(failureOf([&] { w.Text2.setFocus(); }).number(), 5);
+    EXPECT_FALSE(w.Text2.setFocus());
     w.setEnabled(true);
     w.hide();
-    EXPECT_EQ(failureOf([&] { w.Text2.setFocus(); }).number(), 5);
+    EXPECT_FALSE(w.Text2.setFocus());
+    EXPECT_EQ(w.activeControl(), &w.Text1);
     EXPECT_TRUE(w.log.empty());
     EXPECT_EQ(w.activeControl(), &w.Text1);
 }
