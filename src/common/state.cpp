@@ -1,0 +1,27 @@
+#include "common/state.h"
+
+#include "platform/failure.h"
+
+namespace qmx::common {
+
+void JobChannel::push(std::int16_t n) {
+    // Refuse before touching JobTop: a refused push must leave the stack
+    // exactly as it was, so that the pump never indexes past its end.
+    if (JobTop < 0 || JobTop >= kJobStackLast) throw Failure(failtext::kSubscript);
+    ++JobTop;
+    JobStack[static_cast<std::size_t>(JobTop)] = n;
+}
+
+void JobChannel::seed(std::int16_t idlePoll, const std::vector<std::int16_t>& jobs) {
+    if (jobs.size() > static_cast<std::size_t>(kJobStackLast)) throw Failure(failtext::kSubscript);
+    JobStack[0] = idlePoll;
+    std::size_t i = 1;
+    for (std::int16_t j : jobs) JobStack[i++] = j;
+    JobTop = static_cast<std::int16_t>(jobs.size());
+}
+
+void JobChannel::seed(std::int16_t idlePoll, std::initializer_list<std::int16_t> jobs) {
+    seed(idlePoll, std::vector<std::int16_t>(jobs));
+}
+
+}  // namespace qmx::common
