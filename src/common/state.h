@@ -211,16 +211,6 @@ struct State {
     std::string OrderBootVersion;
     std::string OrderDeviceNo;
 
-    // --- the AQ station's settings from the start-up
-    std::string RefHostM;
-    std::string RefHostV;
-    std::int16_t AQReadRepeat = 0;
-    std::string OrderEmployee;
-    std::string OrderBinFile;
-    std::string OrderBinVersion;
-    std::string OrderBootVersion;
-    std::string OrderDeviceNo;
-
     // --- the AQ station's settings, given at start-up
     std::string RefHostM;
     std::string RefHostV;
