@@ -166,6 +166,16 @@ struct SysInfoRecord {
     std::string BinVer;
 };
 
+// What the last display of the system information could not show as the
+// record holds it. The write sends the record's own value where the window
+// shows none, or shows a coarser one than the device keeps.
+struct SysInfoShownState {
+    // The item ComboCold was given for ColdFlags; -1 before any display.
+    std::int16_t ColdIndex = -1;
+    // False when the date picker refused the production date.
+    bool DateShown = true;
+};
+
 // Everything the program shares for one run.
 struct State {
     // --- job pumps and the serial link
@@ -218,6 +228,7 @@ struct State {
 
     // --- the device
     SysInfoRecord SysInfo;
+    SysInfoShownState SysInfoShown;
 
     // --- channels and I/O
     std::array<std::int32_t, 11> ZeroPoint{};
