@@ -1,0 +1,306 @@
+#include "mainwin/form1_shell.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ui/keys.h"
+
+namespace qmx::mainwin {
+
+namespace {
+
+// The platform's Trim: blanks only, not tabs or line ends.
+std::string_view trimBlanks(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+void fill(ui::ComboBox& list, std::initializer_list<const char*> items) {
+    for (const char* item : items) list.addItem(item);
+}
+
+}  // namespace
+
+std::string MainCaption() {
+    return "KVR5ADQ,KVR5AAQ,KVR5000,KVR4000,ZNB5000,HWT50DQ,ZNB4000设置软件 V" + std::to_string(kVersionMajor) +
+           "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) + " (用户版)";
+}
+
+Form1Settings Form1Settings::fromEnvironment(const Environment& env) {
+    Form1Settings s;
+    if (const char* m = env("QMXSETW_REFHOSTM"); m && *m) s.RefHostM = m;
+    if (const char* v = env("QMXSETW_REFHOSTV"); v && *v) s.RefHostV = v;
+    return s;
+}
+
+std::string JoinCommandLine(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+Form1Shell::Form1Shell(common::State& state, common::Form1Controls& f, common::ErrorLog& log,
+                       Form1Settings settings, std::string commandLine, Clock localNow)
+    : st_(state),
+      f_(f),
+      log_(log),
+      settings_(std::move(settings)),
+      commandLine_(std::move(commandLine)),
+      localNow_(std::move(localNow)) {}
+
+void Form1Shell::wire() {
+    f_.onLoad = [this] { Form_Load(); };
+    f_.onUnload = [this](int& cancel) { Form_Unload(cancel); };
+    f_.onKeyUp = [this](int keyCode, int shift) { Form_KeyUp(keyCode, shift); };
+    f_.cmdEnter.onClick = [this] { Form_KeyUp(ui::KeyReturn, 0); };
+    f_.optComm.wire(&ui::OptionButton::onClick, [this](int i) {
+        if (hooks.optComm_Click) hooks.optComm_Click(i);
+    });
+    f_.Option1.onClick = [this] { Option1_Click(); };
+    f_.Option2.onClick = [this] { Option2_Click(); };
+    f_.Option3.onClick = [this] { Option3_Click(); };
+    f_.DisTimer.onTimer = [this] { DisTimer_Timer(); };
+    f_.ProgressTimer.onTimer = [this] { ProgressTimer_Timer(); };
+    f_.Combo9.wire(&ui::ComboBox::onClick, [this](int i) { Combo9_Click(i); });
+    f_.ComboADFilter.onClick = [this] { ComboADFilter_Click(); };
+    f_.Time2Start.onTimer = [this] { Time2Start_Timer(); };
+}
+
+// ---------------------------------------------------------------- start-up
+
+void Form1Shell::Form_Load() {
+    common::guarded(log_, "Form_Load(Form1)", [&] {
+        st_.AQStationOpen = 0;
+        f_.setCaption(MainCaption());
+
+        // this edition: no AQ station, no production service
+        f_.bt_AQAuto.setVisible(false);
+        f_.cmd_DownOrderInfo.setVisible(false);
+        f_.cmd_DownOAPara.setVisible(false);
+        f_.Cmd_TransPara.setVisible(false);
+
+        st_.RefHostM = settings_.RefHostM;
+        st_.RefHostV = settings_.RefHostV;
+        st_.PollInterval = 300;
+        st_.AQReadRepeat = 4;
+        st_.SkipAQViewRefresh = 0;
+        st_.AQPairWrite = 0;
+        st_.OrderEmployee.clear();
+        st_.OrderBinFile.clear();
+        st_.OrderBinVersion.clear();
+        st_.OrderBootVersion.clear();
+        st_.OrderDeviceNo.clear();
+
+        f_.timMscon.setEnabled(false);
+        f_.Timer1.setEnabled(false);
+        f_.DisTimer.setEnabled(true);
+        f_.Timer2.setEnabled(false);
+
+        f_.Option1.setEnabled(false);
+        f_.Option2.setEnabled(false);
+        f_.Option3.setEnabled(false);
+        f_.cmdWriteprj.setEnabled(false);
+
+        st_.ComPortIndex = 0;
+        InitialComboBox();
+
+        // raises the link choice (serial)
+        f_.optComm[0].setValue(true);
+
+        f_.ComboADRate.setEnabled(false);
+        f_.ComboADRate.setVisible(false);
+        f_.ComboADRate1.setEnabled(false);
+        f_.ComboADRate1.setVisible(false);
+
+        f_.Option1.setValue(true);
+        f_.Option2.setValue(false);
+        f_.Option3.setValue(false);
+        st_.MeasMode = 0;
+        st_.ZFMode = 0;
+
+        for (int i = 0; i < 8; ++i) {
+            st_.IZero[i] = 0;
+            st_.IFull[i] = 0;
+            st_.VZero[i] = 0;
+            st_.VFull[i] = 0;
+        }
+        st_.ZeroFullBase = 0;
+
+        f_.ComboCold.setEnabled(false);
+
+        f_.Text2.setFontBold(true);
+        f_.Text2.setText(kStartPrompt);
+
+        f_.Text_ErrorTimeComm2.setText("10");
+        f_.Text_InterTimeComm2.setText("100");
+        f_.Text_WaitTimeComm2.setText("1000");
+
+        st_.OrderText = commandLine_;
+        if (!trimBlanks(st_.OrderText).empty()) {
+            if (hooks.AnalysisParam) hooks.AnalysisParam(st_.OrderText);
+            f_.Time2Start.setEnabled(true);
+        }
+    });
+}
+
+void Form1Shell::InitialComboBox() {
+    common::guarded(log_, "InitialComboBox(Form1)", [&] {
+        for (std::int16_t n = 1; n <= 16; ++n) {
+            if (hooks.TestCom && hooks.TestCom(n)) f_.ComPort.addItem("COM" + std::to_string(n));
+        }
+        if (f_.ComPort.listCount() > 0) f_.ComPort.setListIndex(0);
+
+        fill(f_.ComboCold, {"NO", "YES"});
+        // The item index is the sensor-type code the device stores.
+        static const char* const kSensors[26] = {
+            "A/D", "V",  "I",  "PT01",  "J",    "E",      "N",      "T",     "W",   "R",    "S",   "B",   "K",
+            "PT100", "Cu50", "Cu100", "0~50mv", "Ni120", "R470K", "BA1", "EA", "空", "PT1000", "NTC", "0~5V", "0~20mA"};
+        for (int ch = 0; ch < 11; ++ch) {
+            for (int code = 0; code < 26; ++code) f_.ChnlSensor[ch].addItem(kSensors[code], code);
+        }
+        fill(f_.ComboADRate, {"101.1Hz 90/105ms", "84.5Hz 106/125ms", "61.6Hz 140/170ms", "30Hz 300/350ms",
+                              "15Hz 600/700ms", "7.75Hz 1.2/1.4s", "3.76Hz 2.4/2.8s", "1.88Hz 4.8/5.6s"});
+        fill(f_.ComboADRate1, {"101.1Hz 360/420ms", "84.5Hz 426/498ms", "61.6Hz 584/682ms", "30Hz 1.2/1.4s",
+                               "15Hz 2.4/2.8s", "7.75Hz 4.8/5.6s", "3.76Hz 9.6/11.2s", "1.88Hz 19.2/22.4s"});
+
+        f_.Combo_WeekDay.clear();
+        fill(f_.Combo_WeekDay, {"一", "二", "三", "四", "五", "六", "日"});
+        fill(f_.ComboADFilter, {"不滤波", "滤波"});
+        for (int p = 0; p < 2; ++p) {
+            f_.ComboMS[p].clear();
+            fill(f_.ComboMS[p], {"从", "主"});
+        }
+
+        for (int p = 0; p < 2; ++p) {
+            fill(f_.Combo6[p], {"无校验", "奇校验", "偶校验", "Space校验", "Mark校验"});
+            fill(f_.Combo7[p], {"8位", "7位"});
+            fill(f_.Combo8[p], {"1位", "2位"});
+            fill(f_.Combo9[p], {"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps", "57600bps",
+                                "115200bps", "500K bps", "1M bps"});
+            // The image import matches these texts as they stand.
+            fill(f_.Combo10[p], {"Debug", "ModbusRTU", "ModbusASII", "Adam", "Panasoic", "S7-200", "OMRON"});
+        }
+    });
+}
+
+void Form1Shell::Form_Unload(int& /*cancel*/) {
+    for (ui::Form* w : windows.inUnloadOrder()) {
+        if (w && w->loaded()) w->unload();
+    }
+}
+
+void Form1Shell::CloseMainWindow() {
+    if (f_.unload() && !f_.loaded()) call(hooks.EndProgram);
+}
+
+void Form1Shell::Time2Start_Timer() {
+    // Once only, even when the start fails.
+    struct StopAfter {
+        ui::Timer& t;
+        ~StopAfter() { t.setEnabled(false); }
+    } stop{f_.Time2Start};
+    call(hooks.StartRun_Click);
+}
+
+// ------------------------------------------------------------------ shell
+
+void Form1Shell::Form_KeyUp(int keyCode, int /*shift*/) {
+    common::guarded(log_, "Form_KeyUp(Form1)", [&] {
+        switch (keyCode) {
+        case ui::KeyReturn: call(hooks.ZFChange); break;
+        case ui::KeyLeft: call(hooks.cmdLeft_Click); break;
+        case ui::KeyRight: call(hooks.cmdRight_Click); break;
+        case ui::KeyF2:
+            if (st_.ZFMode == 1 || st_.ZFMode == 2) call(hooks.cmdZFSave_Click);
+            break;
+        case ui::KeyF4: Option1_Click(); break;
+        case ui::KeyF5: Option2_Click(); break;
+        case ui::KeyF6: Option3_Click(); break;
+        case ui::KeyF7: call(hooks.cmdSetPara_Click); break;
+        case ui::KeyF8: call(hooks.cmdSetZero_Click); break;
+        case ui::KeyF9: call(hooks.cmdSetFull_Click); break;
+        case ui::KeyEscape:
+            if (st_.ZFMode != 0)
+                call(hooks.cmdZFCancel_Click);
+            else
+                CloseMainWindow();
+            break;
+        default: break;
+        }
+    });
+}
+
+void Form1Shell::Option1_Click() {
+    f_.Option1.setValue(true);
+    st_.MeasMode = 0;
+}
+
+void Form1Shell::Option2_Click() {
+    f_.Option2.setValue(true);
+    st_.MeasMode = 1;
+}
+
+void Form1Shell::Option3_Click() {
+    f_.Option3.setValue(true);
+    st_.MeasMode = 2;
+}
+
+std::string Form1Shell::ClockText(const std::tm& t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d年%02d月%02d日    %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+void Form1Shell::DisTimer_Timer() { f_.NowDis.setCaption(ClockText(localNow_())); }
+
+void Form1Shell::ProgressTimer_Timer() {
+    if (f_.ProgressBar.max() > f_.ProgressBar.value()) {
+        common::ProgressStep(f_, 1);
+    } else {
+        f_.ProgressBar.setValue(f_.ProgressBar.max());
+        f_.ProgressBar.setVisible(false);
+        f_.lb_ProgProc.setVisible(false);
+        f_.ProgressTimer.setEnabled(false);
+    }
+}
+
+void Form1Shell::Combo9_Click(int index) {
+    // Slower lines need a longer gap between packets.
+    const char* gap = "2";
+    switch (f_.Combo9[index].listIndex()) {
+    case 0: gap = "32"; break;
+    case 1: gap = "16"; break;
+    case 2: gap = "8"; break;
+    case 3: gap = "4"; break;
+    default: break;
+    }
+    f_.txt_RSDataTime[index].setText(gap);
+}
+
+void Form1Shell::ComboADFilter_Click() {
+    common::guarded(log_, "ComboADFilter_Click(Form1)", [&] {
+        switch (f_.ComboADFilter.listIndex()) {
+        case 0:
+            f_.ComboADRate.setEnabled(true);
+            f_.ComboADRate.setVisible(true);
+            f_.ComboADRate1.setEnabled(false);
+            f_.ComboADRate1.setVisible(false);
+            break;
+        case 1:
+            f_.ComboADRate1.setEnabled(true);
+            f_.ComboADRate1.setVisible(true);
+            f_.ComboADRate.setEnabled(false);
+            f_.ComboADRate.setVisible(false);
+            break;
+        default: break;
+        }
+    });
+}
+
+}  // namespace qmx::mainwin
