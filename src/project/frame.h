@@ -65,6 +65,8 @@ struct PrinterContext {
     common::ErrorLog& log;
     DecoderState& state;
     std::int32_t fileNo = 1;
+    // Printers that ended through their error tail, so a caller can say so.
+    std::size_t failures = 0;
 
     // One write to the listing: narrows the file number to 16 bits (outside
     // that range is an overflow) and checks that it names the open listing.
@@ -164,7 +166,7 @@ void Analy_SlaveLink(PrinterContext&, std::int32_t number, common::ByteView rec)
 
 template <class Fn>
 void runPrinter(PrinterContext& ctx, const char* tag, Fn&& body) {
-    common::guarded(ctx.log, tag, std::forward<Fn>(body));
+    if (!common::guarded(ctx.log, tag, std::forward<Fn>(body))) ++ctx.failures;
 }
 template <class Fn>
 void runPrinter(PrinterContext& ctx, Kind k, Fn&& body) {

@@ -112,6 +112,7 @@ TEST_F(FrameTest, FileNumberThatNamesNoOpenListingWritesNothingAndLogs) {
         PrinterContext ctx{other, log_, state_, c.fileNo};
         headOnly(ctx, Kind::AI, 0, rec);
         EXPECT_EQ(other.bytes(), "") << c.fileNo;
+        EXPECT_EQ(ctx.failures, 1u) << c.fileNo;
     }
     auto lines = logLines();
     ASSERT_EQ(lines.size(), 4u);
