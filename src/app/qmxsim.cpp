@@ -165,8 +165,8 @@ void makeLink(const std::string& link, const std::string& target) {
         throw std::runtime_error("symlink " + link + ": " + std::strerror(errno));
 }
 
-void printEntry(const std::string& who, const LogEntry& e) {
-    std::cout << "[" << e.time << " ms] " << who << " " << (e.link == Link::Serial ? "serial" : "udp")
+void printEntry(const std::string& who, const LogEntry& e, Millis start) {
+    std::cout << "[" << (e.time - start) << " ms] " << who << " " << (e.link == Link::Serial ? "serial" : "udp")
               << (e.peer.empty() ? "" : " from " + e.peer) << ": " << e.fields << " -> " << e.outcome << "\n"
               << "    req " << hexBytes(e.request, 24) << "\n";
     if (!e.reply.empty()) std::cout << "    rep " << hexBytes(e.reply, 24) << "\n";
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
             configure(*dev, opt);
             dev->model().captureFactoryState();
             const std::string who = "device " + std::to_string(i + 1);
-            if (!opt.quiet) dev->setOnLog([who](const LogEntry& e) { printEntry(who, e); });
+            if (!opt.quiet) dev->setOnLog([who, start = loop.now()](const LogEntry& e) { printEntry(who, e, start); });
             devices.push_back(std::move(dev));
         }
         SimDevice& first = *devices.front();

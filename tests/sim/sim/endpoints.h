@@ -2,11 +2,12 @@
 // The two links of a SimDevice. Internal to the simulator.
 #include <netinet/in.h>
 
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/event_loop.h"
+#include "platform/pty.h"
 #include "sim/sim_device.h"
 
 namespace qmx::sim {
@@ -37,6 +38,7 @@ private:
     void flushOut();
 
     SimDevice& dev_;
+    std::unique_ptr<platform::Pty> pty_;
     int master_ = -1;
     std::string path_;
     platform::WatchId watch_ = 0;
@@ -45,6 +47,7 @@ private:
     common::Bytes rx_;
     common::Bytes out_;  // bytes the pty did not take yet
     platform::TaskId outRetry_ = 0;
+    Millis outStuckSince_ = 0;
     bool pacing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

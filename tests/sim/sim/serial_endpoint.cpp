@@ -1,17 +1,14 @@
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
 
 #include "common/crc.h"
 #include "common/device_constants.h"
 #include "platform/failure.h"
+#include "platform/pty.h"
 #include "sim/endpoints.h"
 
 namespace qmx::sim {
@@ -75,26 +72,14 @@ Bytes makeFrame(std::uint8_t command, ByteView payload) {
     return f;
 }
 
-SerialEndpoint::SerialEndpoint(SimDevice& dev) : dev_(dev) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master_ < 0) throw std::runtime_error(std::string("posix_openpt: ") + std::strerror(errno));
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        const int e = errno;
-        ::close(master_);
-        throw std::runtime_error(std::string("unlockpt: ") + std::strerror(e));
-    }
-    char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0) {
-        const int e = errno;
-        ::close(master_);
-        throw std::runtime_error(std::string("ptsname: ") + std::strerror(e));
-    }
-    path_ = name;
-    // A clean binary line until the tool sets its own settings: no echo, no
-    // line editing, no CR/LF translation.
+// The pty keeps a slave descriptor of its own open, so the master never
+// sees a hang-up when the tool closes and reopens its port; the line is raw
+// from the start.
+SerialEndpoint::SerialEndpoint(SimDevice& dev) : dev_(dev), pty_(std::make_unique<platform::Pty>()) {
+    master_ = pty_->master();
+    path_ = pty_->slavePath();
     termios t{};
     if (tcgetattr(master_, &t) == 0) {
-        cfmakeraw(&t);
         cfsetispeed(&t, B9600);
         cfsetospeed(&t, B9600);
         tcsetattr(master_, TCSANOW, &t);
@@ -109,7 +94,6 @@ SerialEndpoint::~SerialEndpoint() {
     if (recheck_) loop.cancel(recheck_);
     if (stall_) loop.cancel(stall_);
     if (outRetry_) loop.cancel(outRetry_);
-    if (master_ >= 0) ::close(master_);
 }
 
 int SerialEndpoint::lineBaud() const {
@@ -123,8 +107,8 @@ void SerialEndpoint::watch() {
     watch_ = dev_.loop().watchReadable(master_, [this] { onReadable(); });
 }
 
-// With no process holding the terminal open the master reports a hang-up
-// for ever; watching it then would spin, so the device looks again later.
+// Should the master ever report a hang-up, watching it would spin; the
+// device then looks again a little later.
 void SerialEndpoint::recheckLine() {
     recheck_ = 0;
     pollfd p{master_, POLLIN, 0};
@@ -352,10 +336,19 @@ void SerialEndpoint::flushOut() {
         const ssize_t n = ::write(master_, out_.data(), out_.size());
         if (n > 0) {
             out_.erase(out_.begin(), out_.begin() + n);
+            outStuckSince_ = 0;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Nobody reads the line: after a second the bytes are lost, as
+            // they would be on a wire.
+            if (!outStuckSince_) outStuckSince_ = dev_.loop().now();
+            if (dev_.loop().now() - outStuckSince_ > 1000) {
+                out_.clear();
+                outStuckSince_ = 0;
+                return;
+            }
             if (outRetry_) return;
             std::weak_ptr<bool> alive = alive_;
             outRetry_ = dev_.loop().callAfter(2, [this, alive] {
