@@ -1,0 +1,25 @@
+#include "mainwin/form1.h"
+
+#include <utility>
+
+namespace qmx::mainwin {
+
+Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, common::State& state,
+             platform::SerialPort& comm1, link::LinkServices& services, link::ComPathFn comPath,
+             Form1Settings settings, std::string commandLine, Form1Shell::Clock localNow)
+    : controls(loop),
+      link(state, controls, dialogs, log, comm1, services, std::move(comPath)),
+      shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)) {
+    link.wire();
+
+    auto& h = shell.hooks;
+    h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
+    h.optComm_Click = [this](int index) { link.optComm_Click(index); };
+    h.StartRun_Click = [this] { link.StartRun_Click(); };
+    h.EndProgram = [&services] {
+        if (services.EndProgram) services.EndProgram();
+    };
+    shell.wire();
+}
+
+}  // namespace qmx::mainwin
