@@ -1,0 +1,549 @@
+#include "gui/bindings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <cstdio>
+
+#include "gui/qt_mapping.h"
+#include "ui/controls.h"
+#include "ui/date_picker.h"
+#include "ui/form.h"
+
+namespace qmx::gui {
+
+namespace {
+
+ErrorReporter& reporter() {
+    static ErrorReporter r;
+    return r;
+}
+
+template <class T>
+T get(const ui::Control& c, std::string_view name) {
+    const ui::PropertyValue v = propertyOf(c, name);
+    if (const T* p = std::get_if<T>(&v)) return *p;
+    return T{};
+}
+
+// ---------------------------------------------------------------------------
+
+// A lamp: the shape's fill colour in a small circle.
+class Lamp : public QWidget {
+public:
+    Lamp() {
+        setFixedSize(18, 18);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    void setFill(const QColor& c) {
+        if (c == fill_) return;
+        fill_ = c;
+        update();
+    }
+    QColor fill() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Dark), 1));
+        p.setBrush(fill_);
+        p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+    }
+
+private:
+    QColor fill_ = Qt::black;
+};
+
+// ---------------------------------------------------------------------------
+
+class TextBinding : public Binding {
+public:
+    TextBinding(ui::TextBox& c, QLineEdit* w, bool readOnly) : Binding(c, w), box_(c), edit_(w) {
+        edit_->setReadOnly(readOnly);
+        QObject::connect(edit_, &QLineEdit::textEdited, this, [this](const QString& s) {
+            fromUser([&] { box_.typeText(ss(s)); });
+        });
+    }
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p == "Text") {
+            const QString t = qs(get<std::string>(box_, "Text"));
+            if (edit_->text() != t) {
+                PushGuard g(*this);
+                edit_->setText(t);
+                edit_->setCursorPosition(0);
+            }
+            return true;
+        }
+        if (p == "SelStart" || p == "SelLength") {
+            // The program placing the caret or selecting; while the user
+            // types, the caret stays where the user put it.
+            if (userActing()) return true;
+            const int start = static_cast<int>(get<std::int64_t>(box_, "SelStart"));
+            const int len = static_cast<int>(get<std::int64_t>(box_, "SelLength"));
+            PushGuard g(*this);
+            if (len > 0)
+                edit_->setSelection(start, len);
+            else
+                edit_->setCursorPosition(start);
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Text"}; }
+
+private:
+    ui::TextBox& box_;
+    QLineEdit* edit_;
+};
+
+class LabelBinding : public Binding {
+public:
+    LabelBinding(ui::Label& c, QLabel* w) : Binding(c, w), label_(c), w_(w) {}
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p != "Caption") return false;
+        w_->setText(qs(get<std::string>(label_, "Caption")));
+        return true;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+
+private:
+    ui::Label& label_;
+    QLabel* w_;
+};
+
+class ButtonBinding : public Binding {
+public:
+    ButtonBinding(ui::CommandButton& c, QPushButton* w) : Binding(c, w), button_(c), w_(w) {
+        w_->setAutoDefault(false);
+        QObject::connect(w_, &QPushButton::clicked, this, [this] { fromUser([&] { button_.press(); }); });
+    }
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p != "Caption") return false;
+        w_->setText(qs(get<std::string>(button_, "Caption")));
+        return true;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+
+private:
+    ui::CommandButton& button_;
+    QPushButton* w_;
+};
+
+class CheckBinding : public Binding {
+public:
+    CheckBinding(ui::CheckBox& c, QCheckBox* w) : Binding(c, w), check_(c), w_(w) {
+        QObject::connect(w_, &QCheckBox::clicked, this, [this] { fromUser([&] { check_.press(); }); });
+    }
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p == "Caption") {
+            w_->setText(qs(get<std::string>(check_, "Caption")));
+            return true;
+        }
+        if (p == "Value") {
+            const auto v = get<std::int64_t>(check_, "Value");
+            PushGuard g(*this);
+            w_->setTristate(v == 2);
+            w_->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Caption", "Value"}; }
+
+private:
+    ui::CheckBox& check_;
+    QCheckBox* w_;
+};
+
+class OptionBinding : public Binding {
+public:
+    OptionBinding(ui::OptionButton& c, QRadioButton* w) : Binding(c, w), option_(c), w_(w) {
+        // The model groups options by container and clears the others
+        // itself; Qt's grouping by parent widget would disagree with it.
+        w_->setAutoExclusive(false);
+        QObject::connect(w_, &QRadioButton::clicked, this, [this] { fromUser([&] { option_.press(); }); });
+    }
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p == "Caption") {
+            w_->setText(qs(get<std::string>(option_, "Caption")));
+            return true;
+        }
+        if (p == "Value") {
+            PushGuard g(*this);
+            w_->setChecked(get<bool>(option_, "Value"));
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Caption", "Value"}; }
+
+private:
+    ui::OptionButton& option_;
+    QRadioButton* w_;
+};
+
+class ComboBinding : public Binding {
+public:
+    using Annotate = std::function<std::string(const std::string&)>;
+    ComboBinding(ui::ComboBox& c, QComboBox* w, bool editable, Annotate annotate)
+        : Binding(c, w), combo_(c), w_(w), annotate_(std::move(annotate)) {
+        w_->setEditable(editable);
+        w_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        w_->setMinimumContentsLength(4);
+        QObject::connect(w_, &QComboBox::activated, this, [this](int i) { fromUser([&] { combo_.pickItem(i); }); });
+        if (editable)
+            QObject::connect(w_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& s) {
+                fromUser([&] { combo_.typeText(ss(s)); });
+            });
+    }
+
+    void addNote(QLabel* l) {
+        notes_.push_back(l);
+        updateNotes();
+    }
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p == "List") {
+            const auto items = get<std::vector<std::string>>(combo_, "List");
+            PushGuard g(*this);
+            if (sameItems(items)) {
+                pushIndexAndText();
+                return true;
+            }
+            w_->clear();
+            for (const auto& s : items) {
+                w_->addItem(qs(s));
+                if (annotate_) w_->setItemData(w_->count() - 1, qs(annotate_(s)), Qt::ToolTipRole);
+            }
+            pushIndexAndText();
+            return true;
+        }
+        if (p == "ListIndex" || p == "Text") {
+            PushGuard g(*this);
+            pushIndexAndText();
+            return true;
+        }
+        if (p == "ToolTipText") {
+            updateNotes();
+            return false;  // the common part sets the tooltip
+        }
+        return false;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"List"}; }
+
+private:
+    bool sameItems(const std::vector<std::string>& items) const {
+        if (w_->count() != static_cast<int>(items.size())) return false;
+        for (int i = 0; i < w_->count(); ++i)
+            if (w_->itemText(i) != qs(items[static_cast<size_t>(i)])) return false;
+        return true;
+    }
+    void pushIndexAndText() {
+        const int i = static_cast<int>(get<std::int64_t>(combo_, "ListIndex"));
+        const QString text = qs(get<std::string>(combo_, "Text"));
+        if (w_->currentIndex() != i) w_->setCurrentIndex(i);
+        if (w_->isEditable()) {
+            if (w_->currentText() != text) w_->setEditText(text);
+        } else {
+            // A text that no item carries still shows, as the list's
+            // own edit part would show it.
+            w_->setPlaceholderText(i < 0 ? text : QString());
+        }
+        updateNotes();
+    }
+    void updateNotes() {
+        if (!annotate_) return;
+        const std::string note = annotate_(get<std::string>(combo_, "Text"));
+        for (auto& n : notes_)
+            if (n) n->setText(qs(note));
+        // The chosen item's note is the list's tooltip unless the program
+        // gave it one.
+        if (get<std::string>(combo_, "ToolTipText").empty()) w_->setToolTip(qs(note));
+    }
+
+    ui::ComboBox& combo_;
+    QComboBox* w_;
+    Annotate annotate_;
+    std::vector<QPointer<QLabel>> notes_;
+};
+
+class FrameBinding : public Binding {
+public:
+    FrameBinding(ui::Frame& c, QGroupBox* w) : Binding(c, w), frame_(c), w_(w) {}
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p != "Caption") return false;
+        w_->setTitle(qs(get<std::string>(frame_, "Caption")));
+        return true;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+
+private:
+    ui::Frame& frame_;
+    QGroupBox* w_;
+};
+
+class ShapeBinding : public Binding {
+public:
+    ShapeBinding(ui::Shape& c, Lamp* w) : Binding(c, w), shape_(c), w_(w) {}
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p != "FillColor") return false;
+        w_->setFill(toQColor(get<ui::Color>(shape_, "FillColor"), QApplication::palette()));
+        return true;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"FillColor"}; }
+
+private:
+    ui::Shape& shape_;
+    Lamp* w_;
+};
+
+class ProgressBinding : public Binding {
+public:
+    static constexpr int kSteps = 10000;
+    ProgressBinding(ui::ProgressBar& c, QProgressBar* w) : Binding(c, w), bar_(c), w_(w) {
+        w_->setRange(0, kSteps);
+        // The percentage is the program's own label beside the bar.
+        w_->setTextVisible(false);
+    }
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p != "Min" && p != "Max" && p != "Value") return false;
+        const double lo = get<double>(bar_, "Min"), hi = get<double>(bar_, "Max"), v = get<double>(bar_, "Value");
+        const double f = hi > lo ? (v - lo) / (hi - lo) : 0.0;
+        w_->setValue(static_cast<int>(std::lround(std::clamp(f, 0.0, 1.0) * kSteps)));
+        return true;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Value"}; }
+
+private:
+    ui::ProgressBar& bar_;
+    QProgressBar* w_;
+};
+
+class PickerBinding : public Binding {
+public:
+    PickerBinding(ui::DTPicker& c, QDateTimeEdit* w, const char* format) : Binding(c, w), picker_(c), w_(w) {
+        w_->setDisplayFormat(QString::fromLatin1(format));
+        w_->setMinimumDate(QDate(ui::DTPicker::kMinYear, 1, 1));
+        w_->setMaximumDate(QDate(ui::DTPicker::kMaxYear, 12, 31));
+        w_->setCalendarPopup(QString::fromLatin1(format).contains(QLatin1Char('y')));
+        QObject::connect(w_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& dt) {
+            fromUser([&] {
+                const ui::DateTime m = get<ui::DateTime>(picker_, "Value");
+                const QDate d = dt.date();
+                const QTime t = dt.time();
+                if (d.year() != m.year || d.month() != m.month || d.day() != m.day)
+                    picker_.pickDate(d.year(), d.month(), d.day());
+                if (t.hour() != m.hour || t.minute() != m.minute || t.second() != m.second)
+                    picker_.pickTime(t.hour(), t.minute(), t.second());
+            });
+        });
+    }
+
+protected:
+    bool pushOwn(std::string_view p) override {
+        if (p != "Value") return false;
+        const ui::DateTime m = get<ui::DateTime>(picker_, "Value");
+        const QDateTime dt(QDate(m.year, m.month, m.day), QTime(m.hour, m.minute, m.second));
+        if (w_->dateTime() != dt) {
+            PushGuard g(*this);
+            w_->setDateTime(dt);
+        }
+        return true;
+    }
+    std::vector<std::string_view> ownProperties() const override { return {"Value"}; }
+
+private:
+    ui::DTPicker& picker_;
+    QDateTimeEdit* w_;
+};
+
+// A kind this renderer does not know yet: its name, so it is not lost.
+class UnknownBinding : public Binding {
+public:
+    UnknownBinding(ui::Widget& c, QLabel* w) : Binding(c, w) {
+        w->setText(qs("[" + std::string(c.kind()) + " " + c.displayName() + "]"));
+    }
+
+protected:
+    bool pushOwn(std::string_view) override { return false; }
+    std::vector<std::string_view> ownProperties() const override { return {}; }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
+
+void reportError(const std::string& text) {
+    if (reporter())
+        reporter()(text);
+    else
+        std::fprintf(stderr, "qmxsetw: %s\n", text.c_str());
+}
+
+ui::PropertyValue propertyOf(const ui::Control& c, std::string_view name) {
+    ui::PropertyValue out;
+    c.describe([&](std::string_view n, const ui::PropertyValue& v) {
+        if (n == name) out = v;
+    });
+    return out;
+}
+
+Binding::Binding(ui::Widget& control, QWidget* widget) : control_(control), widget_(widget) {
+    // Stable positions: a hidden control keeps its room, as on the
+    // original window, so nothing jumps when the program hides a button.
+    QSizePolicy sp = widget_->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    widget_->setSizePolicy(sp);
+}
+
+Binding::~Binding() = default;
+
+void Binding::addBuddy(QWidget* w) {
+    buddies_.emplace_back(w);
+    w->setVisible(get<bool>(control_, "Visible"));
+}
+
+void Binding::push(std::string_view property) {
+    if (!widget_) return;
+    if (property == "*") {
+        pushAll();
+        return;
+    }
+    if (!pushOwn(property)) pushCommon(property);
+}
+
+void Binding::pushAll() {
+    if (!widget_) return;
+    for (std::string_view p : ownProperties()) pushOwn(p);
+    for (std::string_view p : {"Enabled", "Visible", "BackColor", "FontBold", "ToolTipText"}) push(p);
+}
+
+void Binding::pushCommon(std::string_view p) {
+    if (p == "Enabled") {
+        widget_->setEnabled(get<bool>(control_, "Enabled"));
+    } else if (p == "Visible") {
+        const bool v = get<bool>(control_, "Visible");
+        // A control that is not there yet in a window not yet shown must
+        // not pop up as a window of its own.
+        if (widget_->parentWidget() || !v) widget_->setVisible(v);
+        for (auto& b : buddies_)
+            if (b) b->setVisible(v);
+    } else if (p == "BackColor" || p == "ForeColor") {
+        applyColors();
+    } else if (p == "FontBold") {
+        QFont f = widget_->font();
+        f.setBold(get<bool>(control_, "FontBold"));
+        widget_->setFont(f);
+    } else if (p == "ToolTipText") {
+        const std::string t = get<std::string>(control_, "ToolTipText");
+        if (!t.empty() || !widget_->toolTip().isEmpty()) {
+            // An annotated list keeps its note as the tooltip (see
+            // ComboBinding) when the program sets none.
+            if (!t.empty() || !qobject_cast<QComboBox*>(widget_.data())) widget_->setToolTip(qs(t));
+        }
+    } else if (p == "Refresh") {
+        widget_->repaint();
+    }
+}
+
+void Binding::applyColors() {
+    const ui::Color back = get<ui::Color>(control_, "BackColor");
+    const ui::Color fore = get<ui::Color>(control_, "ForeColor");
+    const QPalette app = QApplication::palette();
+    QPalette pal = app;
+    const QColor b = toQColor(back, app), f = toQColor(fore, app);
+    // The roles each kind paints its face and text with.
+    pal.setColor(QPalette::Button, b);
+    pal.setColor(QPalette::ButtonText, f);
+    if (qobject_cast<QLineEdit*>(widget_.data()) || qobject_cast<QComboBox*>(widget_.data()) ||
+        qobject_cast<QDateTimeEdit*>(widget_.data())) {
+        pal.setColor(QPalette::Base, b);
+        pal.setColor(QPalette::Text, f);
+    } else {
+        pal.setColor(QPalette::WindowText, f);
+        pal.setColor(QPalette::Text, f);
+        if (!back.isSystem()) pal.setColor(QPalette::Window, b);
+    }
+    widget_->setPalette(pal);
+    // Labels and frames only paint a background of their own when the
+    // program chose a real colour.
+    if (qobject_cast<QLabel*>(widget_.data()) || qobject_cast<QCheckBox*>(widget_.data()) ||
+        qobject_cast<QRadioButton*>(widget_.data()))
+        widget_->setAutoFillBackground(!back.isSystem());
+}
+
+void Binding::fromUser(const std::function<void()>& action) {
+    if (pushing_ > 0) return;
+    ++acting_;
+    try {
+        action();
+    } catch (const std::exception& e) {
+        reportError(control_.form().name() + "." + control_.displayName() + ": " + e.what());
+    }
+    --acting_;
+    pushAll();
+}
+
+std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) {
+    const std::string& name = c.name();
+    if (auto* t = dynamic_cast<ui::TextBox*>(&c))
+        return std::make_unique<TextBinding>(*t, new QLineEdit, hints.readOnly.count(name) > 0);
+    if (auto* l = dynamic_cast<ui::Label*>(&c)) return std::make_unique<LabelBinding>(*l, new QLabel);
+    if (auto* b = dynamic_cast<ui::CommandButton*>(&c)) return std::make_unique<ButtonBinding>(*b, new QPushButton);
+    if (auto* k = dynamic_cast<ui::CheckBox*>(&c)) return std::make_unique<CheckBinding>(*k, new QCheckBox);
+    if (auto* o = dynamic_cast<ui::OptionButton*>(&c)) return std::make_unique<OptionBinding>(*o, new QRadioButton);
+    if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) {
+        auto it = hints.annotate.find(name);
+        return std::make_unique<ComboBinding>(*cb, new QComboBox, hints.editable.count(name) > 0,
+                                              it == hints.annotate.end() ? nullptr : it->second);
+    }
+    if (auto* f = dynamic_cast<ui::Frame*>(&c)) return std::make_unique<FrameBinding>(*f, new QGroupBox);
+    if (auto* s = dynamic_cast<ui::Shape*>(&c)) return std::make_unique<ShapeBinding>(*s, new Lamp);
+    if (auto* p = dynamic_cast<ui::ProgressBar*>(&c)) return std::make_unique<ProgressBinding>(*p, new QProgressBar);
+    if (auto* d = dynamic_cast<ui::DTPicker*>(&c)) {
+        const char* format = hints.dateOnly.count(name)   ? "yyyy-MM-dd"
+                             : hints.timeOnly.count(name) ? "HH:mm:ss"
+                                                          : "yyyy-MM-dd HH:mm:ss";
+        return std::make_unique<PickerBinding>(*d, new QDateTimeEdit, format);
+    }
+    return std::make_unique<UnknownBinding>(c, new QLabel);
+}
+
+void attachNote(Binding& list, QWidget* noteLabel) {
+    auto* combo = dynamic_cast<ComboBinding*>(&list);
+    auto* label = qobject_cast<QLabel*>(noteLabel);
+    if (!combo || !label) return;
+    combo->addNote(label);
+    list.addBuddy(noteLabel);
+}
+
+}  // namespace qmx::gui

@@ -1,0 +1,447 @@
+#include "gui/form_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "gui/qt_mapping.h"
+#include "ui/controls.h"
+
+namespace qmx::gui {
+
+namespace {
+
+bool modelLoaded(const ui::Form& f) {
+    bool loaded = false;
+    f.describe([&](std::string_view n, const ui::PropertyValue& v) {
+        if (n == "Loaded") loaded = std::get<bool>(v);
+    });
+    return loaded;
+}
+
+template <class T>
+T formProperty(const ui::Form& f, std::string_view name) {
+    T out{};
+    f.describe([&](std::string_view n, const ui::PropertyValue& v) {
+        if (n == name)
+            if (const T* p = std::get_if<T>(&v)) out = *p;
+    });
+    return out;
+}
+
+// Kinds that say nothing about themselves on screen get their name as a
+// caption when they are placed without a layout.
+bool wantsCaption(const ui::Control& c) {
+    const auto k = c.kind();
+    return k == "TextBox" || k == "ComboBox" || k == "DTPicker" || k == "ProgressBar" || k == "Shape";
+}
+
+QGridLayout* gridOf(QWidget* w) {
+    if (auto* g = qobject_cast<QGridLayout*>(w->layout())) return g;
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
+    return g;
+}
+
+constexpr int kAutoColumns = 4;  // caption and control pairs per row
+
+}  // namespace
+
+struct FormView::Build {
+    layout::Hints hints;
+    std::set<const ui::Control*> referenced;
+    std::set<const ui::Control*> placed;
+};
+
+FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(form) {
+    for (ui::Control* c : form_.controls()) {
+        auto* w = dynamic_cast<ui::Widget*>(c);
+        if (!w) continue;  // timers have no face
+        layout::Hints none;
+        auto b = makeBinding(*w, layout ? layout->hints : none);
+        owners_[b->widget()] = c;
+        Binding* raw = b.get();
+        bindings_[c] = std::move(b);
+        c->onPropertyChanged = [raw](ui::Control&, std::string_view p) { raw->push(p); };
+    }
+    build(layout ? *layout : layout::WindowLayout{});
+    for (auto& [c, b] : bindings_) b->pushAll();
+
+    form_.onPropertyChanged = [this](ui::Form&, std::string_view p) { pushForm(p); };
+    pushForm("Caption");
+    pushForm("Enabled");
+    pushForm("Visible");
+
+    if (layout && layout->width > 0 && layout->height > 0) {
+        QSize size(layout->width, layout->height);
+        if (const QScreen* s = QGuiApplication::primaryScreen()) size = size.boundedTo(s->availableSize());
+        resize(size);
+    }
+    qApp->installEventFilter(this);
+}
+
+FormView::~FormView() {
+    qApp->removeEventFilter(this);
+    form_.onPropertyChanged = nullptr;
+    for (ui::Control* c : form_.controls()) c->onPropertyChanged = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void FormView::build(const layout::WindowLayout& l) {
+    Build b;
+    b.hints = l.hints;
+    auto collect = [&](const std::vector<layout::Box>& boxes) {
+        for (const auto& box : boxes) {
+            if (!box.frame.empty())
+                if (auto* c = form_.findControl(box.frame)) b.referenced.insert(c);
+            for (const auto& row : box.rows)
+                for (const auto& cell : row)
+                    for (const auto& ref : layout::parseCell(cell.ref))
+                        for (const auto& [name, index] : ref.controls)
+                            if (auto* c = form_.findControl(name, index)) b.referenced.insert(c);
+        }
+    };
+    collect(l.header);
+    for (const auto& p : l.pages) collect(p.boxes);
+    collect(l.footer);
+
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(4, 4, 4, 4);
+    top->setSpacing(4);
+    if (!l.header.empty()) top->addWidget(boxGrid(b, l.header));
+
+    std::vector<QWidget*> pages;
+    auto pageWidget = [&](QWidget* content) {
+        auto* holder = new QWidget;
+        auto* v = new QVBoxLayout(holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(content);
+        v->addStretch(1);
+        return holder;
+    };
+    std::vector<std::pair<std::string, QWidget*>> built;
+    for (const auto& p : l.pages) built.emplace_back(p.title, pageWidget(boxGrid(b, p.boxes)));
+    QWidget* footer = l.footer.empty() ? nullptr : boxGrid(b, l.footer);
+
+    // Whatever the layout left out: the window's frames as boxes of their
+    // own, the other controls in one box.
+    std::vector<ui::Control*> loose;
+    std::vector<ui::Frame*> looseFrames;
+    for (ui::Control* c : form_.controls()) {
+        if (!bindings_.count(c) || b.placed.count(c) || b.referenced.count(c)) continue;
+        const ui::Widget* holder = c->container().asWidget();
+        if (holder && (b.placed.count(holder) || b.referenced.count(holder))) continue;
+        if (holder) continue;  // placed with its frame below
+        if (auto* f = dynamic_cast<ui::Frame*>(c))
+            looseFrames.push_back(f);
+        else
+            loose.push_back(c);
+    }
+    if (!loose.empty() || !looseFrames.empty()) {
+        auto* extra = new QWidget;
+        auto* grid = new QGridLayout(extra);
+        grid->setContentsMargins(0, 0, 0, 0);
+        int row = 0;
+        if (!loose.empty()) {
+            auto* g = new QGroupBox(l.pages.empty() && l.header.empty() ? QString() : QStringLiteral("其他"));
+            autoRows(b, gridOf(g), loose, 0);
+            grid->addWidget(g, row++, 0, 1, 2);
+        }
+        int col = 0;
+        for (ui::Frame* f : looseFrames) {
+            grid->addWidget(frameBox(b, *f), row, col, Qt::AlignTop);
+            if (++col == 2) {
+                col = 0;
+                ++row;
+            }
+        }
+        if (built.empty())
+            built.emplace_back(std::string(), pageWidget(extra));
+        else {
+            auto* v = qobject_cast<QVBoxLayout*>(built.back().second->layout());
+            v->insertWidget(v->count() - 1, extra);
+        }
+        for (ui::Control* c : loose) unplaced_.push_back(c->displayName());
+        for (ui::Frame* f : looseFrames) unplaced_.push_back(f->displayName());
+    }
+
+    auto scrolled = [](QWidget* content) {
+        auto* s = new QScrollArea;
+        s->setWidgetResizable(true);
+        s->setFrameShape(QFrame::NoFrame);
+        s->setWidget(content);
+        return s;
+    };
+    if (built.size() == 1) {
+        top->addWidget(scrolled(built.front().second), 1);
+    } else if (!built.empty()) {
+        tabs_ = new QTabWidget;
+        for (auto& [title, w] : built) tabs_->addTab(scrolled(w), qs(title));
+        top->addWidget(tabs_, 1);
+    }
+    if (footer) top->addWidget(footer);
+}
+
+QWidget* FormView::boxGrid(Build& b, const std::vector<layout::Box>& boxes) {
+    auto* w = new QWidget;
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    for (const auto& bx : boxes)
+        grid->addWidget(box(b, bx), bx.row, bx.col, bx.rowSpan, bx.colSpan, Qt::AlignTop);
+    return w;
+}
+
+QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
+    QGroupBox* g = nullptr;
+    if (!bx.frame.empty()) {
+        if (auto* f = dynamic_cast<ui::Frame*>(form_.findControl(bx.frame))) {
+            g = qobject_cast<QGroupBox*>(bindings_.at(f)->widget());
+            b.placed.insert(f);
+        } else {
+            reportError("layout of " + form_.name() + " names a frame it lacks: " + bx.frame);
+        }
+    }
+    if (!g) g = new QGroupBox(qs(bx.title));
+    QGridLayout* grid = gridOf(g);
+    fillRows(b, grid, bx.rows, grid->rowCount() > 1 ? grid->rowCount() : 0);
+    if (!bx.frame.empty()) {
+        // The frame's own controls that no cell names stay inside it.
+        std::vector<ui::Control*> rest;
+        for (ui::Control* c : form_.controls())
+            if (c->container().asWidget() == form_.findControl(bx.frame) && !b.referenced.count(c) &&
+                !b.placed.count(c) && bindings_.count(c))
+                rest.push_back(c);
+        if (!rest.empty()) autoRows(b, grid, rest, grid->rowCount());
+    }
+    grid->setColumnStretch(grid->columnCount(), 1);
+    return g;
+}
+
+QWidget* FormView::take(Build& b, const std::string& name, int index) {
+    ui::Control* c = form_.findControl(name, index);
+    if (!c || !bindings_.count(c)) {
+        reportError("layout of " + form_.name() + " names a control it lacks: " + name +
+                    (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
+        return nullptr;
+    }
+    if (b.placed.count(c)) return nullptr;
+    b.placed.insert(c);
+    if (auto* f = dynamic_cast<ui::Frame*>(c)) return frameBox(b, *f);
+    return bindings_.at(c)->widget();
+}
+
+void FormView::fillRows(Build& b, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow) {
+    int r = firstRow;
+    for (const auto& row : rows) {
+        int col = 0;
+        QLabel* pendingBuddy = nullptr;
+        for (const auto& cell : row) {
+            for (const auto& ref : layout::parseCell(cell.ref)) {
+                switch (ref.kind) {
+                    case layout::CellRef::Kind::Empty:
+                        pendingBuddy = nullptr;
+                        break;
+                    case layout::CellRef::Kind::Text: {
+                        auto* label = new QLabel(qs(ref.text));
+                        grid->addWidget(label, r, col, 1, cell.colSpan);
+                        pendingBuddy = label;
+                        break;
+                    }
+                    case layout::CellRef::Kind::Note: {
+                        auto* label = new QLabel;
+                        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                        grid->addWidget(label, r, col, 1, cell.colSpan);
+                        if (auto* list = form_.findControl(ref.text); list && bindings_.count(list))
+                            attachNote(*bindings_.at(list), label);
+                        pendingBuddy = nullptr;
+                        break;
+                    }
+                    case layout::CellRef::Kind::Controls: {
+                        Binding* first = nullptr;
+                        for (const auto& [name, index] : ref.controls) {
+                            QWidget* w = take(b, name, index);
+                            if (!w) continue;
+                            grid->addWidget(w, r, col, 1, cell.colSpan);
+                            if (!first) first = bindingOf(form_.findControl(name, index));
+                        }
+                        if (first && pendingBuddy) first->addBuddy(pendingBuddy);
+                        pendingBuddy = nullptr;
+                        break;
+                    }
+                }
+                col += cell.colSpan;
+            }
+        }
+        ++r;
+    }
+}
+
+QGroupBox* FormView::frameBox(Build& b, ui::Frame& frame) {
+    b.placed.insert(&frame);
+    auto* g = qobject_cast<QGroupBox*>(bindings_.at(&frame)->widget());
+    std::vector<ui::Control*> inside;
+    for (ui::Control* c : form_.controls())
+        if (c->container().asWidget() == &frame && !b.referenced.count(c) && !b.placed.count(c) &&
+            bindings_.count(c))
+            inside.push_back(c);
+    QGridLayout* grid = gridOf(g);
+    // One row: a frame drawn in a cell holds a handful of options.
+    int col = 0;
+    for (ui::Control* c : inside) {
+        b.placed.insert(c);
+        QWidget* w = nullptr;
+        if (auto* f = dynamic_cast<ui::Frame*>(c))
+            w = frameBox(b, *f);
+        else
+            w = bindings_.at(c)->widget();
+        grid->addWidget(w, 0, col++);
+    }
+    return g;
+}
+
+void FormView::autoRows(Build& b, QGridLayout* grid, const std::vector<ui::Control*>& controls, int firstRow) {
+    int r = firstRow, pair = 0;
+    for (ui::Control* c : controls) {
+        if (b.placed.count(c)) continue;
+        b.placed.insert(c);
+        QWidget* w = nullptr;
+        if (auto* f = dynamic_cast<ui::Frame*>(c))
+            w = frameBox(b, *f);
+        else
+            w = bindings_.at(c)->widget();
+        if (wantsCaption(*c)) {
+            auto* caption = new QLabel(qs(c->displayName()));
+            grid->addWidget(caption, r, pair * 2);
+            bindings_.at(c)->addBuddy(caption);
+            grid->addWidget(w, r, pair * 2 + 1);
+        } else {
+            grid->addWidget(w, r, pair * 2, 1, 2);
+        }
+        if (++pair == kAutoColumns) {
+            pair = 0;
+            ++r;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Running
+
+QWidget* FormView::widgetFor(std::string_view name, int index) const {
+    const ui::Control* c = form_.findControl(name, index);
+    return c ? widgetFor(*c) : nullptr;
+}
+
+QWidget* FormView::widgetFor(const ui::Control& c) const {
+    const Binding* b = bindingOf(&c);
+    return b ? b->widget() : nullptr;
+}
+
+Binding* FormView::bindingOf(const ui::Control* c) const {
+    auto it = bindings_.find(c);
+    return it == bindings_.end() ? nullptr : it->second.get();
+}
+
+const ui::Control* FormView::controlOf(QWidget* w) const {
+    for (; w && w != this; w = w->parentWidget()) {
+        auto it = owners_.find(w);
+        if (it != owners_.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void FormView::pushForm(std::string_view p) {
+    if (p == "Caption" || p == "*") setWindowTitle(qs(formProperty<std::string>(form_, "Caption")));
+    if (p == "Enabled" || p == "*") setEnabled(formProperty<bool>(form_, "Enabled"));
+    if (p == "Visible" || p == "*") setVisible(formProperty<bool>(form_, "Visible"));
+    if (p == "ZOrder" && isVisible()) {
+        raise();
+        activateWindow();
+    }
+    if (p == "ActiveControl") {
+        if (ui::Widget* a = form_.activeControl())
+            if (QWidget* w = widgetFor(*a); w && !w->hasFocus() && w->isVisible()) {
+                QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+                if (!target->isAncestorOf(QApplication::focusWidget())) w->setFocus(Qt::OtherFocusReason);
+            }
+    }
+    if ((p == "Loaded" || p == "*") && !modelLoaded(form_)) emit unloaded();
+}
+
+void FormView::onFocusChanged(QWidget* now) {
+    if (!now || now->window() != this) return;
+    const ui::Control* c = controlOf(now);
+    auto* w = const_cast<ui::Widget*>(dynamic_cast<const ui::Widget*>(c));
+    if (!w || w->hasFocus()) return;
+    try {
+        if (w->canTakeFocus()) w->setFocus();
+    } catch (const std::exception& e) {
+        reportError(form_.name() + "." + w->displayName() + ": " + e.what());
+    }
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::FocusIn) {
+        // Only focus the user moved counts: Qt's own choice of a first
+        // focus widget when a window opens must not select an option
+        // button behind the program's back.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            if (auto* w = qobject_cast<QWidget*>(watched)) onFocusChanged(w);
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    // Once per key: at the widget Qt delivers it to first, not again as
+    // it travels up to the parents.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? w != focus : w != this) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyRelease && k->isAutoRepeat()) return false;
+    const int code = windowKeyCode(*k);
+    if (code == 0) return false;
+    const int shift = windowShiftState(k->modifiers());
+    try {
+        if (type == QEvent::KeyPress)
+            form_.keyDown(code, shift);
+        else
+            form_.keyUp(code, shift);
+    } catch (const std::exception& e) {
+        reportError(form_.name() + " key " + std::to_string(code) + ": " + e.what());
+    }
+    return false;
+}
+
+void FormView::closeEvent(QCloseEvent* event) {
+    if (!modelLoaded(form_)) {
+        event->accept();
+        return;
+    }
+    bool closed = true;
+    try {
+        closed = form_.unload();
+    } catch (const std::exception& e) {
+        reportError(form_.name() + " unload: " + e.what());
+    }
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace qmx::gui

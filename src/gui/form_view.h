@@ -1,0 +1,76 @@
+#pragma once
+// The Qt window of one model window (ui::Form). It builds a widget and a
+// binding for every control, arranges them as the window's layout says
+// (or, without one, by the window's own frames), and follows the window's
+// own properties: caption, visibility, enabled state, focus, bring to
+// front, unload. Keys pressed in the window go to the model's key events
+// (with key preview the window sees them before the focused control).
+// Closing the Qt window unloads the model window, which may refuse.
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/bindings.h"
+#include "gui/layout.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+
+class QGridLayout;
+class QGroupBox;
+class QTabWidget;
+
+namespace qmx::gui {
+
+class FormView : public QWidget {
+    Q_OBJECT
+public:
+    // `layout` may be null: the window is arranged by its frames.
+    FormView(ui::Form& form, const layout::WindowLayout* layout);
+    ~FormView() override;
+
+    ui::Form& form() { return form_; }
+    // The widget that shows a control; nullptr for a control without one
+    // (a timer) or an unknown name.
+    QWidget* widgetFor(std::string_view name, int index = -1) const;
+    QWidget* widgetFor(const ui::Control& c) const;
+    // Controls the layout did not place, arranged in the extra box.
+    const std::vector<std::string>& unplaced() const { return unplaced_; }
+    QTabWidget* tabs() const { return tabs_; }
+
+signals:
+    // The model window was unloaded.
+    void unloaded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Build;
+    void build(const layout::WindowLayout& layout);
+    QWidget* boxGrid(Build& b, const std::vector<layout::Box>& boxes);
+    QGroupBox* box(Build& b, const layout::Box& box);
+    void fillRows(Build& b, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow);
+    // A frame as a group box with its remaining controls in one row.
+    QGroupBox* frameBox(Build& b, ui::Frame& frame);
+    void autoRows(Build& b, QGridLayout* grid, const std::vector<ui::Control*>& controls, int firstRow);
+    QWidget* take(Build& b, const std::string& name, int index);
+
+    void pushForm(std::string_view property);
+    void onFocusChanged(QWidget* now);
+    Binding* bindingOf(const ui::Control* c) const;
+    const ui::Control* controlOf(QWidget* w) const;
+
+    ui::Form& form_;
+    QTabWidget* tabs_ = nullptr;
+    std::map<const ui::Control*, std::unique_ptr<Binding>> bindings_;
+    std::map<QWidget*, const ui::Control*> owners_;
+    std::vector<std::string> unplaced_;
+    bool closingFromModel_ = false;
+};
+
+}  // namespace qmx::gui

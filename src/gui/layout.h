@@ -1,0 +1,110 @@
+#pragma once
+// Where the controls of a window go: a declarative description that the
+// window view turns into Qt layouts. It knows names, not pixels.
+//
+// A window is a header (always in sight), pages (tabs; a single page shows
+// without a tab bar) and a footer. Each of them is a grid of boxes, each
+// box a group box with a grid of cells. A cell is written as a text:
+//
+//   "txtDevID"          the control of that name
+//   "txtIp(2)"          element 2 of a control array
+//   "txtIp(0..3)"       elements 0 to 3, one cell each, left to right
+//   "ComboADRate/ComboADRate1"
+//                       several controls sharing one cell (only one of
+//                       them is visible at a time)
+//   "=序列号"           a fixed text; the control right of it is its
+//                       buddy: the text hides and shows with it
+//   "&ComPort"          a live note on a list: the annotation of the item
+//                       chosen in ComPort (see Hints::annotate)
+//   ""                  an empty cell
+//
+// A box named after a model frame (Box::frame) is that frame: its caption
+// is the title and hiding or disabling the frame does the same to the box.
+// A frame named as a cell is drawn as a small group box holding its own
+// controls in one row.
+//
+// Controls a layout does not place still appear, in an extra box at the
+// end, so a control added to a window is never lost; a window without a
+// layout gets one made from its frames and controls.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qmx::gui::layout {
+
+struct Cell {
+    std::string ref;
+    int colSpan = 1;
+    Cell(const char* r) : ref(r) {}  // NOLINT: cells are written as texts
+    Cell(std::string r, int span = 1) : ref(std::move(r)), colSpan(span) {}
+};
+using Row = std::vector<Cell>;
+
+struct Box {
+    std::string title;  // empty for a frame: the frame's caption
+    std::string frame;  // a model frame drawn as this box
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    std::vector<Row> rows;
+
+    static Box titled(std::string title, std::vector<Row> rows) {
+        Box b;
+        b.title = std::move(title);
+        b.rows = std::move(rows);
+        return b;
+    }
+    static Box ofFrame(std::string frame, std::vector<Row> rows) {
+        Box b;
+        b.frame = std::move(frame);
+        b.rows = std::move(rows);
+        return b;
+    }
+    // The same box at a place in its grid of boxes.
+    Box at(int r, int c, int rSpan = 1, int cSpan = 1) const {
+        Box b = *this;
+        b.row = r;
+        b.col = c;
+        b.rowSpan = rSpan;
+        b.colSpan = cSpan;
+        return b;
+    }
+};
+
+struct Page {
+    std::string title;
+    std::vector<Box> boxes;
+};
+
+struct Hints {
+    // Date/time pickers showing only the date or only the time.
+    std::set<std::string> dateOnly, timeOnly;
+    // Lists whose edit part the user may type into.
+    std::set<std::string> editable;
+    // Text boxes the user may not type into.
+    std::set<std::string> readOnly;
+    // Notes on list items, by list name: the tooltip of each item and the
+    // "&name" cell beside the list.
+    std::map<std::string, std::function<std::string(const std::string& item)>> annotate;
+};
+
+struct WindowLayout {
+    std::vector<Box> header;
+    std::vector<Page> pages;
+    std::vector<Box> footer;
+    Hints hints;
+    // Initial size in pixels; 0 lets Qt choose.
+    int width = 0, height = 0;
+};
+
+// A parsed cell.
+struct CellRef {
+    enum class Kind { Empty, Controls, Text, Note } kind = Kind::Empty;
+    std::vector<std::pair<std::string, int>> controls;  // name, index (-1: none)
+    std::string text;                                    // Text; list name for Note
+};
+// "txtIp(0..3)" gives one CellRef per element; a malformed reference is a
+// programming error (std::invalid_argument).
+std::vector<CellRef> parseCell(const std::string& ref);
+
+}  // namespace qmx::gui::layout
