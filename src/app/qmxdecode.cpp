@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "common/error_log.h"
+#include "common/state.h"
 #include "platform/cp936.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
 
     project::Listing listing(1);
     common::ErrorLog log;
-    project::DecoderState state;  // a fresh one per run
+    common::State app;  // a fresh one per run
+    project::DecoderState state(app);
     project::PrinterContext ctx{listing, log, state, listing.number()};
     project::DecodeResult r = project::decodeImage(ctx, image);
     listing.close();

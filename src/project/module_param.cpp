@@ -22,7 +22,7 @@ bool currentGroup(std::uint8_t code) { return code == 2 || code == 25; }
 // Zero (offset 26) or full (offset 54) values of channels 0 to 6, stored and
 // listed under `label`.
 void zeroOrFullLine(PrinterContext& ctx, ByteView rec, std::size_t offset, const char* label, bool zero) {
-    DecoderState& st = ctx.state;
+    common::State& st = ctx.state.app;
     std::string texts[kRecordChannels];
     for (std::size_t i = 0; i < kRecordChannels; ++i) {
         std::int32_t v = common::i32le(rec, offset + 4 * i);
@@ -38,7 +38,7 @@ void zeroOrFullLine(PrinterContext& ctx, ByteView rec, std::size_t offset, const
     w.endLine();
 }
 
-void portLine(PrinterContext& ctx, const PortCfg& p) {
+void portLine(PrinterContext& ctx, const common::SysInfoRecord::Port& p) {
     using namespace lists;
     ctx.out()
         .spc(2).text("校验位：").text(item(kParity, (p.LineCfg >> 6) & 0x3))
@@ -54,7 +54,7 @@ void portLine(PrinterContext& ctx, const PortCfg& p) {
 void Analy_Q5k_Para(PrinterContext& ctx, ByteView rec) {
     runPrinter(ctx, Kind::ModuleParam, [&] {
         using namespace lists;
-        SysInfoFields& si = ctx.state.SysInfo;
+        common::SysInfoRecord& si = ctx.state.app.SysInfo;
 
         si.Series = common::i32le(rec, 0);
         for (std::size_t i = 0; i < 4; ++i) si.IpAddr[i] = common::u8(rec, 4 + i);
@@ -74,12 +74,12 @@ void Analy_Q5k_Para(PrinterContext& ctx, ByteView rec) {
         }
 
         for (std::size_t p = 0; p < 2; ++p) {
-            si.Port[p].LineCfg = common::u8(rec, 16 + 2 * p);
-            si.Port[p].ProtoCfg = common::u8(rec, 17 + 2 * p);
+            si.PortCfg[p].LineCfg = common::u8(rec, 16 + 2 * p);
+            si.PortCfg[p].ProtoCfg = common::u8(rec, 17 + 2 * p);
         }
         ctx.out().text("RS485设置：").endLine();
-        portLine(ctx, si.Port[0]);
-        portLine(ctx, si.Port[1]);
+        portLine(ctx, si.PortCfg[0]);
+        portLine(ctx, si.PortCfg[1]);
 
         si.ADRate = common::u8(rec, 20);
         bool filtered = (si.ADRate >> 4) != 0;
@@ -102,17 +102,18 @@ void Analy_Q5k_Para(PrinterContext& ctx, ByteView rec) {
         zeroOrFullLine(ctx, rec, 26, "零点数据:", true);
         zeroOrFullLine(ctx, rec, 54, "满度数据:", false);
 
-        si.ProdYear[0] = common::u8(rec, 94);
-        si.ProdYear[1] = common::u8(rec, 95);
+        const std::uint8_t yearLow = common::u8(rec, 94);
+        const std::uint8_t yearHigh = common::u8(rec, 95);
+        si.ProdYear = static_cast<std::uint16_t>(yearHigh << 8 | yearLow);
         si.ProdMonth = common::u8(rec, 96);
         si.ProdDay = common::u8(rec, 97);
         si.ProdHour = common::u8(rec, 98);
         si.ProdMinute = common::u8(rec, 99);
         si.ProdSecond = common::u8(rec, 100);
-        int year = si.ProdYear[1] * 256 + si.ProdYear[0];
+        int year = si.ProdYear;
         if (year < 1 || year > 3000) {
             year = 1900;
-            si.ProdYear = {static_cast<std::uint8_t>(1900 & 0xFF), static_cast<std::uint8_t>(1900 >> 8)};
+            si.ProdYear = 1900;
         }
         auto within = [](std::uint8_t v, int lo, int hi) { return v >= lo && v <= hi; };
         if (!within(si.ProdMonth, 1, 12)) si.ProdMonth = 1;

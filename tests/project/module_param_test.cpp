@@ -53,11 +53,11 @@ const std::string kFirstSevenLines =
     "STB宽度： 25   温度补偿：-12   冷校准 1 \r\n";
 
 TEST_F(ModuleParamTest, ListsTwelveLinesAndLoadsTheState) {
-    state_.SysInfo.SensorCode.fill(0xEE);
-    state_.VZero.fill(-1);
-    state_.IZero.fill(-1);
-    state_.VFull.fill(-1);
-    state_.IFull.fill(-1);
+    app_.SysInfo.SensorCode.fill(0xEE);
+    app_.VZero.fill(-1);
+    app_.IZero.fill(-1);
+    app_.VFull.fill(-1);
+    app_.IFull.fill(-1);
     Analy_Q5k_Para(ctx_, moduleRecord());
 
     std::string expected = kFirstSevenLines +
@@ -70,36 +70,36 @@ TEST_F(ModuleParamTest, ListsTwelveLinesAndLoadsTheState) {
     EXPECT_EQ(listing(), expected);
     EXPECT_TRUE(logLines().empty());
 
-    const SysInfoFields& si = state_.SysInfo;
+    const common::SysInfoRecord& si = app_.SysInfo;
     EXPECT_EQ(si.Series, 12345);
     EXPECT_EQ(si.IpAddr, (std::array<std::uint8_t, 4>{192, 168, 1, 10}));
     EXPECT_EQ(si.ModuleAddr, 3);
     // Channels 0 to 6 from the record; 7 to 10 keep what they had.
     EXPECT_EQ(si.SensorCode,
               (std::array<std::uint8_t, 11>{24, 3, 2, 0, 21, 25, 30, 0xEE, 0xEE, 0xEE, 0xEE}));
-    EXPECT_EQ(si.Port[0].LineCfg, 0xA3);
-    EXPECT_EQ(si.Port[0].ProtoCfg, 1);
-    EXPECT_EQ(si.Port[1].LineCfg, 0xDC);
-    EXPECT_EQ(si.Port[1].ProtoCfg, 7);
+    EXPECT_EQ(si.PortCfg[0].LineCfg, 0xA3);
+    EXPECT_EQ(si.PortCfg[0].ProtoCfg, 1);
+    EXPECT_EQ(si.PortCfg[1].LineCfg, 0xDC);
+    EXPECT_EQ(si.PortCfg[1].ProtoCfg, 7);
     EXPECT_EQ(si.ADRate, 0x12);
     EXPECT_EQ(si.DIPrevent, (std::array<std::uint8_t, 2>{5, 2}));
     EXPECT_EQ(si.TempComp, -12);
     EXPECT_EQ(si.ColdFlags, 1);
 
-    EXPECT_EQ(state_.ZeroPoint[1], -1234567890);
-    EXPECT_EQ(state_.FullPoint[2], 20000);
+    EXPECT_EQ(app_.ZeroPoint[1], -1234567890);
+    EXPECT_EQ(app_.FullPoint[2], 20000);
     // Code 24 is the voltage group, codes 2 and 25 the current group, code 3 none.
-    EXPECT_EQ(state_.VZero[0], 5);
-    EXPECT_EQ(state_.VFull[0], 10000);
-    EXPECT_EQ(state_.IZero[0], -1);
-    EXPECT_EQ(state_.IZero[2], 100);
-    EXPECT_EQ(state_.IFull[2], 20000);
-    EXPECT_EQ(state_.IZero[5], -7);
-    EXPECT_EQ(state_.VZero[1], -1);
-    EXPECT_EQ(state_.IZero[1], -1);
-    EXPECT_EQ(state_.ZeroPoint[7], 0);
+    EXPECT_EQ(app_.VZero[0], 5);
+    EXPECT_EQ(app_.VFull[0], 10000);
+    EXPECT_EQ(app_.IZero[0], -1);
+    EXPECT_EQ(app_.IZero[2], 100);
+    EXPECT_EQ(app_.IFull[2], 20000);
+    EXPECT_EQ(app_.IZero[5], -7);
+    EXPECT_EQ(app_.VZero[1], -1);
+    EXPECT_EQ(app_.IZero[1], -1);
+    EXPECT_EQ(app_.ZeroPoint[7], 0);
 
-    EXPECT_EQ(si.ProdYear, (std::array<std::uint8_t, 2>{0xE8, 0x07}));
+    EXPECT_EQ(si.ProdYear, 2024);
     EXPECT_EQ(si.ProdMonth, 1);
     EXPECT_EQ(si.ProdDay, 31);
     EXPECT_EQ(si.ProdHour, 24);
@@ -134,7 +134,7 @@ TEST_F(ModuleParamTest, ProductionDateAndListEdges) {
         listing_.take();
         Analy_Q5k_Para(ctx_, r);
         EXPECT_NE(listing().find(c.line), std::string::npos) << c.line;
-        EXPECT_EQ(state_.SysInfo.ProdYear[0] | (state_.SysInfo.ProdYear[1] << 8), c.storedYear) << c.line;
+        EXPECT_EQ(app_.SysInfo.ProdYear, c.storedYear) << c.line;
     }
 
     auto r = moduleRecord();
@@ -157,11 +157,11 @@ TEST_F(ModuleParamTest, ProductionDateAndListEdges) {
 TEST_F(ModuleParamTest, RecordOf26BytesStopsBeforeTheZeroValues) {
     auto r = moduleRecord();
     r.resize(26);
-    state_.ZeroPoint.fill(42);
+    app_.ZeroPoint.fill(42);
     Analy_Q5k_Para(ctx_, r);
     EXPECT_EQ(listing(), kFirstSevenLines);
-    EXPECT_EQ(state_.ZeroPoint[0], 42);
-    EXPECT_EQ(state_.SysInfo.ColdFlags, 1);
+    EXPECT_EQ(app_.ZeroPoint[0], 42);
+    EXPECT_EQ(app_.SysInfo.ColdFlags, 1);
     EXPECT_EQ(loggedTags(), std::vector<std::string>{"Analy_Q5k_Para(Form1)"});
 }
 

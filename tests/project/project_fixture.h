@@ -85,7 +85,8 @@ protected:
 
     Listing listing_{1};
     common::ErrorLog log_{&ProjectTest::fixedTime};
-    DecoderState state_;
+    common::State app_;
+    DecoderState state_{app_};
     PrinterContext ctx_{listing_, log_, state_, 1};
 
 private:
