@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
             configure(*dev, opt);
             dev->model().captureFactoryState();
             const std::string who = "device " + std::to_string(i + 1);
+            dev->setLogLimit(1000);
             if (!opt.quiet) dev->setOnLog([who, start = loop.now()](const LogEntry& e) { printEntry(who, e, start); });
             devices.push_back(std::move(dev));
         }

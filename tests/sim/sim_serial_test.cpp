@@ -175,6 +175,13 @@ TEST_F(SerialSim, LogRecordsTimeBytesFieldsAndAnswer) {
     EXPECT_NE(e.fields.find("read system information"), std::string::npos);
     EXPECT_NE(e.outcome.find("answered 111"), std::string::npos);
     EXPECT_EQ(e.reply, rep);
+
+    // A long run keeps the newest entries only.
+    dev.setLogLimit(3);
+    for (int i = 0; i < 10; ++i) ask(frame(i % 2 ? 37 : 77), 1);
+    EXPECT_LE(dev.log().size(), 6u);
+    EXPECT_GE(dev.log().size(), 3u);
+    EXPECT_EQ(dev.log().back().command, 37);
 }
 
 // ---- Write, then read back ------------------------------------------------

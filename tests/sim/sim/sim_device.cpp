@@ -77,6 +77,9 @@ common::Bytes SimDevice::announcement() const {
 }
 
 void SimDevice::addLog(LogEntry e) {
+    // Trimmed in batches so that adding stays cheap.
+    if (logLimit_ && log_.size() >= 2 * logLimit_)
+        log_.erase(log_.begin(), log_.end() - static_cast<long>(logLimit_ - 1));
     log_.push_back(std::move(e));
     if (onLog_) onLog_(log_.back());
 }

@@ -62,6 +62,8 @@ public:
     // ---- Log ----
     const std::vector<LogEntry>& log() const { return log_; }
     void clearLog() { log_.clear(); }
+    // Keeps only the newest `entries` (0: all), for long runs of qmxsim.
+    void setLogLimit(std::size_t entries) { logLimit_ = entries; }
     void setOnLog(std::function<void(const LogEntry&)> fn) { onLog_ = std::move(fn); }
 
     // Used by the endpoints.
@@ -72,6 +74,7 @@ private:
     DeviceModel model_;
     FaultTable faults_;
     std::vector<LogEntry> log_;
+    std::size_t logLimit_ = 0;
     std::function<void(const LogEntry&)> onLog_;
     std::unique_ptr<SerialEndpoint> serial_;
     std::unique_ptr<UdpEndpoint> udp_;
