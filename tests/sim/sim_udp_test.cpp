@@ -96,7 +96,7 @@ TEST_F(UdpSim, EveryCatalogueRequestIsAnswered) {
         {true, 10003, 23, 1, Bytes{1}, 0},    {true, 10003, 25, 0, Bytes{1}, 0},
         {true, 10003, 26, 0, Bytes(32, 0), 0}, {true, 10003, 27, 0, Bytes(16, 0), 0},
         {true, 10003, 28, 0, Bytes{0x5A, 0xA5, 0x00}, 0},
-        {true, 10003, 0, 0, Bytes(4, 0), 0},  {true, 10003, 1, 0, Bytes(2, 0), 0},
+        {true, 10003, 0, 0, Bytes(1, 0), 0},  {true, 10003, 1, 0, Bytes{0x2C, 0x01}, 0},
         {true, 10003, 2, 0, Bytes(512, 0xFF), 0},
         {true, 10010, 1, 0, Bytes(82, 0x30), 0}, {true, 11008, 0, 0, Bytes(242, 0), 0},
         {true, 14000, 1, 0, Bytes(34, 0), 0}, {true, 14000, 5, 0, Bytes(64, 0), 0},

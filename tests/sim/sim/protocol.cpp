@@ -371,13 +371,13 @@ void addDefaultNetItems(DeviceModel& m) {
               }});
 
     // Writes of the user block.
-    m.addNet({U, 0, true, "start firmware update", {}, [](DeviceModel& dm, const NetRequest&) {
+    m.addNet({U, 0, true, "start firmware update", {1}, [](DeviceModel& dm, const NetRequest&) {
                   dm.state().firmware.clear();
                   dm.state().firmwareBlockCount = 0;
                   return Outcome::reply({}, "update started");
               }});
-    m.addNet(netWrite(U, 1, "firmware block count", {}, [](DeviceState& s, ByteView p) { s.firmwareBlockCount = u16le(p, 0); }));
-    m.addNet(netWrite(U, 2, "firmware block", {}, [](DeviceState& s, ByteView p) { s.firmware.insert(s.firmware.end(), p.begin(), p.end()); }));
+    m.addNet(netWrite(U, 1, "firmware block count", {2}, [](DeviceState& s, ByteView p) { s.firmwareBlockCount = u16le(p, 0); }));
+    m.addNet(netWrite(U, 2, "firmware block", {512}, [](DeviceState& s, ByteView p) { s.firmware.insert(s.firmware.end(), p.begin(), p.end()); }));
     m.addNet({U, 4, true, "write system information", {kSysInfoFixBlockLen, kSysInfoShortBlockLen},
               [](DeviceModel& dm, const NetRequest& r) {
                   std::string why = checkSysInfoGuards(r.payload);
@@ -391,7 +391,7 @@ void addDefaultNetItems(DeviceModel& m) {
     m.addNet(netWrite(U, 8, "write engineering values", {22}, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
     m.addNet(netWrite(U, 9, "write clock", {7}, [](DeviceState& s, ByteView p) { applyClock(s, p, false); }));
     m.addNet(netWrite(U, 10, "write AQ engineering values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.sys.aqPrjval, p); }));
-    m.addNet(netWrite(U, 11, "self-gain calibration", {}, [](DeviceState&, ByteView) {}));
+    m.addNet(netWrite(U, 11, "self-gain calibration", {1}, [](DeviceState&, ByteView) {}));
     m.addNet(netWrite(U, 12, "write lamps", {18}, [](DeviceState& s, ByteView p) { unpackU8(s.lamps, p); }));
     m.addNet(netWrite(U, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { s.doMask = u8(p, 0); }));
     m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));
@@ -405,11 +405,11 @@ void addDefaultNetItems(DeviceModel& m) {
     m.addNet(netWrite(U, 19, "write MAC", {6}, [](DeviceState& s, ByteView p) { unpackU8(s.mac, p); }));
     m.addNet(netWrite(U, 20, "write AQ types", {8}, [](DeviceState& s, ByteView p) { unpackU8(s.aqType, p); }));
     m.addNet(netWrite(U, 21, "write AQ-to-DQ", {1}, [](DeviceState& s, ByteView p) { s.aqDq = u8(p, 0); }));
-    m.addNet(netWrite(U, 22, "stop and clear program", {}, [](DeviceState& s, ByteView) {
+    m.addNet(netWrite(U, 22, "stop and clear program", {1}, [](DeviceState& s, ByteView) {
         s.sys.runState = 0;
         s.sys.noUserProg = 1;
     }));
-    m.addNet(netWrite(U, 23, "lamp-board check", {}, [](DeviceState& s, ByteView p) { s.lampCheck = u8(p, 0); }));
+    m.addNet(netWrite(U, 23, "lamp-board check", {1}, [](DeviceState& s, ByteView p) { s.lampCheck = u8(p, 0); }));
     m.addNet(netWrite(U, 25, "run or stop", {1}, [](DeviceState& s, ByteView p) { s.sys.runState = u8(p, 0) ? 1 : 0; }));
     m.addNet(netWrite(U, 26, "write AI limits", {32}, applyAiLimits));
     m.addNet(netWrite(U, 27, "write internal AI calibration", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.innerCal, p); }));
