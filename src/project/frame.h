@@ -17,8 +17,9 @@
 //    and read the fields of a line before writing that line, so that a short
 //    record prints exactly the lines before its first missing field.
 // 4. Write through ctx.out(): each call is one write to the listing (it
-//    checks the file number first). Function blocks start with
-//    printFbHead(ctx, Kind::X, number, rec) and end with
+//    checks the file number first). Numbers in fixed-width fields go through
+//    numberField (never cut); tags through tagText and raw(). Function blocks
+//    start with printFbHead(ctx, Kind::X, number, rec) and end with
 //    closeIfLast(ctx, Kind::X, number).
 // 5. Set the kind's printer in kRecordKinds (kinds.cpp). Record size, count
 //    and numbering already stand there and fix where the records lie in an
