@@ -1,0 +1,143 @@
+// The read button against the simulated device over a pty: the link
+// started from the window, the read-back run by the job pump, reply 1
+// decoded and shown; then another device on the same line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "sysinfo_rig.h"
+
+namespace qmx::mainwin::testing {
+namespace {
+
+const std::string kGreen = "RGB(0,255,0)";
+
+// The rig with the read requests and reply decoders of the other parts of
+// the window as small stand-ins, so that the read-back runs through.
+struct ReadRig : SysRig {
+    ReadRig() {
+        auto request = [this](std::uint8_t cmd, std::int16_t replyLen) {
+            return [this, cmd, replyLen] {
+                link.prepareFrame(cmd, 7, replyLen);
+                link.SendCommand();
+            };
+        };
+        svc.GetPdtag = request(21, 71);
+        svc.GetMAC = request(37, 13);
+        svc.GetAQZeroFull = request(35, 71);
+        for (link::Proc* p : {&svc.DecodePdtagSerial21, &svc.ShowPdTagSerial22, &svc.DistributeMAC,
+                              &svc.DistributeNetGate, &svc.DistributeAQChnlType, &svc.DistributeAIWarning,
+                              &svc.ShowZigbeeParam, &svc.DistributeAIMixZeroFull, &svc.DistributeAQZeroFullInfo,
+                              &svc.SetAQDQChange})
+            *p = [] {};
+    }
+
+    // Presses the read button and runs until the read-back is through.
+    void read() {
+        dev.clearLog();
+        ASSERT_TRUE(f.cmdGetSys.press());
+        ASSERT_TRUE(loop.runUntil(
+            [&] {
+                const auto c = commands();
+                return std::count(c.begin(), c.end(), 1) == 1 && st.MainChannel.JobTop == 0 &&
+                       !f.Timer2.enabled();
+            },
+            60000));
+        loop.runFor(3000);
+    }
+};
+
+TEST(SysInfoReadButton, ShowsEachDeviceOnTheLine) {
+    ReadRig r;
+    ASSERT_TRUE(r.f.StartRun.press());
+    ASSERT_TRUE(r.loop.runUntil([&] { return r.st.MainChannel.JobTop == 0 && !r.f.Timer2.enabled(); }, 60000));
+
+    // A HWT50DQ with the line settings the engineer set up on it.
+    auto& a = r.dev.state().sys;
+    a.deviceCode = 13;
+    a.series = 345;
+    a.ip = {10, 1, 2, 3};
+    a.moduleAddr = 5;
+    a.portCfg = {{{0xC3, 0x11}, {0x63, 0x02}}};
+    a.adRate = 0x13;
+    a.innerVersion = 0x3238;
+    a.mainVersion = 0x21;
+    a.bootVerCode = 0x32;
+    a.prodYear = 2019, a.prodMonth = 11, a.prodDay = 30, a.prodHour = 10, a.prodMinute = 20, a.prodSecond = 30;
+    a.udpPort = 50001;
+    a.comm2Intv = 200, a.comm2Wait = 800;
+    r.read();
+
+    expectShown(r, {
+                       {"txtDeviceType", "Text", q("HWT50DQ")},
+                       {"lblNUM", "Text", q("195201911300345")},
+                       {"txtSeries", "Text", q("0345")},
+                       {"txtDevID", "Text", q("00000000000000000" "195201911300345")},
+                       {"txtInnerVersion", "Text", q("3.238")},
+                       {"lblVersion", "Caption", q("2.1")},
+                       {"lb_BookNo", "Caption", q("BootVer 3.2")},
+                       {"txtIp(0)", "Text", q("10")},
+                       {"txtIp(3)", "Text", q("3")},
+                       {"txtModuleAddr", "Text", q("5")},
+                       {"Combo6(0)", "Text", q("Mark校验")},
+                       {"Combo10(0)", "Text", q("ModbusRTU")},
+                       {"Combo6(1)", "Text", q("奇校验")},
+                       {"Combo7(1)", "Text", q("7位")},
+                       {"Combo9(1)", "Text", q("9600bps")},
+                       {"Combo10(1)", "Text", q("ModbusASII")},
+                       {"ComboADFilter", "Text", q("滤波")},
+                       {"ComboADRate1", "ListIndex", "3"},
+                       {"uPortTxt", "Text", q("50001")},
+                       {"Text_InterTimeComm2", "Text", q("200")},
+                       {"Text_WaitTimeComm2", "Text", q("800")},
+                       {"chanl(9)", "Visible", "False"},
+                       {"ChnlSensor(10)", "Visible", "False"},
+                       {"cmdChnlEnable(9)", "Visible", "False"},
+                       {"bt_RunStop", "BackColor", kGreen},
+                   });
+    EXPECT_EQ(r.prop("datePicker", "Value").substr(0, 10), "2019-11-30");
+    EXPECT_EQ(r.prop("timePicker", "Value").substr(11), "10:20:30");
+    auto cmds = r.commands();
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 89), 0);  // no voltage or current channel
+
+    // Another device on the line: a KVR5000 with a 0~5V input on channel 3.
+    auto& b = r.dev.state().sys;
+    b = sim::SysRecord{};
+    b.sensorCode[3] = 24;
+    r.read();
+
+    expectShown(r, {
+                       {"txtDeviceType", "Text", q("KVR5000")},
+                       {"lblNUM", "Text", q("95201605090012")},
+                       {"txtSeries", "Text", q("0012")},
+                       {"txtDevID", "Text", q("000000000000000000" "95201605090012")},
+                       {"txtInnerVersion", "Text", q("2.604")},
+                       {"lblVersion", "Caption", q("1.2")},
+                       {"lb_BookNo", "Caption", q("BootVer 2.1")},
+                       {"txtIp(0)", "Text", q("127")},
+                       {"Combo6(0)", "Text", q("无校验")},
+                       {"Combo6(1)", "Text", q("无校验")},
+                       {"Combo7(1)", "Text", q("8位")},
+                       {"Combo10(1)", "Text", q("ModbusRTU")},
+                       {"ComboADFilter", "Text", q("不滤波")},
+                       {"ComboADRate", "ListIndex", "4"},
+                       {"ComboADRate", "Visible", "True"},
+                       {"ComboADRate1", "Visible", "False"},
+                       {"ChnlSensor(3)", "Text", q("0~5V")},
+                       {"chanl(9)", "Visible", "True"},
+                       {"ChnlSensor(10)", "Visible", "True"},
+                       {"cmdChnlEnable(9)", "Visible", "True"},
+                   });
+    EXPECT_EQ(r.prop("datePicker", "Value").substr(0, 10), "2016-05-09");
+    // The mixed zero/full read follows the system information.
+    cmds = r.commands();
+    const auto one = std::find(cmds.begin(), cmds.end(), 1);
+    ASSERT_NE(one, cmds.end());
+    EXPECT_NE(std::find(one, cmds.end(), 89), cmds.end());
+
+    EXPECT_TRUE(SysRig::lines(common::kMainLogName).empty());
+    EXPECT_TRUE(r.dialogs.messages().empty());
+}
+
+}  // namespace
+}  // namespace qmx::mainwin::testing
