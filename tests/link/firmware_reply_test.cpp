@@ -1,0 +1,194 @@
+// Replies that move the firmware and production chain on: a block
+// acknowledged (command 47) and the defaults restored (command 52); and the
+// texts the link start shows for serial and socket failure numbers.
+#include <gtest/gtest.h>
+
+#include "link/comm_errors.h"
+#include "link_rig.h"
+
+namespace qmx::link::testing {
+namespace {
+
+struct ChainRig : RawRig {
+    std::vector<std::string> called;
+    ChainRig() {
+        auto rec = [this](Proc& p, const char* name) { p = [this, name] { called.push_back(name); }; };
+        rec(svc.Cmd_SetDefault_Click, "Cmd_SetDefault_Click");
+        rec(svc.DownBin, "DownBin");
+        rec(svc.DownBoot, "DownBoot");
+        rec(svc.DownParaAndOrder, "DownParaAndOrder");
+        // A download of three blocks, the block job waiting for its reply.
+        st.UpgradeBlockCount = 3;
+        common::ProgressStart(f, 6, false);
+        f.ProgressTimer.setEnabled(false);
+        f.Timer1.setInterval(10);
+        f.Timer1.setEnabled(false);
+        f.Timer2.setInterval(5000);
+        f.Timer2.setEnabled(true);
+        comm1.setSettings("115200,N,8,1");
+    }
+};
+
+TEST(BlockAcknowledged, BetweenBlocksTheChainGoesOnQuietly) {
+    ChainRig r;
+    r.st.UpgradeBlockNo = 1;  // block 0 was sent
+    r.st.JobArg = 7;
+    r.f.Text2.setText("正在发送主程序");
+    r.reply(47, {});
+    EXPECT_EQ(r.st.JobArg, 0);
+    EXPECT_EQ(r.f.Text2.text(), "");
+    EXPECT_TRUE(r.f.Timer1.enabled());
+    EXPECT_FALSE(r.f.Timer2.enabled());
+    EXPECT_EQ(r.f.Timer1.interval(), 10);
+    EXPECT_EQ(r.comm1.settings(), "115200,N,8,1");
+    EXPECT_TRUE(r.f.ProgressBar.visible());
+    EXPECT_TRUE(r.called.empty());
+    EXPECT_TRUE(r.dialogs.messages().empty());
+}
+
+TEST(BlockAcknowledged, TheLastBlockEndsTheDownloadByState) {
+    struct Case {
+        std::int16_t state;
+        const char* text;
+        const char* box;  // nullptr: no box
+        std::vector<std::string> calls;
+        std::int16_t stateAfter;
+    };
+    const Case cases[] = {
+        {common::UPGRADE_MAIN, "升级下位机成功", "等待下位机初始化结束", {"Cmd_SetDefault_Click"},
+         common::UPGRADE_DEFAULTS},
+        {common::UPGRADE_BOOT, "升级Boot成功", "请为设备重新上电，重新上完电后再点我！", {"DownBin"},
+         common::UPGRADE_BOOT},
+        {common::UPGRADE_IAP, "升级IAP成功", nullptr, {"DownBoot"}, common::UPGRADE_IAP},
+        {common::UPGRADE_FAILED, "", nullptr, {}, common::UPGRADE_FAILED},
+    };
+    for (const auto& c : cases) {
+        ChainRig r;
+        r.st.UpgradeState = c.state;
+        r.st.UpgradeBlockNo = 3;
+        r.reply(47, {});
+        EXPECT_EQ(r.f.Text2.text(), c.text) << c.state;
+        std::vector<std::string> boxes;
+        for (const auto& m : r.dialogs.messages()) boxes.push_back(m.text);
+        EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+        EXPECT_EQ(r.called, c.calls);
+        EXPECT_EQ(r.st.UpgradeState, c.stateAfter);
+        EXPECT_FALSE(r.f.ProgressBar.visible());
+        EXPECT_FALSE(r.f.lb_ProgProc.visible());
+        EXPECT_EQ(r.f.ProgressBar.value(), 0);
+        EXPECT_EQ(r.f.Timer1.interval(), 300);
+        EXPECT_EQ(r.comm1.settings(), "9600,N,8,1");
+        EXPECT_TRUE(r.comm1.isOpen());
+        EXPECT_TRUE(r.f.Timer1.enabled());
+        EXPECT_FALSE(r.f.Timer2.enabled());
+        EXPECT_TRUE(r.logTags().empty());
+    }
+}
+
+TEST(BlockAcknowledged, TheBarDoesNotDecideWhichBlockWasLast) {
+    // The bar at its maximum while blocks remain: the chain goes on.
+    ChainRig r;
+    r.st.UpgradeState = common::UPGRADE_MAIN;
+    r.st.UpgradeBlockNo = 2;
+    r.f.ProgressBar.setValue(6);
+    r.reply(47, {});
+    EXPECT_TRUE(r.called.empty());
+    EXPECT_EQ(r.comm1.settings(), "115200,N,8,1");
+    // A stray acknowledgement with no download under way ends nothing.
+    ChainRig idle;
+    idle.st.UpgradeBlockCount = 0;
+    idle.st.UpgradeBlockNo = 0;
+    idle.reply(47, {});
+    EXPECT_TRUE(idle.called.empty());
+    EXPECT_TRUE(idle.dialogs.messages().empty());
+}
+
+TEST(BlockAcknowledged, NothingRunsWhileItsBoxIsOpen) {
+    ChainRig r;
+    r.st.UpgradeState = common::UPGRADE_MAIN;
+    r.st.UpgradeBlockNo = 3;
+    r.f.Timer1.setInterval(300);
+    r.f.Timer1.setEnabled(true);  // a pump that would tick during the box
+    r.st.MainChannel.seed(8, {55});
+    int topWhileOpen = -1;
+    r.dialogs.pushAnswer([&](const platform::MessageBox&) {
+        r.loop.runFor(2000);
+        topWhileOpen = r.st.MainChannel.JobTop;
+        return platform::Answer::Ok;
+    });
+    r.reply(47, {});
+    EXPECT_EQ(topWhileOpen, 1);  // no tick ran inside the box
+    EXPECT_EQ(r.called, (std::vector<std::string>{"Cmd_SetDefault_Click"}));
+}
+
+TEST(BlockAcknowledged, UserUpgradeStartsTheLinkAgain) {
+    ChainRig r;
+    r.f.ComPort.addItem("COM1");
+    r.f.ComPort.setListIndex(0);
+    r.st.UpgradeState = common::UPGRADE_USER;
+    r.st.UpgradeBlockNo = 3;
+    r.reply(47, {});
+    EXPECT_EQ(r.f.Text2.text(), "运行开始................");
+    EXPECT_EQ(r.st.MainChannel.JobTop, 14);
+    EXPECT_TRUE(r.comm1.isOpen());
+    EXPECT_EQ(r.comm1.settings(), "9600,N,8,1");
+    EXPECT_TRUE(r.f.Timer1.enabled());
+}
+
+TEST(DefaultsRestored, ProductionChainGoesOnOnlyAfterAnUpgrade) {
+    for (auto [state, calls] : {std::pair<std::int16_t, std::vector<std::string>>{common::UPGRADE_DEFAULTS,
+                                                                                   {"DownParaAndOrder"}},
+                                {common::UPGRADE_USER, {}}}) {
+        ChainRig r;
+        r.st.UpgradeState = state;
+        r.reply(52, {});
+        EXPECT_EQ(r.f.Text2.text(), "恢复默认参数成功");
+        EXPECT_EQ(r.called, calls);
+        EXPECT_EQ(r.st.UpgradeState, state == common::UPGRADE_DEFAULTS ? common::UPGRADE_PARAMS : state);
+        EXPECT_TRUE(r.f.Timer1.enabled());
+        EXPECT_FALSE(r.f.Timer2.enabled());
+    }
+}
+
+TEST(AQPairWrite, ZeroWriteReplySwitchesTheNextWriteToFull) {
+    ChainRig r;
+    r.st.AQPairWrite = 1;
+    r.st.JobArg = 2;
+    r.reply(34, Bytes(33, 0));
+    EXPECT_EQ(r.st.JobArg, 3);
+    EXPECT_EQ(r.st.AQPairWrite, 0);
+    EXPECT_EQ(r.f.Text2.text(), "写AQ零点满度成功");
+    r.st.JobArg = 2;
+    r.reply(34, Bytes(33, 0));
+    EXPECT_EQ(r.st.JobArg, 2);
+}
+
+TEST(AQStation, WellFramedRepliesGoToTheStation) {
+    ChainRig r;
+    int station = 0;
+    r.svc.OnDevReturnFromComm = [&] { ++station; };
+    r.st.AQStationOpen = -1;
+    r.f.Text2.setText("x");
+    r.reply(9, Bytes(22, 0));
+    EXPECT_EQ(station, 1);
+    EXPECT_EQ(r.f.Text2.text(), "");
+    EXPECT_EQ(r.f.ChnlDis[0].text(), "");  // the main window did not decode it
+    EXPECT_FALSE(r.f.Timer1.enabled());    // nor touch its pump
+}
+
+TEST(ErrorTexts, SerialAndSocketNumbers) {
+    EXPECT_EQ(CommErrText(8002, "x"), "无效的端口号,请选择存在的串口号");
+    EXPECT_EQ(CommErrText(8005, "x"), "该端口已经被其他程序打开,请关闭相应的程序或选择其他串口");
+    EXPECT_EQ(CommErrText(394, "x"), "属性为只读");
+    EXPECT_EQ(CommErrText(8021, "x"), "为该端口检索设备控制块时的内部错误");
+    EXPECT_EQ(CommErrText(8017, "platform text"), "platform text");
+    EXPECT_EQ(CommErrText(70000, "big"), "big");
+    EXPECT_EQ(WinsockErrText(10048, "x"), "指定的端口被其他程序占用");
+    EXPECT_EQ(WinsockErrText(10060, "x"), "已关闭套接字");
+    EXPECT_EQ(WinsockErrText(40017, "x"), "成功");
+    EXPECT_EQ(WinsockErrText(10053, "platform text"), "platform text");
+    EXPECT_EQ(WinsockErrText(7, "x"), "内存不足");
+}
+
+}  // namespace
+}  // namespace qmx::link::testing
