@@ -67,6 +67,12 @@ Form1Link::Form1Link(State& state, common::Form1Controls& f, platform::Dialogs& 
       svc_(services),
       comPath_(std::move(comPath)) {}
 
+void Form1Link::setDiscoverySocket(platform::UdpSocket& socket, std::string localAddress, std::uint16_t port) {
+    discovery_ = &socket;
+    discoveryAddress_ = std::move(localAddress);
+    discoveryPort_ = port;
+}
+
 void Form1Link::wire() {
     f_.Timer1.onTimer = [this] { Timer1_Timer(); };
     f_.Timer2.onTimer = [this] { Timer2_Timer(); };
@@ -939,7 +945,10 @@ void Form1Link::StartRun_Click() {
             f_.Timer1.setEnabled(false);
             f_.Text2.setFontBold(false);
             f_.Text2.setText("运行开始................");
-            callHook(svc_.BindDiscovery, "BindDiscovery");
+            if (!discovery_) throw Failure("对象不支持该属性或方法: wsckDeviceQuery", kNoSuchMethod);
+            // The socket only listens for announcements; nothing is sent on it.
+            discovery_->setRemote("255.255.255.255", 12000);
+            discovery_->bind(discoveryPort_, discoveryAddress_);
             f_.Text2.setText("正在查询设备，请稍候");
             callHook(svc_.ResetDeviceList, "ResetDeviceList");
         }

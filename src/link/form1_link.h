@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/serial_port.h"
+#include "platform/udp_socket.h"
 
 namespace qmx::link {
 
@@ -27,6 +28,12 @@ class Form1Link {
 public:
     Form1Link(common::State& state, common::Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
               platform::SerialPort& comm1, LinkServices& services, ComPathFn comPath);
+
+    // The discovery socket (wsckDeviceQuery) that the network start binds,
+    // and where it binds: every local address, port 12000, unless a test
+    // moves it.
+    void setDiscoverySocket(platform::UdpSocket& socket, std::string localAddress = "",
+                            std::uint16_t port = 12000);
 
     // Connects the link's own events: the pump, the time-out, the watchdog,
     // the firmware pause timer and the serial port's event.
@@ -123,6 +130,9 @@ private:
     platform::SerialPort& comm1_;
     LinkServices& svc_;
     ComPathFn comPath_;
+    platform::UdpSocket* discovery_ = nullptr;
+    std::string discoveryAddress_;
+    std::uint16_t discoveryPort_ = 12000;
     SerialCatalogue catalogue_;
     std::uint16_t versionCopy_ = 0;
     // The command byte the pump waits for; -1 while it waits for nothing.

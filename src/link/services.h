@@ -72,10 +72,9 @@ struct LinkServices {
     // --- the AQ station, while it holds the link
     Proc OnDevReturnFromComm;
 
-    // --- the network link: the discovery socket bound and the device list
-    // made afresh at the start; both sockets closed and the list emptied
-    // by the link reset
-    Proc BindDiscovery, ResetDeviceList, NetLinkClose;
+    // --- the network link: the device list made afresh at the start; both
+    // sockets closed and the list emptied by the link reset
+    Proc ResetDeviceList, NetLinkClose;
 
     // --- the network link's table: dispatches one job of the network
     // catalogue; sets keepJob to leave it on the stack

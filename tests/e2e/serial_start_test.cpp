@@ -6,6 +6,7 @@
 
 #include "common/sysinfo.h"
 #include "link_rig.h"
+#include "platform/udp_socket.h"
 
 namespace qmx::link::testing {
 namespace {
@@ -220,6 +221,51 @@ TEST(LinkChoice, NeitherOptionOpensNothing) {
     EXPECT_TRUE(r.f.cmdStop.enabled());
     EXPECT_FALSE(r.comm1.isOpen());
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+}
+
+TEST(NetworkStart, BindsTheDiscoverySocketAndWaits) {
+    StartRig r;
+    int listsMade = 0;
+    r.svc.ResetDeviceList = [&] { ++listsMade; };
+    platform::UdpSocket discovery(r.loop);
+    r.link.setDiscoverySocket(discovery, "127.0.0.1", 0);
+    r.f.optComm[1].setValue(true);
+    r.f.Timer1.setEnabled(true);
+    r.link.StartRun_Click();
+    EXPECT_TRUE(discovery.isOpen());
+    EXPECT_EQ(discovery.remoteHost(), "255.255.255.255");
+    EXPECT_EQ(discovery.remotePort(), 12000);
+    EXPECT_EQ(r.f.Text2.text(), "正在查询设备，请稍候");
+    EXPECT_EQ(listsMade, 1);
+    EXPECT_FALSE(r.f.Timer1.enabled());
+    EXPECT_EQ(r.f.Timer1.interval(), 300);
+    EXPECT_EQ(r.f.timMscon.interval(), 5000);
+    EXPECT_FALSE(r.f.StartRun.enabled());
+    EXPECT_TRUE(r.f.cmdStop.enabled());
+    EXPECT_FALSE(r.comm1.isOpen());
+    r.run(2000);
+    EXPECT_TRUE(r.commands().empty());
+    EXPECT_TRUE(r.dialogs.messages().empty());
+}
+
+TEST(NetworkStart, PortInUseShowsTheSocketText) {
+    StartRig r;
+    r.svc.ResetDeviceList = [] {};
+    platform::UdpSocket taken(r.loop);
+    taken.bind(0, "127.0.0.1");
+    platform::UdpSocket discovery(r.loop);
+    r.link.setDiscoverySocket(discovery, "127.0.0.1", taken.localPort());
+    r.f.optComm[1].setValue(true);
+    r.link.StartRun_Click();
+    ASSERT_EQ(r.dialogs.messages().size(), 1u);
+    EXPECT_EQ(r.dialogs.messages()[0].text, "指定的端口被其他程序占用");
+    EXPECT_EQ(r.dialogs.messages()[0].title, "请注意Winsock错误!");
+    EXPECT_EQ(r.f.Text2.text(), "请排除错误原因后,重新开始");
+    EXPECT_TRUE(r.f.StartRun.enabled());
+    EXPECT_TRUE(r.f.optComm[0].enabled());
+    EXPECT_TRUE(r.f.optComm[1].enabled());
+    EXPECT_FALSE(r.f.cmdStop.enabled());
+    EXPECT_TRUE(r.logLines().empty());
 }
 
 TEST(TestCom, ProbeLeavesThePortClosed) {
