@@ -1,0 +1,487 @@
+#include "mainwin/syswrite.h"
+
+#include <utility>
+
+#include "common/device_constants.h"
+#include "common/numconv.h"
+#include "common/sysinfo.h"
+#include "mainwin/syswrite_text.h"
+#include "platform/failure.h"
+
+namespace qmx::mainwin {
+
+using common::State;
+
+Form1SysWrite::Form1SysWrite(State& state, common::Form1Controls& f, platform::Dialogs& dialogs,
+                             common::ErrorLog& log, link::Form1Link& link)
+    : st_(state), f_(f), dialogs_(dialogs), log_(log), link_(link) {}
+
+void Form1SysWrite::wire(link::LinkServices& svc) {
+    svc.SetSysInfoFix = [this] { SetSysInfoFix(); };
+    svc.SetSysInfo = [this] { SetSysInfo(); };
+    svc.GetPdtag = [this] { GetPdtag(); };
+    svc.SetPdtag = [this] { SetPdtag(); };
+    svc.DecodePdtagSerial21 = [this] { DecodePdtagSerial21(); };
+    svc.ShowPdTagSerial22 = [this] { ShowPdTagSerial22(); };
+    svc.GetMAC = [this] { GetMAC(); };
+    svc.WriteMAC = [this] { WriteMAC(); };
+    svc.WriteNetGate = [this] { WriteNetGate(); };
+    svc.DistributeMAC = [this] { DistributeMAC(); };
+    svc.DistributeNetGate = [this] { DistributeNetGate(); };
+
+    // The mixed zero/full values belong to the device whose job-89 reply
+    // brought them: a new system-information reply starts over, a job-89
+    // reply fills them.
+    svc.DecodeSysInfoSerial = [this, inner = svc.DecodeSysInfoSerial] {
+        aiMixFromDevice_ = false;
+        link::callHook(inner, "DecodeSysInfoSerial");
+    };
+    svc.DistributeAIMixZeroFull = [this, inner = svc.DistributeAIMixZeroFull] {
+        link::callHook(inner, "DistributeAIMixZeroFull");
+        aiMixFromDevice_ = true;
+    };
+    if (const auto* row = link_.catalogue().find(common::JOB_WRITE_AI_MIX_ZEROFULL)) {
+        link::SerialJobRow r = *row;
+        mixWriteBuilder_ = r.build;
+        r.build = [this](link::Form1Link& l, const link::SerialJobRow& row) { buildMixWrite(l, row); };
+        link_.catalogue().add(std::move(r));
+    }
+
+    f_.cmdSetPara.onClick = [this] { cmdSetPara_Click(); };
+    f_.bt_MAC.onClick = [this] { bt_MAC_Click(); };
+    f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };
+    f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
+    f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
+}
+
+bool Form1SysWrite::serialChosen() const { return f_.optComm[0].value(); }
+bool Form1SysWrite::networkChosen() const { return f_.optComm[1].value(); }
+
+void Form1SysWrite::message(const std::string& text, const std::string& title, platform::MessageIcon icon) {
+    platform::MessageBox box;
+    box.text = text;
+    box.title = title;
+    box.icon = icon;
+    dialogs_.message(box);
+}
+
+Form1SysWrite::Date Form1SysWrite::productionDate() const {
+    if (!st_.SysInfoShown.DateShown) {
+        const auto& r = st_.SysInfo;
+        return {r.ProdYear, r.ProdMonth, r.ProdDay};
+    }
+    return {f_.datePicker.year(), f_.datePicker.month(), f_.datePicker.day()};
+}
+
+void Form1SysWrite::callOut(const Proc& p, const char* tag) {
+    common::guarded(log_, tag, [&] { link::callHook(p, tag); });
+}
+
+bool Form1SysWrite::anyMixedSensor() const {
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto c = st_.SysInfo.SensorCode[i];
+        if (c == 1 || c == 2 || c == 24 || c == 25) return true;
+    }
+    return false;
+}
+
+void Form1SysWrite::linkStarted() {
+    aiMixFromDevice_ = false;
+    tagWriteBase_.reset();
+    macRead_.reset();
+}
+
+void Form1SysWrite::buildMixWrite(link::Form1Link& l, const link::SerialJobRow& r) {
+    // Values that no job-89 reply of this device filled would overwrite the
+    // device's calibration with zeros or with another device's values.
+    if (!aiMixFromDevice_) {
+        f_.Text2.setText(kNoMixValuesText);
+        return;
+    }
+    if (mixWriteBuilder_) mixWriteBuilder_(l, r);
+}
+
+// ===================================================================
+// The write command
+// ===================================================================
+
+bool Form1SysWrite::CheckParam() {
+    auto filled = [](const ui::TextBox& t) { return !t.text().empty(); };
+    for (const ui::TextBox* t : {&f_.txtSeries, &f_.txtModuleAddr, &f_.uPortTxt, &f_.cpuTxt, &f_.txtDIPrevent,
+                                 &f_.txtTempComp})
+        if (!filled(*t)) return false;
+    if (f_.ComboCold.text().empty()) return false;
+    for (const ui::TextBox* t : {&f_.ScanCtrl, &f_.ScanInterval, &f_.txtSubErr, &f_.txtSubcommIntv,
+                                 &f_.txt_RSDataTime[0], &f_.txtSubWaitTime, &f_.Text_ErrorTimeComm2,
+                                 &f_.Text_InterTimeComm2, &f_.txt_RSDataTime[1], &f_.Text_WaitTimeComm2})
+        if (!filled(*t)) return false;
+    for (int i = 0; i <= 10; ++i)
+        if (!filled(f_.prjTxt[i])) return false;
+    for (int i = 0; i < 8; ++i)
+        if (!filled(f_.txt_AQjust[i]) || !filled(f_.txt_AIUp[i]) || !filled(f_.txt_AIDown[i])) return false;
+    for (int i = 0; i < 6; ++i)
+        if (!filled(f_.txt_MAC[i])) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!filled(f_.txtIp[i])) return false;
+    return true;
+}
+
+bool Form1SysWrite::checkPrjval(int i, const char* notNumberText, std::int16_t* value) {
+    const auto n = common::parseNumber(f_.prjTxt[i].text());
+    if (!n) {
+        message(notNumberText, "提示", platform::MessageIcon::Exclamation);
+        return false;
+    }
+    // Beyond 32 bits is a conversion failure for the caller's trap.
+    const auto v = common::toInteger<std::int32_t>(*n);
+    if (v < -32768 || v > 32767) {
+        message(kPrjvalRangeText, "提示", platform::MessageIcon::Exclamation);
+        return false;
+    }
+    if (value) *value = static_cast<std::int16_t>(v);
+    return true;
+}
+
+void Form1SysWrite::cmdSetPara_Click() {
+    common::guarded(log_, "cmdSetPara_Click(Form1)", [&] {
+        const std::string hardware = f_.txthardwarenum.text();
+        const std::size_t hwLen = charCount(hardware);
+        if (hwLen != 14 && hwLen != 15) {
+            message(kHardwareNumberText, common::kAppTitle);
+            return;
+        }
+        auto& r = st_.SysInfo;
+        // Every type keeps its own prefix, so the DeviceID written is the
+        // one the device's type calls for.
+        const Date d = productionDate();
+        f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
+        f_.txtDevID.setText(ComposeDeviceId(DeviceIdStyle::Click, r.DeviceCode, f_.lblNUM.text(), hardware));
+
+        for (int i = 0; i <= 10; ++i) {
+            const int idx = f_.ChnlSensor[i].listIndex();
+            if (idx >= 0) r.SensorCode[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(idx);
+        }
+        for (int i = 0; i <= 10; ++i)
+            if (!checkPrjval(i, kPrjvalErrorText, nullptr)) return;
+        for (int i = 0; i < 8; ++i) {
+            const double v = common::leadingNumber(trimBlanks(f_.txt_AQjust[i].text()));
+            r.AQPrjval[static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(common::toInteger<std::int32_t>(v)));
+        }
+        if (!CheckParam()) {
+            message(kParamEmptyText, common::kAppTitle);
+            return;
+        }
+        ChangeParameter();
+
+        auto& ch = st_.MainChannel;
+        // One rule decides both the sequence and the block job 4 sends: a
+        // single-block sequence always carries the long block, so no edit
+        // of the long block's fields is left unsent.
+        if (common::UseSysInfoFix(r.DeviceCode, r.InnerVersion)) {
+            bt_MAC_Click();
+            if (serialChosen()) {
+                if (anyMixedSensor()) {
+                    // Job 90 writes back values read from this device; when
+                    // none were read, job 89 reads them first.
+                    if (aiMixFromDevice_)
+                        ch.seed(common::JOB_CIRCULAR_READ,
+                                {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_WRITE_SYSINFO});
+                    else
+                        ch.seed(common::JOB_CIRCULAR_READ,
+                                {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_READ_AI_MIX_ZEROFULL,
+                                 common::JOB_WRITE_SYSINFO});
+                } else {
+                    ch.seed(common::JOB_CIRCULAR_READ, {common::JOB_WRITE_SYSINFO});
+                }
+            } else if (networkChosen()) {
+                ch.seed(common::JOB_NET_CIRCULAR_READ, {common::JOB_WRITE_SYSINFO});
+            }
+        } else {
+            if (serialChosen()) {
+                ch.seed(common::JOB_CIRCULAR_READ, {common::JOB_READ_PDTAG, common::JOB_WRITE_SYSINFO});
+                callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+                ch.push(common::JOB_WRITE_AI_WARNING);
+            } else if (networkChosen()) {
+                ch.seed(common::JOB_NET_CIRCULAR_READ, {NET_JOB_READ_PDTAG, common::JOB_WRITE_SYSINFO});
+                callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+                ch.push(common::JOB_WRITE_AI_WARNING);
+                st_.PdTagToSend = -1;
+                tagWriteBase_.reset();
+            }
+            callOut(hooks.Command3_Click, "Command3_Click(Form1)");
+            bt_NetGate_Click();
+        }
+        f_.Text2.setText(kWritingSysInfoText);
+    });
+}
+
+void Form1SysWrite::cmdSetPara_Vk() {
+    common::guarded(log_, "cmdSetPara_Vk(Form1)", [&] {
+        auto& r = st_.SysInfo;
+        const Date d = productionDate();
+        f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
+        f_.txtDevID.setText(
+            ComposeDeviceId(DeviceIdStyle::Production, r.DeviceCode, f_.lblNUM.text(), f_.txthardwarenum.text()));
+        ChangeParameter();
+
+        auto& ch = st_.MainChannel;
+        using namespace common;
+        if (serialChosen()) {
+            ch.seed(JOB_CIRCULAR_READ, {JOB_WRITE_FULL, JOB_WRITE_ZERO, JOB_WRITE_SYSINFO, JOB_READ_PDTAG,
+                                        JOB_WRITE_PDTAG});
+            callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            st_.AQPairWrite = -1;
+            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            ch.push(JOB_WRITE_AI_WARNING);
+        } else if (networkChosen()) {
+            ch.seed(JOB_NET_CIRCULAR_READ, {NET_JOB_WRITE_FULL, NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
+                                            JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
+            callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            st_.AQPairWrite = -1;
+            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            ch.push(JOB_WRITE_AI_WARNING);
+            st_.PdTagToSend = -1;
+            tagWriteBase_.reset();
+        }
+        callOut(hooks.Command3_Click, "Command3_Click(Form1)");
+        bt_MAC_Click();
+        f_.Text2.setText(kWritingSysInfoText);
+    });
+}
+
+// ===================================================================
+// Window into record
+// ===================================================================
+
+namespace {
+
+// A 16-bit or byte field from a box: only a number in the field's range
+// changes it.
+template <class T>
+void rangedField(const ui::TextBox& box, T& field, std::int32_t max) {
+    const auto n = common::parseNumber(box.text());
+    if (!n) return;
+    const auto v = common::toInteger<std::int32_t>(*n);
+    if (v >= 0 && v <= max) field = static_cast<T>(v);
+}
+
+}  // namespace
+
+void Form1SysWrite::ChangeParameter() {
+    common::guarded(log_, "ChangeParameter(Form1)", [&] {
+        auto& r = st_.SysInfo;
+
+        const std::int32_t addr = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtModuleAddr.text())) % 256;
+        const std::int32_t series = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtSeries.text())) % 65536;
+        const auto addrByte = common::toInteger<std::uint8_t>(addr);
+        r.ModuleAddr = addrByte;
+        r.Series = series;
+
+        for (int i = 0; i < 4; ++i)
+            r.IpAddr[static_cast<std::size_t>(i)] = common::textToInteger<std::uint8_t>(f_.txtIp[i].text());
+
+        // Each field of the port settings comes from its own list; a list
+        // without a selection keeps the record's bits, so a device whose
+        // code the window could not show keeps it, and a lower baud rate
+        // can be written over a higher one.
+        static constexpr std::uint8_t kParityBits[5] = {0x00, 0x40, 0x80, 0xC0, 0xC0};
+        for (int p = 0; p < 2; ++p) {
+            auto& port = r.PortCfg[static_cast<std::size_t>(p)];
+            std::uint8_t line = port.LineCfg;
+            const int parity = f_.Combo6[p].listIndex();
+            if (parity >= 0 && parity < 5) line = static_cast<std::uint8_t>((line & 0x3F) | kParityBits[parity]);
+            if (const int i = f_.Combo7[p].listIndex(); i >= 0)
+                line = static_cast<std::uint8_t>((line & ~0x20) | ((i & 1) << 5));
+            if (const int i = f_.Combo8[p].listIndex(); i >= 0)
+                line = static_cast<std::uint8_t>((line & ~0x10) | ((i & 1) << 4));
+            if (const int i = f_.Combo9[p].listIndex(); i >= 0)
+                line = static_cast<std::uint8_t>((line & 0xF0) | (i & 0x0F));
+            port.LineCfg = line;
+
+            // Mark parity is the parity bits of LineCfg together with bit 4
+            // of ProtoCfg.
+            const int protocol = f_.Combo10[p].listIndex();
+            const int base = protocol >= 0 ? protocol : (port.ProtoCfg & ~0x10);
+            const int mark = parity >= 0 ? (parity == 4 ? 0x10 : 0) : (port.ProtoCfg & 0x10);
+            port.ProtoCfg = static_cast<std::uint8_t>(base | mark);
+        }
+
+        const int filter = f_.ComboADFilter.listIndex();
+        if (filter == 0) {
+            const int rate = f_.ComboADRate.listIndex();
+            r.ADRate = static_cast<std::uint8_t>(rate >= 0 ? rate : (r.ADRate & 0x0F));
+        } else if (filter == 1) {
+            const int rate = f_.ComboADRate1.listIndex();
+            r.ADRate = static_cast<std::uint8_t>(0x10 | (rate >= 0 ? rate : (r.ADRate & 0x0F)));
+        }
+
+        const auto di = static_cast<std::uint16_t>(common::textToInteger<std::int32_t>(f_.txtDIPrevent.text()));
+        r.DIPrevent = {static_cast<std::uint8_t>(di & 0xFF), static_cast<std::uint8_t>(di >> 8)};
+
+        r.TempComp = common::textToInteger<std::int16_t>(f_.txtTempComp.text());
+
+        r.ColdFlags = common::ColdFlagsToWrite(r.ColdFlags, st_.SysInfoShown.ColdIndex, f_.ComboCold.listIndex());
+
+        if (st_.SysInfoShown.DateShown) {
+            const int year = f_.datePicker.year();
+            r.ProdYear = static_cast<std::uint16_t>(year < 1 || year > 3000 ? 1900 : year);
+            r.ProdMonth = static_cast<std::uint8_t>(f_.datePicker.month());
+            r.ProdDay = static_cast<std::uint8_t>(f_.datePicker.day());
+        }
+        r.ProdHour = static_cast<std::uint8_t>(f_.timePicker.hour());
+        r.ProdMinute = static_cast<std::uint8_t>(f_.timePicker.minute());
+        r.ProdSecond = static_cast<std::uint8_t>(f_.timePicker.second());
+
+        for (int p = 0; p < 2; ++p) {
+            const int i = f_.ComboMS[p].listIndex();
+            if (i >= 0) r.MasterSlave[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(i);
+        }
+
+        rangedField(f_.uPortTxt, r.UdpPort, 65535);
+        rangedField(f_.cpuTxt, r.CpuType, 65535);
+        rangedField(f_.txtSubErr, r.SubErr, 255);
+        rangedField(f_.txtSubcommIntv, r.SubIntv, 65535);
+        rangedField(f_.txtSubWaitTime, r.SubWait, 65535);
+        rangedField(f_.ScanCtrl, r.RecoverCtrl, 65535);
+        rangedField(f_.ScanInterval, r.RecoverInterval, 65535);
+
+        for (int p = 0; p < 2; ++p)
+            r.PacketGap[static_cast<std::size_t>(p)] =
+                common::toInteger<std::uint8_t>(common::leadingNumber(f_.txt_RSDataTime[p].text()));
+    });
+}
+
+// ===================================================================
+// Record into blocks
+// ===================================================================
+
+namespace {
+
+// Port-2 values are shown from 0 to 65535 and stored in 16 bits; negative
+// values down to -32768 are taken as the device's own signed reading.
+std::uint16_t comm2Word(const ui::TextBox& box) {
+    const auto v = common::textToInteger<std::int32_t>(box.text());
+    if (v < -32768 || v > 65535) throw Failure(failtext::kOverflow);
+    return static_cast<std::uint16_t>(v);
+}
+
+}  // namespace
+
+bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong) {
+    using namespace common;
+    const auto& r = st_.SysInfo;
+    b.assign(longBlock ? kSysInfoFixBlockLen : kSysInfoShortBlockLen, 0);
+
+    put32le(b, 0, static_cast<std::uint32_t>(r.Series));
+    for (std::size_t i = 0; i < 4; ++i) b[4 + i] = r.IpAddr[i];
+    b[8] = r.ModuleAddr;
+    b[9] = r.PortCfg[0].LineCfg;
+    b[10] = r.PortCfg[0].ProtoCfg;
+    b[11] = r.PortCfg[1].LineCfg;
+    b[12] = r.PortCfg[1].ProtoCfg;
+    b[13] = r.ADRate;
+    b[14] = r.DIPrevent[0];
+    b[15] = r.DIPrevent[1];
+    put16le(b, 16, static_cast<std::uint16_t>(r.TempComp));
+    b[18] = r.ColdFlags;
+    put16le(b, 19, r.ProdYear);
+    b[21] = r.ProdMonth;
+    b[22] = r.ProdDay;
+    b[23] = r.ProdHour;
+    b[24] = r.ProdMinute;
+    b[25] = r.ProdSecond;
+    b[26] = r.MasterSlave[0];
+    b[27] = r.MasterSlave[1];
+    std::uint8_t low = 0, high = 0;
+    for (std::size_t i = 0; i < 8; ++i) low = static_cast<std::uint8_t>(low | ((r.ChnlEnable[i] & 1) << i));
+    for (std::size_t i = 8; i < 11; ++i) high = static_cast<std::uint8_t>(high | ((r.ChnlEnable[i] & 1) << (i - 8)));
+    b[28] = low;
+    put16le(b, 29, r.UdpPort);
+    put16le(b, 31, r.CpuType);
+    b[33] = r.SubErr;
+    put16le(b, 34, r.SubIntv);
+    put16le(b, 36, r.SubWait);
+    put16le(b, 38, r.RecoverCtrl);
+    put16le(b, 40, r.RecoverInterval);
+    b[42] = r.PacketGap[0];
+    b[43] = r.PacketGap[1];
+    b[44] = high;
+
+    putBytes(b, kGuardMarkAt, GuardMark);
+    b[47] = textToInteger<std::uint8_t>(f_.Text_ErrorTimeComm2.text());
+    put16le(b, 48, comm2Word(f_.Text_InterTimeComm2));
+    put16le(b, 50, comm2Word(f_.Text_WaitTimeComm2));
+    if (!longBlock) return true;
+
+    putBytes(b, kGuardMarkLongAt, GuardMark);
+    for (int i = 0; i < 6; ++i) {
+        auto& box = f_.txt_MAC[i];
+        const std::string t = box.text();
+        if (!isHexText(t)) {
+            box.setFocus();
+            box.setSelStart(0);
+            box.setSelLength(static_cast<int>(charCount(t)));
+            message(" " + std::to_string(i) + kMacBoxErrorSuffix, kAppTitle);
+            return false;
+        }
+        b[54 + static_cast<std::size_t>(i)] = hexByte(t, false);
+    }
+    for (std::size_t i = 0; i < 11; ++i) b[60 + i] = r.SensorCode[i];
+    for (int i = 0; i <= 10; ++i) {
+        std::int16_t v = 0;
+        if (!checkPrjval(i, kPrjvalErrorBlockText, &v)) return false;
+        put16le(b, 71 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(v));
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int kind = f_.ComboType2[i].listIndex();
+        if (kind < 0) throw Failure(failtext::kInvalidPropertyValue, 380);
+        b[93 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kind);
+    }
+    for (std::size_t i = 0; i < 8; ++i) put16le(b, 101 + 2 * i, static_cast<std::uint16_t>(r.AQPrjval[i]));
+    for (int i = 0; i < 8; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        put16le(b, 117 + 2 * ui,
+                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(f_.txt_AIUp[i].text()))));
+        put16le(b, 133 + 2 * ui,
+                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(f_.txt_AIDown[i].text()))));
+    }
+    const std::string deviceId = f_.txtDevID.text();
+    if (serialLong) f_.txtDevID.setText(std::string(16, '0') + midChars(deviceId, 17, 16));
+    putBytes(b, 149, PackDeviceId(deviceId));
+    putBytes(b, 181, PackPdTag(f_.txtPD_Tag.text(), kPdTagPadLong));
+    return true;
+}
+
+void Form1SysWrite::sendSerialBlock(bool longBlock, const char* tag) {
+    common::guarded(log_, tag, [&] {
+        const std::size_t carried = longBlock ? common::kSysInfoFixSerialLen : common::kSysInfoShortBlockLen;
+        const auto frameLen = static_cast<std::int16_t>(carried + common::kFrameOverhead);
+        link_.prepareFrame(4, frameLen, frameLen);
+        common::Bytes block;
+        if (!buildBlock(block, longBlock, longBlock)) return;
+        common::putBytes(st_.Serial.Frame, common::kFramePayloadAt, common::ByteView(block).first(carried));
+        link_.SendCommand();
+    });
+}
+
+bool Form1SysWrite::storeNetBlock(bool longBlock, const char* tag) {
+    bool complete = false;
+    common::guarded(log_, tag, [&] {
+        st_.NetSendBuf.assign(longBlock ? common::kSysInfoFixBlockLen : common::kSysInfoShortBlockLen, 0);
+        common::Bytes block;
+        if (!buildBlock(block, longBlock, false)) return;
+        st_.NetSendBuf = std::move(block);
+        complete = true;
+    });
+    return complete;
+}
+
+void Form1SysWrite::SetSysInfoFix() { sendSerialBlock(true, "SetSysInfoFix(Form1)"); }
+void Form1SysWrite::SetSysInfo() { sendSerialBlock(false, "SetSysInfo(Form1)"); }
+bool Form1SysWrite::StoreSysInfoFix() { return storeNetBlock(true, "StoreSysInfoFix(Form1)"); }
+bool Form1SysWrite::StoreSysInfo() { return storeNetBlock(false, "StoreSysInfo(Form1)"); }
+
+}  // namespace qmx::mainwin

@@ -1,0 +1,164 @@
+#pragma once
+// The main window's write-back of the system information: the write button
+// (F7) with its checks and job sequences, the copy of the window into the
+// record, the long and short write blocks on both links, DeviceID and
+// PD_Tag, MAC address and gateway.
+//
+// The window composes this part with the link and calls wire(), which hands
+// the link the request builders and decoders of these jobs and connects the
+// buttons. The network link calls the Store... builders, WriteMAC,
+// WriteNetGate and OnDeviceTagRead (reply to object 10010 subindex 2).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/bytes.h"
+#include "common/error_log.h"
+#include "common/form1_controls.h"
+#include "common/state.h"
+#include "link/form1_link.h"
+#include "link/services.h"
+#include "platform/dialogs.h"
+
+namespace qmx::mainwin {
+
+// Texts the user sees.
+inline constexpr const char* kHardwareNumberText = "硬件版号位数不正确";
+inline constexpr const char* kPrjvalErrorText = "工程校准值错误！";
+inline constexpr const char* kPrjvalErrorBlockText = "工程校准值错误!";
+inline constexpr const char* kPrjvalRangeText = "工程校准值超出范围!";
+inline constexpr const char* kParamEmptyText = "部分参数为空，不能写入！请核查后再操作";
+inline constexpr const char* kWritingSysInfoText = "正在设置系统信息，请稍候";
+inline constexpr const char* kMacBoxErrorSuffix = "号地址书写错误";
+inline constexpr const char* kPdTagReadOkText = "读DeviceID、PDTag成功";
+// A serial number from 4096 on does not fit the automatic MAC pattern; the
+// device's own MAC is kept, and without one nothing is written.
+inline constexpr const char* kNoMacToKeepText = "序列号大于4095，无法自动生成MAC地址，且未读到设备的MAC地址，不能写入MAC";
+// The DeviceID/PD_Tag write found no block freshly read from the device.
+inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDTag数据块，DeviceID、PDTag未写入";
+// The mixed zero/full write found no values read from this device.
+inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型零点满度值，未写入";
+
+// Network job numbers of the write sequences.
+inline constexpr std::int16_t NET_JOB_READ_PDTAG = 101;
+inline constexpr std::int16_t NET_JOB_WRITE_PDTAG = 102;
+inline constexpr std::int16_t NET_JOB_WRITE_ZERO = 6;
+inline constexpr std::int16_t NET_JOB_WRITE_FULL = 7;
+inline constexpr std::int16_t NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL = 18;
+inline constexpr std::int16_t NET_JOB_WRITE_MAC = 26;
+inline constexpr std::int16_t NET_JOB_READ_AQ_TYPE = 28;
+inline constexpr std::int16_t NET_JOB_WRITE_AQ_TYPE = 29;
+
+class Form1SysWrite {
+public:
+    using Proc = std::function<void()>;
+
+    // Procedures of other parts that the write command calls. Each traps
+    // its own failures; one that is not wired is logged under its own tag
+    // and the command goes on.
+    struct Hooks {
+        // channel services: AQ channel types (pushes 39/38 or 28/29) and
+        // sensor types (pushes 5)
+        Proc bt_WriteAQType_Click;
+        Proc Command3_Click;
+        // the network write request with NetSendBuf as payload
+        Proc WriteCmd;
+    };
+
+    Form1SysWrite(common::State& state, common::Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
+                  link::Form1Link& link);
+
+    Hooks hooks;
+
+    // Hands the link the builders and decoders of these jobs, takes over the
+    // mixed zero/full write (job 90) and connects the buttons, the MAC
+    // options and boxes. Call it after the channel services are wired: it
+    // wraps their decoders of replies 1 and 89.
+    void wire(link::LinkServices& services);
+
+    // ---- the write command
+    void cmdSetPara_Click();
+    void cmdSetPara_Vk();
+    bool CheckParam();
+
+    // ---- window into record, record into blocks
+    void ChangeParameter();
+    void SetSysInfoFix();
+    void SetSysInfo();
+    bool StoreSysInfoFix();
+    bool StoreSysInfo();
+
+    // ---- DeviceID and PD_Tag
+    void GetPdtag();
+    void SetPdtag();
+    bool StorePDTag();
+    // serial replies 21 and 22, inside the reply handler's trap
+    void DecodePdtagSerial21();
+    void ShowPdTagSerial22();
+    // network read reply of object 10010 subindex 2, inside the network
+    // reply handler's trap
+    void OnDeviceTagRead();
+    void DistributePDTagandDeviceID();
+    const common::Bytes& PdTagBuf() const { return pdTagBuf_; }
+
+    // ---- MAC address and gateway
+    void bt_MAC_Click();
+    void ophandornot_Click(int index);
+    void txt_MAC_GotFocus(int index);
+    void bt_NetGate_Click();
+    void GetMAC();
+    void WriteMAC();
+    void WriteNetGate();
+    void DistributeMAC();
+    void DistributeNetGate();
+
+    // ---- the mixed zero/full values (serial jobs 89 and 90)
+    // Whether a job-89 reply of the device now linked filled them.
+    bool aiMixFromDevice() const { return aiMixFromDevice_; }
+    // The link was started or another device chosen: values read before
+    // belong to another device.
+    void linkStarted();
+
+private:
+    bool serialChosen() const;
+    bool networkChosen() const;
+    void message(const std::string& text, const std::string& title,
+                 platform::MessageIcon icon = platform::MessageIcon::None);
+    // Year, month and day of the production date as the window shows it,
+    // or as the record holds it when the date control could not show it.
+    struct Date {
+        int year, month, day;
+    };
+    Date productionDate() const;
+    // The engineering value checks of the write button and the long block:
+    // false after the message.
+    bool checkPrjval(int i, const char* notNumberText, std::int16_t* value);
+    // The block; false when a check stopped it (after its message). Fails
+    // through Failure for conversions. `serialLong` turns the first sixteen
+    // characters of txtDevID into "0" as the serial long write does.
+    bool buildBlock(common::Bytes& block, bool longBlock, bool serialLong);
+    void sendSerialBlock(bool longBlock, const char* tag);
+    bool storeNetBlock(bool longBlock, const char* tag);
+    bool anyMixedSensor() const;
+    void callOut(const Proc& p, const char* tag);
+    void buildMixWrite(link::Form1Link& l, const link::SerialJobRow& r);
+
+    common::State& st_;
+    common::Form1Controls& f_;
+    platform::Dialogs& dialogs_;
+    common::ErrorLog& log_;
+    link::Form1Link& link_;
+
+    common::Bytes pdTagBuf_;
+    // The block of object 10010 that the read ahead of a network
+    // DeviceID/PD_Tag write brought back; used once.
+    std::optional<common::Bytes> tagWriteBase_;
+    // The MAC the device reported last.
+    std::optional<std::array<std::uint8_t, 6>> macRead_;
+    bool aiMixFromDevice_ = false;
+    link::SerialBuilder mixWriteBuilder_;
+};
+
+}  // namespace qmx::mainwin

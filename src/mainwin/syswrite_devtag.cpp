@@ -1,0 +1,84 @@
+// DeviceID and PD_Tag: serial commands 21 and 22, the 82-byte block of
+// object 10010 over the network.
+#include "common/device_constants.h"
+#include "mainwin/syswrite.h"
+#include "mainwin/syswrite_text.h"
+#include "platform/cp936.h"
+
+namespace qmx::mainwin {
+
+namespace {
+
+std::string fieldText(common::ByteView bytes, std::size_t at) {
+    const auto field = common::slice(bytes, at, kTagFieldLen);
+    return platform::cp936ToUtf8(std::string(field.begin(), field.end()));
+}
+
+}  // namespace
+
+void Form1SysWrite::GetPdtag() {
+    common::guarded(log_, "GetPdtag(Form1)", [&] {
+        link_.prepareFrame(21, 7, 71);
+        link_.SendCommand();
+    });
+}
+
+void Form1SysWrite::SetPdtag() {
+    common::guarded(log_, "SetPdtag(Form1)", [&] {
+        const TagField id = PackDeviceId(f_.txtDevID.text());
+        const TagField tag = PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad);
+        link_.prepareFrame(22, 71, 71);
+        common::putBytes(st_.Serial.Frame, 3, id);
+        common::putBytes(st_.Serial.Frame, 35, tag);
+        link_.SendCommand();
+    });
+}
+
+void Form1SysWrite::DecodePdtagSerial21() {
+    const auto& fr = st_.Serial.Frame;
+    f_.txthardwarenum.setText(HardwareNumberFromDeviceId(fieldText(fr, 3)));
+    f_.txtPD_Tag.setText(fieldText(fr, 35));
+}
+
+void Form1SysWrite::ShowPdTagSerial22() { f_.txtPD_Tag.setText(fieldText(st_.Serial.Frame, 35)); }
+
+void Form1SysWrite::OnDeviceTagRead() {
+    const auto block = common::slice(st_.NetRecvBuf, common::kReplyDataAt, common::kDeviceTagBlockLen);
+    if (st_.PdTagToSend != 0) {
+        st_.PdTagToSend = 0;
+        st_.NetSendBuf.assign(block.begin(), block.end());
+        tagWriteBase_ = st_.NetSendBuf;
+        return;
+    }
+    pdTagBuf_.assign(block.begin(), block.end());
+    f_.Text2.setText(kPdTagReadOkText);
+    DistributePDTagandDeviceID();
+}
+
+void Form1SysWrite::DistributePDTagandDeviceID() {
+    common::guarded(log_, "DistributePDTagandDeviceID(Form1)", [&] {
+        f_.txthardwarenum.setText(HardwareNumberFromDeviceId(fieldText(pdTagBuf_, 0)));
+        f_.txtPD_Tag.setText(fieldText(pdTagBuf_, 32));
+    });
+}
+
+bool Form1SysWrite::StorePDTag() {
+    bool complete = false;
+    common::guarded(log_, "StorePDTag(Form1)", [&] {
+        // Only the block the read ahead of this write brought back goes out:
+        // its last 18 bytes are the device's own and must return unchanged.
+        if (!tagWriteBase_ || tagWriteBase_->size() != common::kDeviceTagBlockLen) {
+            f_.Text2.setText(kNoTagBlockText);
+            return;
+        }
+        common::Bytes block = *tagWriteBase_;
+        tagWriteBase_.reset();
+        common::putBytes(block, 32, PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad));
+        common::putBytes(block, 0, PackDeviceId(f_.txtDevID.text()));
+        st_.NetSendBuf = std::move(block);
+        complete = true;
+    });
+    return complete;
+}
+
+}  // namespace qmx::mainwin

@@ -1,0 +1,166 @@
+// MAC address and gateway: the two buttons, the automatic MAC, the requests
+// and the decoders of their replies on both links.
+#include "common/device_constants.h"
+#include "common/numconv.h"
+#include "mainwin/syswrite.h"
+#include "mainwin/syswrite_text.h"
+
+namespace qmx::mainwin {
+
+void Form1SysWrite::bt_MAC_Click() {
+    common::guarded(log_, "bt_MAC_Click(Form1)", [&] {
+        const Date d = productionDate();
+        const int yy = d.year % 100;
+
+        if (f_.ophandornot[1].value()) {
+            const double s = common::leadingNumber(f_.txtSeries.text());
+            if (s >= 4096) {
+                // The high byte of such a serial number does not fit beside
+                // the month: the device keeps the MAC it reported, provided
+                // the boxes still show it.
+                bool kept = macRead_.has_value();
+                for (int i = 0; kept && i < 6; ++i)
+                    kept = f_.txt_MAC[i].text() == HexText((*macRead_)[static_cast<std::size_t>(i)]);
+                if (!kept) {
+                    message(kNoMacToKeepText, common::kAppTitle);
+                    return;
+                }
+            } else {
+                f_.txt_MAC[0].setText("00");
+                f_.txt_MAC[1].setText("FC");
+                f_.txt_MAC[2].setText(HexText(yy));
+                f_.txt_MAC[3].setText(HexText(d.month));
+                f_.txt_MAC[4].setText(HexText(d.day));
+                if (s > 255) {
+                    const auto n = common::textToInteger<std::int32_t>(trimBlanks(f_.txtSeries.text()));
+                    const int lo = n & 0xFF;
+                    const int hi = (n >> 8) & 0xFF;
+                    f_.txt_MAC[5].setText(HexText(lo));
+                    f_.txt_MAC[3].setText(HexText(hi) + trimBlanks(f_.txt_MAC[3].text()));
+                } else {
+                    f_.txt_MAC[5].setText(HexText(s));
+                }
+            }
+        }
+
+        for (int i = 0; i < 6; ++i) {
+            auto& box = f_.txt_MAC[i];
+            const std::string t = box.text();
+            if (!isHexText(t)) {
+                box.setFocus();
+                box.setSelStart(0);
+                box.setSelLength(static_cast<int>(charCount(t)));
+                message(" " + std::to_string(i) + kMacBoxErrorSuffix, common::kAppTitle);
+                return;
+            }
+        }
+
+        if (serialChosen()) {
+            st_.MainChannel.push(common::JOB_WRITE_MAC);
+            st_.JobArg = 0;
+        } else if (networkChosen()) {
+            st_.MainChannel.push(NET_JOB_WRITE_MAC);
+            st_.JobArg = 0;
+        }
+    });
+}
+
+void Form1SysWrite::ophandornot_Click(int index) {
+    if (index != 1) return;
+    for (int i = 0; i < 6; ++i) f_.txt_MAC[i].setEnabled(false);
+}
+
+void Form1SysWrite::txt_MAC_GotFocus(int index) {
+    auto& box = f_.txt_MAC[index];
+    box.setSelStart(0);
+    box.setSelLength(static_cast<int>(charCount(box.text())));
+}
+
+void Form1SysWrite::bt_NetGate_Click() {
+    common::guarded(log_, "bt_NetGate_Click(Form1)", [&] { st_.MainChannel.push(common::JOB_WRITE_NETGATE); });
+}
+
+void Form1SysWrite::GetMAC() {
+    common::guarded(log_, "GetMAC(Form1)", [&] {
+        link_.prepareFrame(37, 7, 13);
+        link_.SendCommand();
+    });
+}
+
+void Form1SysWrite::WriteMAC() {
+    common::guarded(log_, "WriteMAC(Form1)", [&] {
+        std::array<std::uint8_t, 6> mac{};
+        for (int i = 0; i < 6; ++i) mac[static_cast<std::size_t>(i)] = hexByte(f_.txt_MAC[i].text(), true);
+        if (serialChosen()) {
+            link_.prepareFrame(36, 13, 13);
+            common::putBytes(st_.Serial.Frame, 3, mac);
+            link_.SendCommand();
+        } else if (networkChosen()) {
+            st_.NetSendBuf.assign(mac.begin(), mac.end());
+            link::callHook(hooks.WriteCmd, "WriteCmd");
+        }
+    });
+}
+
+void Form1SysWrite::WriteNetGate() {
+    common::guarded(log_, "WriteNetGate(Form1)", [&] {
+        std::array<std::uint8_t, 8> block{};
+        for (int i = 0; i < 4; ++i) {
+            block[static_cast<std::size_t>(i)] = common::textToInteger<std::uint8_t>(f_.txtGate[i].text());
+            block[static_cast<std::size_t>(4 + i)] = common::textToInteger<std::uint8_t>(f_.txtSubNet[i].text());
+        }
+        if (serialChosen()) {
+            link_.prepareFrame(78, 15, 7);
+            common::putBytes(st_.Serial.Frame, 3, block);
+            link_.SendCommand();
+        } else {
+            st_.NetSendBuf.assign(block.begin(), block.end());
+            link::callHook(hooks.WriteCmd, "WriteCmd");
+        }
+    });
+}
+
+void Form1SysWrite::DistributeMAC() {
+    common::guarded(log_, "DistributeMAC(Form1)", [&] {
+        std::size_t at = 0;
+        const common::Bytes* src = nullptr;
+        if (serialChosen()) {
+            src = &st_.Serial.Frame;
+            at = common::kFramePayloadAt;
+        } else if (networkChosen()) {
+            src = &st_.NetRecvBuf;
+            at = common::kReplyDataAt;
+        } else {
+            return;
+        }
+        std::array<std::uint8_t, 6> mac{};
+        for (std::size_t i = 0; i < 6; ++i) {
+            mac[i] = common::u8(*src, at + i);
+            f_.txt_MAC[static_cast<int>(i)].setText(HexText(mac[i]));
+        }
+        macRead_ = mac;
+    });
+}
+
+void Form1SysWrite::DistributeNetGate() {
+    common::guarded(log_, "DistributeNetGate(Form1)", [&] {
+        std::size_t at = 0;
+        const common::Bytes* src = nullptr;
+        if (serialChosen()) {
+            src = &st_.Serial.Frame;
+            at = common::kFramePayloadAt;
+        } else if (networkChosen()) {
+            src = &st_.NetRecvBuf;
+            at = common::kReplyDataAt;
+        } else {
+            return;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
+            f_.txtGate[i].setText(std::to_string(common::u8(*src, at + ui)));
+            f_.txtSubNet[i].setText(std::to_string(common::u8(*src, at + 4 + ui)));
+        }
+    });
+}
+
+}  // namespace qmx::mainwin

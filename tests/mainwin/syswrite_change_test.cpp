@@ -1,0 +1,212 @@
+// The copy of the main window's system parameters into the record.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "syswrite_rig.h"
+
+namespace qmx::mainwin {
+namespace {
+
+using testing::SysWriteRig;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Boxes that every copy reads, holding valid values.
+void fillBoxes(SysWriteRig& r) {
+    auto& f = r.f;
+    f.txtModuleAddr.setText("1");
+    f.txtSeries.setText("12");
+    for (int i = 0; i < 4; ++i) f.txtIp[i].setText("10");
+    f.txtDIPrevent.setText("10");
+    f.txtTempComp.setText("0");
+    f.datePicker.setDate(2016, 5, 9);
+    f.timePicker.setTime(8, 30, 0);
+    for (auto* t : {&f.uPortTxt, &f.cpuTxt, &f.txtSubErr, &f.txtSubcommIntv, &f.txtSubWaitTime, &f.ScanCtrl,
+                    &f.ScanInterval})
+        t->setText("1");
+    f.txt_RSDataTime[0].setText("5");
+    f.txt_RSDataTime[1].setText("5");
+}
+
+TEST(ChangeParameter, PortSettingsTakeEachSelectedListAndKeepTheRest) {
+    struct Case {
+        const char* name;
+        std::uint8_t line, proto;
+        int parity, data, stop, baud, protocol;  // -1: no selection
+        std::uint8_t wantLine, wantProto;
+    } cases[] = {
+        {"all selected", 0x03, 0x01, 2, 1, 1, 4, 3, 0xB4, 0x03},
+        {"mark parity with ModbusRTU", 0x03, 0x01, 4, 0, 0, 3, 1, 0xC3, 0x11},
+        {"space parity clears mark", 0xC3, 0x11, 3, 0, 0, 3, 1, 0xC3, 0x01},
+        {"baud lowered from 9600 to 1200 without parity", 0x03, 0x01, -1, -1, -1, 0, -1, 0x00, 0x01},
+        {"baud code the list cannot show is kept", 0x6C, 0x02, 1, 1, 0, -1, 2, 0x6C, 0x02},
+        {"nothing selected keeps both bytes", 0xF7, 0x1F, -1, -1, -1, -1, -1, 0xF7, 0x1F},
+        {"protocol alone", 0x43, 0x01, -1, -1, -1, -1, 6, 0x43, 0x06},
+        {"mark kept with protocol alone", 0xC3, 0x11, -1, -1, -1, -1, 2, 0xC3, 0x12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SysWriteRig r;
+        fillBoxes(r);
+        r.st.SysInfo.PortCfg[1] = {c.line, c.proto};
+        r.f.Combo6[1].setListIndex(c.parity);
+        r.f.Combo7[1].setListIndex(c.data);
+        r.f.Combo8[1].setListIndex(c.stop);
+        r.f.Combo9[1].setListIndex(c.baud);
+        r.f.Combo10[1].setListIndex(c.protocol);
+        r.sw.ChangeParameter();
+        EXPECT_EQ(r.st.SysInfo.PortCfg[1].LineCfg, c.wantLine);
+        EXPECT_EQ(r.st.SysInfo.PortCfg[1].ProtoCfg, c.wantProto);
+        EXPECT_THAT(r.logTags(), IsEmpty());
+    }
+}
+
+TEST(ChangeParameter, ListsAndRangedBoxes) {
+    struct Case {
+        const char* name;
+        std::function<void(SysWriteRig&)> setup;
+        std::function<void(const common::SysInfoRecord&)> check;
+    } cases[] = {
+        {"filter list empty keeps the rate byte",
+         [](SysWriteRig& r) {
+             r.st.SysInfo.ADRate = 0x27;
+             r.f.ComboADFilter.setListIndex(-1);
+         },
+         [](const auto& s) { EXPECT_EQ(s.ADRate, 0x27); }},
+        {"no filter, rate 3",
+         [](SysWriteRig& r) {
+             r.f.ComboADFilter.setListIndex(0);
+             r.f.ComboADRate.setListIndex(3);
+         },
+         [](const auto& s) { EXPECT_EQ(s.ADRate, 0x03); }},
+        {"filter on, its rate list empty keeps the rate",
+         [](SysWriteRig& r) {
+             r.st.SysInfo.ADRate = 0x06;
+             r.f.ComboADFilter.setListIndex(1);
+             r.f.ComboADRate1.setListIndex(-1);
+         },
+         [](const auto& s) { EXPECT_EQ(s.ADRate, 0x16); }},
+        {"master/slave list empty keeps its byte",
+         [](SysWriteRig& r) {
+             r.st.SysInfo.MasterSlave = {0, 2};
+             r.f.ComboMS[0].setListIndex(1);
+             r.f.ComboMS[1].setListIndex(-1);
+         },
+         [](const auto& s) { EXPECT_THAT(s.MasterSlave, ElementsAre(1, 2)); }},
+        {"year 3500 is sent as 1900",
+         [](SysWriteRig& r) { r.f.datePicker.setDate(3500, 2, 3); },
+         [](const auto& s) {
+             EXPECT_EQ(s.ProdYear, 1900);
+             EXPECT_EQ(s.ProdMonth, 2);
+             EXPECT_EQ(s.ProdDay, 3);
+         }},
+        {"a date the window could not show keeps the record's",
+         [](SysWriteRig& r) {
+             r.st.SysInfo.ProdYear = 1000;
+             r.st.SysInfo.ProdMonth = 4;
+             r.st.SysInfo.ProdDay = 5;
+             r.st.SysInfoShown.DateShown = false;
+         },
+         [](const auto& s) {
+             EXPECT_EQ(s.ProdYear, 1000);
+             EXPECT_EQ(s.ProdMonth, 4);
+             EXPECT_EQ(s.ProdDay, 5);
+             EXPECT_EQ(s.ProdHour, 8);
+         }},
+        {"module address 300 and series 70000 wrap",
+         [](SysWriteRig& r) {
+             r.f.txtModuleAddr.setText("300");
+             r.f.txtSeries.setText("70000");
+         },
+         [](const auto& s) {
+             EXPECT_EQ(s.ModuleAddr, 44);
+             EXPECT_EQ(s.Series, 4464);
+         }},
+        {"series -70000 keeps its sign",
+         [](SysWriteRig& r) { r.f.txtSeries.setText("-70000"); },
+         [](const auto& s) { EXPECT_EQ(s.Series, -4464); }},
+        {"DI debounce goes out as a 16-bit number",
+         [](SysWriteRig& r) { r.f.txtDIPrevent.setText("300"); },
+         [](const auto& s) { EXPECT_THAT(s.DIPrevent, ElementsAre(0x2C, 0x01)); }},
+        {"ranged boxes: out of range or not a number leave the field",
+         [](SysWriteRig& r) {
+             r.st.SysInfo.UdpPort = 7;
+             r.st.SysInfo.SubErr = 8;
+             r.st.SysInfo.CpuType = 9;
+             r.f.uPortTxt.setText("65536");
+             r.f.txtSubErr.setText("256");
+             r.f.cpuTxt.setText("abc");
+             r.f.txtSubcommIntv.setText("12.5");
+             r.f.ScanInterval.setText("65535");
+         },
+         [](const auto& s) {
+             EXPECT_EQ(s.UdpPort, 7);
+             EXPECT_EQ(s.SubErr, 8);
+             EXPECT_EQ(s.CpuType, 9);
+             EXPECT_EQ(s.SubIntv, 12);
+             EXPECT_EQ(s.RecoverInterval, 65535);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SysWriteRig r;
+        fillBoxes(r);
+        c.setup(r);
+        r.sw.ChangeParameter();
+        c.check(r.st.SysInfo);
+        EXPECT_THAT(r.logTags(), IsEmpty());
+    }
+}
+
+TEST(ChangeParameter, ColdFlagsChangeOnlyWhenTheSelectionChanged) {
+    struct Case {
+        std::uint8_t flags;
+        int shown, picked;
+        std::uint8_t want;
+    } cases[] = {
+        {0x04, 0, 0, 0x04},   // one of the two bits: shown NO, written back as it was
+        {0xC4, 1, 1, 0xC4},
+        {0x04, 0, 1, 0x44},   // changed to YES
+        {0x46, 1, 0, 0x02},   // changed to NO
+        {0x46, 1, -1, 0x46},  // no selection
+    };
+    for (const auto& c : cases) {
+        SysWriteRig r;
+        fillBoxes(r);
+        r.st.SysInfo.ColdFlags = c.flags;
+        r.st.SysInfoShown.ColdIndex = static_cast<std::int16_t>(c.shown);
+        r.f.ComboCold.setListIndex(c.picked);
+        r.sw.ChangeParameter();
+        EXPECT_EQ(r.st.SysInfo.ColdFlags, c.want) << int(c.flags) << " " << c.picked;
+    }
+}
+
+TEST(ChangeParameter, AFailingConversionStopsTheCopyThere) {
+    SysWriteRig r;
+    fillBoxes(r);
+    r.st.SysInfo.ModuleAddr = 9;
+    r.st.SysInfo.Series = 99;
+    r.f.txtModuleAddr.setText("-5");
+    r.sw.ChangeParameter();
+    EXPECT_EQ(r.st.SysInfo.ModuleAddr, 9);
+    EXPECT_EQ(r.st.SysInfo.Series, 99);
+    EXPECT_THAT(r.logTags(), ElementsAre("ChangeParameter(Form1)"));
+
+    SysWriteRig r2;
+    fillBoxes(r2);
+    r2.st.SysInfo.TempComp = 5;
+    r2.st.SysInfo.UdpPort = 6;
+    r2.f.txtTempComp.setText("40000");
+    r2.f.uPortTxt.setText("100");
+    r2.sw.ChangeParameter();
+    EXPECT_EQ(r2.st.SysInfo.TempComp, 5);
+    EXPECT_EQ(r2.st.SysInfo.UdpPort, 6);  // a later step
+    EXPECT_EQ(r2.st.SysInfo.ModuleAddr, 1);  // an earlier one
+    EXPECT_THAT(r2.logTags(), ElementsAre("ChangeParameter(Form1)"));
+}
+
+}  // namespace
+}  // namespace qmx::mainwin

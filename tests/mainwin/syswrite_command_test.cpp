@@ -1,0 +1,471 @@
+// The write button: its checks, the serial number and DeviceID it composes,
+// the job sequences it leaves on the stack; the MAC and gateway buttons and
+// their requests; DeviceID and PD_Tag requests and replies.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/crc.h"
+#include "syswrite_rig.h"
+
+namespace qmx::mainwin {
+namespace {
+
+using common::Bytes;
+using testing::SysWriteRig;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// A window the write button accepts: every box filled, a hardware number
+// of 15 characters, production date 9 May 2016, series 12.
+void readyToWrite(SysWriteRig& r) {
+    auto& f = r.f;
+    f.txthardwarenum.setText("ABCDEFGHIJKLMNO");
+    f.datePicker.setDate(2016, 5, 9);
+    f.timePicker.setTime(8, 30, 0);
+    f.txtSeries.setText("12");
+    f.txtModuleAddr.setText("1");
+    for (auto* t : {&f.uPortTxt, &f.cpuTxt, &f.txtSubErr, &f.txtSubcommIntv, &f.txtSubWaitTime, &f.ScanCtrl,
+                    &f.ScanInterval, &f.txtDIPrevent, &f.txtTempComp, &f.Text_ErrorTimeComm2,
+                    &f.Text_InterTimeComm2, &f.Text_WaitTimeComm2})
+        t->setText("1");
+    f.txt_RSDataTime[0].setText("5");
+    f.txt_RSDataTime[1].setText("5");
+    f.ComboCold.setListIndex(0);
+    for (int i = 0; i <= 10; ++i) f.prjTxt[i].setText("0");
+    for (int i = 0; i < 8; ++i) {
+        f.txt_AQjust[i].setText("0");
+        f.txt_AIUp[i].setText("0");
+        f.txt_AIDown[i].setText("0");
+    }
+    for (int i = 0; i < 6; ++i) f.txt_MAC[i].setText("0");
+    for (int i = 0; i < 4; ++i) {
+        f.txtIp[i].setText("10");
+        f.txtGate[i].setText("1");
+        f.txtSubNet[i].setText("255");
+    }
+    f.ophandornot[0].setValue(true);  // MAC by hand: the boxes as they are
+    r.st.SysInfo.DeviceCode = 7;
+    r.st.SysInfo.InnerVersion = 0x2604;
+}
+
+using Stack = std::vector<std::int16_t>;
+
+TEST(WriteCommand, SequencesByLinkBlockAndOptionalJobs) {
+    struct Case {
+        const char* name;
+        int link;  // 0 serial, 1 network, -1 neither
+        std::uint8_t code;
+        std::uint16_t version;
+        std::function<void(SysWriteRig&)> setup;
+        Stack want;
+    } cases[] = {
+        {"serial, single block", 0, 7, 0x2604, {}, {8, 4}},
+        {"serial, single block, voltage channel, values not read", 0, 7, 0x2604,
+         [](auto& r) { r.st.SysInfo.SensorCode[3] = 24; }, {8, 90, 89, 4}},
+        {"serial, single block, current channel, values read", 0, 7, 0x2604,
+         [](auto& r) {
+             r.st.SysInfo.SensorCode[0] = 2;
+             r.svc.DistributeAIMixZeroFull();
+         },
+         {8, 90, 4}},
+        {"serial, voltage type on channel 9 only", 0, 7, 0x2604, [](auto& r) { r.st.SysInfo.SensorCode[9] = 1; },
+         {8, 4}},
+        {"network, single block", 1, 29, 0x1000, {}, {100, 4}},
+        {"neither, single block: stack untouched", -1, 33, 0, {}, {8, 1, 2}},
+        {"serial, separate writes", 0, 7, 0x2000, {}, {8, 15, 4, 39, 38, 51, 5, 76}},
+        {"network, separate writes", 1, 7, 0x1006, {}, {100, 101, 4, 28, 29, 51, 5, 76}},
+        {"neither, separate writes: the gateway job only", -1, 7, 0x2553, {}, {8, 1, 2, 76}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SysWriteRig r;
+        readyToWrite(r);
+        r.f.optComm[0].setValue(false);
+        if (c.link >= 0) r.f.optComm[c.link].setValue(true);
+        r.st.SysInfo.DeviceCode = c.code;
+        r.st.SysInfo.InnerVersion = c.version;
+        r.st.MainChannel.seed(common::JOB_CIRCULAR_READ, {1, 2});
+        if (c.setup) c.setup(r);
+        r.sw.cmdSetPara_Click();
+        EXPECT_THAT(r.stack(), ElementsAreArray(c.want));
+        EXPECT_EQ(r.f.Text2.text(), kWritingSysInfoText);
+        EXPECT_EQ(r.st.PdTagToSend, c.link == 1 && c.version <= 0x2553 && c.code != 29 ? -1 : 0);
+        EXPECT_THAT(r.dialogs.messages(), IsEmpty());
+        EXPECT_THAT(r.logTags(), IsEmpty());
+    }
+}
+
+// One rule chooses both the sequence and the block job 4 sends.
+TEST(WriteCommand, VersionBoundsOfTheSingleBlockSequence) {
+    struct Case {
+        std::uint8_t code;
+        std::uint16_t version;
+        bool single;
+    } cases[] = {
+        {7, 0x1006, false}, {7, 0x1007, false}, {7, 0x1106, false}, {7, 0x1107, true}, {7, 0x1FFF, true},
+        {7, 0x2000, false}, {7, 0x2553, false}, {7, 0x2554, true},  {7, 0xFFFF, true}, {29, 0x1000, true},
+        {33, 0, true},      {0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SysWriteRig r;
+        readyToWrite(r);
+        r.st.SysInfo.DeviceCode = c.code;
+        r.st.SysInfo.InnerVersion = c.version;
+        r.sw.cmdSetPara_Click();
+        const Stack single{8, 4};
+        EXPECT_EQ(r.stack() == single, c.single) << int(c.code) << " " << std::hex << c.version;
+    }
+}
+
+TEST(WriteCommand, ChecksStopWithTheStackUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(SysWriteRig&)> edit;
+        std::string message, title;
+        bool composed;  // lblNUM and txtDevID already rebuilt
+    } cases[] = {
+        {"hardware number of 13", [](auto& r) { r.f.txthardwarenum.setText("ABCDEFGHIJKLM"); }, "硬件版号位数不正确",
+         common::kAppTitle, false},
+        {"hardware number of 16", [](auto& r) { r.f.txthardwarenum.setText("ABCDEFGHIJKLMNOP"); },
+         "硬件版号位数不正确", common::kAppTitle, false},
+        {"empty engineering value (before the completeness check)",
+         [](auto& r) {
+             r.f.prjTxt[4].setText("");
+             r.f.txt_MAC[0].setText("");
+         },
+         "工程校准值错误！", "提示", true},
+        {"engineering value 32768", [](auto& r) { r.f.prjTxt[10].setText("32768"); }, "工程校准值超出范围!", "提示",
+         true},
+        {"engineering value -32769", [](auto& r) { r.f.prjTxt[0].setText("-32769"); }, "工程校准值超出范围!", "提示",
+         true},
+        {"an empty MAC box", [](auto& r) { r.f.txt_MAC[2].setText(""); }, "部分参数为空，不能写入！请核查后再操作",
+         common::kAppTitle, true},
+        {"an empty port-2 wait", [](auto& r) { r.f.Text_WaitTimeComm2.setText(""); },
+         "部分参数为空，不能写入！请核查后再操作", common::kAppTitle, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SysWriteRig r;
+        readyToWrite(r);
+        r.st.MainChannel.seed(common::JOB_CIRCULAR_READ, {1, 2});
+        r.f.lblNUM.setText("old");
+        const std::string status = r.f.Text2.text();
+        c.edit(r);
+        r.sw.cmdSetPara_Click();
+        EXPECT_THAT(r.stack(), ElementsAre(8, 1, 2));
+        ASSERT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_EQ(r.dialogs.messages()[0].text, c.message);
+        EXPECT_EQ(r.dialogs.messages()[0].title, c.title);
+        EXPECT_EQ(r.f.lblNUM.text() != "old", c.composed);
+        EXPECT_EQ(r.f.Text2.text(), status);
+        EXPECT_THAT(r.logTags(), IsEmpty());
+    }
+}
+
+TEST(WriteCommand, EngineeringValuesAtTheLimitsPassAndAQValuesKeepTheirLow16Bits) {
+    SysWriteRig r;
+    readyToWrite(r);
+    r.f.prjTxt[0].setText("32767");
+    r.f.prjTxt[1].setText(" -32768 ");
+    r.f.txt_AQjust[0].setText("12.6");
+    r.f.txt_AQjust[1].setText("abc");
+    r.f.txt_AQjust[2].setText("70000");
+    r.f.txt_AQjust[3].setText(" -2.5");
+    r.f.ChnlSensor[5].setListIndex(17);
+    r.f.ChnlSensor[6].setListIndex(-1);
+    r.st.SysInfo.SensorCode[6] = 9;
+    r.sw.cmdSetPara_Click();
+    EXPECT_THAT(r.dialogs.messages(), IsEmpty());
+    EXPECT_THAT(r.st.SysInfo.AQPrjval, ElementsAre(13, 0, 4464, -2, 0, 0, 0, 0));
+    EXPECT_EQ(r.st.SysInfo.SensorCode[5], 17);
+    EXPECT_EQ(r.st.SysInfo.SensorCode[6], 9);
+    EXPECT_THAT(r.stack(), ElementsAre(8, 4));
+}
+
+TEST(WriteCommand, SerialNumberAndDeviceIdUseTheTypesOwnPrefix) {
+    struct Case {
+        std::uint8_t code;
+        std::string hardware, serial, deviceId;
+    } cases[] = {
+        {7, "ABCDEFGHIJKLMNO", "95201605090012", "0ABCDEFGHIJKLMNO0095201605090012"},
+        {12, "ABCDEFGHIJKLMN", "196201605090012", "00ABCDEFGHIJKLMN0196201605090012"},
+        {16, "ABCDEFGHIJKLMNO", "129201605090012", "0ABCDEFGHIJKLMNO0129201605090012"},
+        {29, "ABCDEFGHIJKLMNO", "188201605090012", "0ABCDEFGHIJKLMNO0188201605090012"},
+        {33, "ABCDEFGHIJKLMNO", "181201605090012", "0ABCDEFGHIJKLMNO0181201605090012"},
+        {4, "ABCDEFGHIJKLMNO", "90201605090012", "02" + std::string(16, '0') + "90201605090012"},
+        {200, "ABCDEFGHIJKLMNO", "87201605090012", "0ABCDEFGHIJKLMNO0087201605090012"},
+    };
+    for (const auto& c : cases) {
+        SysWriteRig r;
+        readyToWrite(r);
+        r.st.SysInfo.DeviceCode = c.code;
+        r.f.txthardwarenum.setText(c.hardware);
+        r.sw.cmdSetPara_Click();
+        EXPECT_EQ(r.f.lblNUM.text(), c.serial) << int(c.code);
+        EXPECT_EQ(r.f.txtDevID.text(), c.deviceId) << int(c.code);
+    }
+}
+
+TEST(WriteCommand, ASecondPressReplacesTheRestOfTheFirstSequence) {
+    SysWriteRig r;
+    readyToWrite(r);
+    r.st.SysInfo.InnerVersion = 0x2000;
+    r.sw.cmdSetPara_Click();
+    r.st.MainChannel.JobTop = 3;  // three jobs of the first sequence ran
+    r.st.SysInfo.InnerVersion = 0x2604;
+    r.sw.cmdSetPara_Click();
+    EXPECT_THAT(r.stack(), ElementsAre(8, 4));
+}
+
+TEST(WriteCommand, ProductionVariantSequences) {
+    SysWriteRig r;
+    readyToWrite(r);
+    r.sw.cmdSetPara_Vk();
+    // 36 (MAC) and 5 on top of the sequence; AQ pair write armed.
+    EXPECT_THAT(r.stack(), ElementsAre(8, 7, 6, 4, 15, 17, 39, 38, 34, 34, 51, 5, 36));
+    EXPECT_EQ(r.st.AQPairWrite, -1);
+
+    SysWriteRig n;
+    readyToWrite(n);
+    n.f.optComm[1].setValue(true);
+    n.sw.cmdSetPara_Vk();
+    EXPECT_THAT(n.stack(), ElementsAre(100, 7, 6, 101, 4, 102, 101, 28, 29, 18, 18, 51, 5, 26));
+    EXPECT_EQ(n.st.PdTagToSend, -1);
+    EXPECT_EQ(n.f.txtDevID.text(), "0ABCDEFGHIJKLMNO0095201605090012");
+}
+
+// ---- MAC address and gateway
+
+Bytes frame(std::uint8_t command, const Bytes& payload) {
+    Bytes fr{0x55, 0x55, command};
+    fr.insert(fr.end(), payload.begin(), payload.end());
+    const std::uint16_t crc = common::CrcCheck(common::ByteView(fr).subspan(2));
+    fr.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    fr.push_back(static_cast<std::uint8_t>(crc >> 8));
+    fr.push_back(0xAA);
+    fr.push_back(0xAA);
+    return fr;
+}
+
+std::vector<std::string> macBoxes(SysWriteRig& r) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 6; ++i) out.push_back(r.f.txt_MAC[i].text());
+    return out;
+}
+
+TEST(AutomaticMac, FromProductionDateAndSerialNumber) {
+    struct Case {
+        int y, m, d;
+        std::string series;
+        std::vector<std::string> boxes;
+        Bytes wire;
+    } cases[] = {
+        {2016, 7, 15, "300", {"00", "FC", "10", "17", "F", "2C"}, {0x00, 0xFC, 0x10, 0x17, 0x0F, 0x2C}},
+        {2023, 12, 5, "12", {"00", "FC", "17", "C", "5", "C"}, {0x00, 0xFC, 0x17, 0x0C, 0x05, 0x0C}},
+        {2016, 7, 15, "255", {"00", "FC", "10", "7", "F", "FF"}, {0x00, 0xFC, 0x10, 0x07, 0x0F, 0xFF}},
+        {2016, 7, 15, "256", {"00", "FC", "10", "17", "F", "0"}, {0x00, 0xFC, 0x10, 0x17, 0x0F, 0x00}},
+        {2016, 11, 15, "4095", {"00", "FC", "10", "FB", "F", "FF"}, {0x00, 0xFC, 0x10, 0xFB, 0x0F, 0xFF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.series);
+        SysWriteRig r;
+        r.f.datePicker.setDate(c.y, c.m, c.d);
+        r.f.txtSeries.setText(c.series);
+        r.f.ophandornot[1].setValue(true);
+        r.sw.bt_MAC_Click();
+        EXPECT_THAT(macBoxes(r), ElementsAreArray(c.boxes));
+        EXPECT_THAT(r.stack(), ElementsAre(0, 36));
+        r.st.MainChannel.clear();
+        r.startPump({common::JOB_WRITE_MAC});
+        r.runUntil([&] { return r.f.Text2.text() == "写设备MAC地址成功"; }, 3000);
+        ASSERT_EQ(r.requests(36).size(), 1u);
+        EXPECT_EQ(r.requests(36)[0], frame(36, c.wire));
+    }
+}
+
+TEST(AutomaticMac, SerialNumbersFrom4096KeepTheMacReadFromTheDevice) {
+    SysWriteRig r;
+    r.f.datePicker.setDate(2016, 7, 15);
+    r.f.txtSeries.setText("5000");
+    r.f.ophandornot[1].setValue(true);
+    // Nothing read yet: refused, nothing queued.
+    r.sw.bt_MAC_Click();
+    EXPECT_THAT(r.messageTexts(), ElementsAre(kNoMacToKeepText));
+    EXPECT_THAT(r.stack(), ElementsAre(0));
+
+    // The device's MAC read over the serial link.
+    r.startPump({common::JOB_READ_MAC});
+    r.runUntil([&] { return r.f.Text2.text() == "读设备MAC地址成功"; }, 3000);
+    EXPECT_THAT(macBoxes(r), ElementsAre("0", "FC", "10", "5", "9", "C"));
+    r.f.Timer1.setEnabled(false);
+    r.st.MainChannel.clear();
+    r.sw.bt_MAC_Click();
+    EXPECT_THAT(macBoxes(r), ElementsAre("0", "FC", "10", "5", "9", "C"));
+    EXPECT_THAT(r.stack(), ElementsAre(8, 36));
+    EXPECT_EQ(r.dialogs.messages().size(), 1u);
+}
+
+TEST(ManualMac, BoxesAreCheckedAndWrittenAsTheyAre) {
+    SysWriteRig r;
+    r.f.ophandornot[0].setValue(true);
+    const char* boxes[6] = {"0", "fc", "", "0ff", "a", "1"};
+    for (int i = 0; i < 6; ++i) r.f.txt_MAC[i].setText(boxes[i]);
+    r.sw.bt_MAC_Click();
+    EXPECT_THAT(r.stack(), ElementsAre(0, 36));
+    EXPECT_EQ(r.st.JobArg, 0);
+    r.st.MainChannel.clear();
+    r.startPump({common::JOB_WRITE_MAC});
+    r.runUntil([&] { return !r.requests(36).empty(); }, 3000);
+    ASSERT_EQ(r.requests(36).size(), 1u);
+    EXPECT_EQ(r.requests(36)[0], frame(36, {0x00, 0xFC, 0x00, 0xFF, 0x0A, 0x01}));
+
+    SysWriteRig bad;
+    bad.f.ophandornot[0].setValue(true);
+    bad.f.txt_MAC[2].setText("G");
+    bad.f.txt_MAC[4].setText("??");
+    bad.sw.bt_MAC_Click();
+    EXPECT_THAT(bad.messageTexts(), ElementsAre(" 2号地址书写错误"));
+    EXPECT_THAT(bad.stack(), ElementsAre(0));
+
+    // A value no byte holds fails the request: nothing goes out.
+    SysWriteRig big;
+    big.f.txt_MAC[0].setText("100");
+    big.startPump({common::JOB_WRITE_MAC});
+    big.runUntil([&] { return big.f.Text2.text() == "通讯超时"; }, 3000);
+    EXPECT_THAT(big.requests(36), IsEmpty());
+    EXPECT_THAT(big.logTags(), ElementsAre("WriteMAC(Form1)"));
+}
+
+TEST(Gateway, WrittenFromTheBoxesAndRefusedWhenABoxHoldsNoByte) {
+    SysWriteRig r;
+    const char* gate[4] = {"10", "0", "0", "1"};
+    const char* mask[4] = {"255", "255", "255", "0"};
+    for (int i = 0; i < 4; ++i) {
+        r.f.txtGate[i].setText(gate[i]);
+        r.f.txtSubNet[i].setText(mask[i]);
+    }
+    r.sw.bt_NetGate_Click();
+    EXPECT_THAT(r.stack(), ElementsAre(0, 76));
+    r.st.MainChannel.clear();
+    r.startPump({common::JOB_WRITE_NETGATE});
+    r.runUntil([&] { return r.f.Text2.text() == "写入网关信息成功"; }, 4000);
+    ASSERT_EQ(r.requests(78).size(), 1u);
+    EXPECT_EQ(r.requests(78)[0], frame(78, {0x0A, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0x00}));
+    EXPECT_THAT(r.dev.state().gateway, ElementsAre(10, 0, 0, 1));
+
+    for (const char* bad : {"256", "", "x"}) {
+        SCOPED_TRACE(bad);
+        SysWriteRig b;
+        for (int i = 0; i < 4; ++i) {
+            b.f.txtGate[i].setText("1");
+            b.f.txtSubNet[i].setText("1");
+        }
+        b.f.txtGate[2].setText(bad);
+        b.startPump({common::JOB_WRITE_NETGATE});
+        b.runUntil([&] { return b.f.Text2.text() == "通讯超时"; }, 4000);
+        EXPECT_EQ(b.f.Text2.text(), "通讯超时");
+        EXPECT_THAT(b.requests(78), IsEmpty());
+        EXPECT_THAT(b.logTags(), ElementsAre("WriteNetGate(Form1)"));
+    }
+}
+
+TEST(Gateway, ReadBackShowsDecimalBytes) {
+    SysWriteRig r;
+    r.dev.state().gateway = {192, 168, 0, 1};
+    r.dev.state().netmask = {255, 255, 0, 0};
+    r.startPump({common::JOB_READ_NETGATE});
+    r.runUntil([&] { return r.f.Text2.text() == "读取网关信息成功"; }, 3000);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) shown.push_back(r.f.txtGate[i].text());
+    for (int i = 0; i < 4; ++i) shown.push_back(r.f.txtSubNet[i].text());
+    EXPECT_THAT(shown, ElementsAre("192", "168", "0", "1", "255", "255", "0", "0"));
+}
+
+// ---- DeviceID and PD_Tag
+
+TEST(DeviceTag, SerialWriteAndReadBack) {
+    SysWriteRig r;
+    r.f.txtDevID.setText("123");
+    r.f.txtPD_Tag.setText("AB");
+    r.startPump({common::JOB_READ_PDTAG, common::JOB_WRITE_PDTAG});
+    r.runUntil([&] { return r.f.Text2.text() == "读PDTag、DeviceID成功"; }, 5000);
+    Bytes payload(64, 0x30);
+    payload[0] = '1';
+    payload[1] = '2';
+    payload[2] = '3';
+    for (std::size_t i = 32; i < 64; ++i) payload[i] = 0x20;
+    payload[32] = 'A';
+    payload[33] = 'B';
+    ASSERT_EQ(r.requests(22).size(), 1u);
+    EXPECT_EQ(r.requests(22)[0], frame(22, payload));
+    // The echo and the read back show the tag with its blanks.
+    EXPECT_EQ(r.f.txtPD_Tag.text(), "AB" + std::string(30, ' '));
+    EXPECT_EQ(r.f.txtDevID.text(), "123");
+    // "123" followed by "0": the hardware number is characters 2 to 16.
+    EXPECT_EQ(r.f.txthardwarenum.text(), "23" + std::string(13, '0'));
+}
+
+TEST(DeviceTag, HardwareNumberFromTheSerialRead) {
+    SysWriteRig r;
+    r.dev.state().setDeviceId("0ABCDEFGHIJKLMNO" + std::string(16, '7'));
+    r.startPump({common::JOB_READ_PDTAG});
+    r.runUntil([&] { return r.f.Text2.text() == "读PDTag、DeviceID成功"; }, 3000);
+    EXPECT_EQ(r.f.txthardwarenum.text(), "ABCDEFGHIJKLMNO");
+}
+
+Bytes tagReply(const Bytes& block) {
+    Bytes d(12, 0);
+    d[0] = 0x4C;
+    d.insert(d.end(), block.begin(), block.end());
+    return d;
+}
+
+TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
+    SysWriteRig r;
+    r.f.optComm[1].setValue(true);
+    Bytes block(82);
+    for (std::size_t i = 0; i < 82; ++i) block[i] = static_cast<std::uint8_t>(i + 1);
+    r.f.txtDevID.setText("123");
+    r.f.txtPD_Tag.setText("中");
+    r.f.txthardwarenum.setText("keep");
+
+    // No read ahead of it: nothing to send, and the status line says so.
+    EXPECT_FALSE(r.sw.StorePDTag());
+    EXPECT_EQ(r.f.Text2.text(), kNoTagBlockText);
+
+    r.st.PdTagToSend = -1;
+    r.st.NetRecvBuf = tagReply(block);
+    r.sw.OnDeviceTagRead();
+    EXPECT_EQ(r.st.PdTagToSend, 0);
+    EXPECT_EQ(r.st.NetSendBuf, block);
+    EXPECT_EQ(r.f.txthardwarenum.text(), "keep");
+
+    ASSERT_TRUE(r.sw.StorePDTag());
+    Bytes want = block;
+    for (std::size_t i = 0; i < 32; ++i) want[i] = 0x30;
+    want[0] = '1';
+    want[1] = '2';
+    want[2] = '3';
+    for (std::size_t i = 32; i < 64; ++i) want[i] = 0x20;
+    want[32] = 0xD6;
+    want[33] = 0xD0;
+    EXPECT_EQ(r.st.NetSendBuf, want);
+    // Used once.
+    EXPECT_FALSE(r.sw.StorePDTag());
+
+    // The next read is shown.
+    block[1] = '0';
+    r.st.NetRecvBuf = tagReply(block);
+    r.sw.OnDeviceTagRead();
+    EXPECT_EQ(r.f.Text2.text(), kPdTagReadOkText);
+    EXPECT_EQ(r.sw.PdTagBuf(), block);
+    EXPECT_FALSE(r.sw.StorePDTag());
+}
+
+}  // namespace
+}  // namespace qmx::mainwin
