@@ -9,8 +9,10 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
              Form1Settings settings, std::string commandLine, Form1Shell::Clock localNow)
     : controls(loop),
       link(state, controls, dialogs, log, comm1, services, std::move(comPath)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)) {
+      shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
+      sysinfo(state, controls, dialogs, log) {
     link.wire();
+    sysinfo.wire(services, link);
 
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };

@@ -124,6 +124,19 @@ TEST_F(Form1Test, CommandLineStartsTheSerialLinkOnTheListedPort500msLater) {
     EXPECT_THAT(dialogs.shown(), IsEmpty());
 }
 
+TEST_F(Form1Test, ReadButtonOfTheSystemInformationIsWiredOnceTheLinkRuns) {
+    env["QMXSETW_COM1"] = pty.slavePath();
+    build("go");
+    window->Show();
+    loop.advance(500);
+    auto& f = window->controls;
+    ASSERT_TRUE(f.cmdGetSys.enabled());
+    const int before = st.MainChannel.JobTop;
+    ASSERT_TRUE(f.cmdGetSys.press());
+    EXPECT_EQ(st.MainChannel.JobTop, before + 14);
+    EXPECT_EQ(st.MainChannel.JobStack[st.MainChannel.JobTop], common::JOB_READ_AI_WARNING);
+}
+
 TEST_F(Form1Test, EscClosesTheWindowAndEndsTheProgram) {
     build("");
     window->Show();
