@@ -97,6 +97,12 @@ TEST(SysInfoReadButton, ShowsEachDeviceOnTheLine) {
                    });
     EXPECT_EQ(r.prop("datePicker", "Value").substr(0, 10), "2019-11-30");
     EXPECT_EQ(r.prop("timePicker", "Value").substr(11), "10:20:30");
+    // The request: command 1 in a 7-byte frame, CRC-16/MODBUS of 0x01 is 0x807E.
+    std::vector<common::Bytes> requests;
+    for (const auto& e : r.dev.log()) {
+        if (e.link == sim::Link::Serial && e.command == 1) requests.push_back(e.request);
+    }
+    EXPECT_EQ(requests, (std::vector<common::Bytes>{{0x55, 0x55, 0x01, 0x7E, 0x80, 0xAA, 0xAA}}));
     auto cmds = r.commands();
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 89), 0);  // no voltage or current channel
 
