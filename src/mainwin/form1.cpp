@@ -10,14 +10,21 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     : controls(loop),
       link(state, controls, dialogs, log, comm1, services, std::move(comPath)),
       shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
-      sysinfo(state, controls, dialogs, log) {
+      sysinfo(state, controls, dialogs, log),
+      syswrite(state, controls, dialogs, log, link) {
     link.wire();
     sysinfo.wire(services, link);
+    syswrite.wire(services);
 
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
     h.optComm_Click = [this](int index) { link.optComm_Click(index); };
-    h.StartRun_Click = [this] { link.StartRun_Click(); };
+    // The start-up delay starts the link as the button does, with
+    // everything the parts hang on the button.
+    h.StartRun_Click = [this] {
+        if (controls.StartRun.onClick) controls.StartRun.onClick();
+    };
+    h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
     h.EndProgram = [&services] {
         if (services.EndProgram) services.EndProgram();
     };

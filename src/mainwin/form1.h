@@ -1,7 +1,7 @@
 #pragma once
 // The main window: its controls, and the parts that work on them (the
 // serial link, the shell of start-up, keys, clock and progress, the system
-// information), wired to the controls' events and to each other. Parts that are not built yet
+// information and its write-back), wired to the controls' events and to each other. Parts that are not built yet
 // leave their hooks empty; see Form1Shell::Hooks.
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "link/services.h"
 #include "mainwin/form1_shell.h"
 #include "mainwin/sysinfo_view.h"
+#include "mainwin/syswrite.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/serial_port.h"
@@ -33,6 +34,7 @@ public:
     link::Form1Link link;
     Form1Shell shell;
     Form1SysInfo sysinfo;
+    Form1SysWrite syswrite;
 
     // Opens the window: its start-up runs first.
     void Show() { controls.show(); }

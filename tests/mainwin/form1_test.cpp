@@ -137,6 +137,18 @@ TEST_F(Form1Test, ReadButtonOfTheSystemInformationIsWiredOnceTheLinkRuns) {
     EXPECT_EQ(st.MainChannel.JobStack[st.MainChannel.JobTop], common::JOB_READ_AI_WARNING);
 }
 
+TEST_F(Form1Test, F7RunsTheWriteCommandWhileItsButtonIsDisabled) {
+    build("");
+    window->Show();
+    auto& f = window->controls;
+    ASSERT_FALSE(f.cmdSetPara.enabled());
+    f.txthardwarenum.setText("1234567890123");  // 13 characters
+    f.keyUp(118, 0);
+    const auto boxes = dialogs.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "硬件版号位数不正确");
+}
+
 TEST_F(Form1Test, EscClosesTheWindowAndEndsTheProgram) {
     build("");
     window->Show();
