@@ -3,7 +3,7 @@
 // block on either link, how the block fills the record, how each field reads
 // in the window, and the tables from type code to model text and to serial
 // number prefix. Everything here is pure: the window code decides when each
-// piece runs and what it shows.
+// step runs and what it shows.
 //
 // Decoders assign field by field and read through the bounds-checked
 // readers, so a short block fills the record up to its first missing byte

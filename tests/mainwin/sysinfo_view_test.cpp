@@ -321,7 +321,7 @@ TEST(SysInfoView, SerialNumberBoxSetsModelSeriesAndDate) {
     EXPECT_EQ(r.prop("txtDeviceType", "Text"), q("ZNB4000"));
     r.f.lblNUM.setText("");
     EXPECT_EQ(r.prop("txtSeries", "Text"), q("0345"));
-    // A number whose date pieces are not digits stops the handler there,
+    // A number whose date parts are not digits stops the handler there,
     // with a line in the firmware log.
     r.f.lblNUM.setText("95AB0105090001");
     EXPECT_EQ(r.prop("txtDeviceType", "Text"), q("KVR5000"));
