@@ -176,6 +176,20 @@ struct SysInfoShownState {
     bool DateShown = true;
 };
 
+// One device heard on the network: its announced IPv4 address (first
+// octet first; all zero marks the empty record), DeviceID and PD_Tag as the
+// announcement carried them (CP936 bytes), its service port and when it
+// was last heard (monotonic ms of the program's loop).
+struct DeviceRecord {
+    std::array<std::uint8_t, 4> Address{};
+    std::array<std::uint8_t, 32> DeviceID{};
+    std::array<std::uint8_t, 32> PD_Tag{};
+    std::uint16_t Port = 0;
+    std::int64_t LastSeen = 0;
+
+    bool empty() const { return Address == std::array<std::uint8_t, 4>{}; }
+};
+
 // Everything the program shares for one run.
 struct State {
     // --- job pumps and the serial link
@@ -196,6 +210,9 @@ struct State {
     std::int32_t JobArg = 0;
     std::int32_t ReadInvokeID = 0;
     std::int32_t WriteInvokeID = 0;
+    // The devices heard on the network, record k being item k of cmbDevice;
+    // a fresh list holds one empty record.
+    std::vector<DeviceRecord> DeviceList{DeviceRecord{}};
 
     // --- counters shown in Text4 and Text3
     std::int32_t SerialReplyCount = 0;
