@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes the project decoder with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer for a fixed number of runs from a fixed seed, so
-# a CI run is repeatable. Usage: scripts/fuzz.sh [runs] (default 5000).
+# a CI run is repeatable. Usage: scripts/fuzz.sh [runs] (default 3000).
 # Needs clang and libclang-rt-14-dev (scripts/deps.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-runs=${1:-5000}
+runs=${1:-3000}
 out=$root/build/fuzz
 mkdir -p "$out/obj"
 
@@ -33,4 +33,5 @@ $CXX "${flags[@]}" -fsanitize=fuzzer tests/fuzz/decoder_fuzz.cpp "$out/libdecode
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-ASAN_OPTIONS=detect_leaks=1 "$out/decoder_fuzz" -seed=1 -runs="$runs" -max_len=512 -print_final_stats=1
+ASAN_OPTIONS=detect_leaks=1 "$out/decoder_fuzz" -seed=1 -runs="$runs" -max_len=512 -len_control=0 \
+  -print_final_stats=1

@@ -2,18 +2,19 @@
 // walk, the parameter naming. Whatever the bytes, nothing may read outside
 // its record, crash or let a failure escape a printer.
 //
-// Small inputs are stretched to full-size records (their bytes repeated), so
-// the fuzzer reaches every field of every kind without growing its inputs
-// to tens of kilobytes first; a cut count then shortens the record or image
-// by a few bytes, where the interesting boundaries are.
+// Small inputs are stretched to full-size records and images (their bytes
+// repeated), so the fuzzer reaches every field of every kind without growing
+// its inputs to tens of kilobytes first.
 //
 // Byte 0 picks the mode:
 //   multiple of 16: an image, as long as bytes 1..2 (LE) say (modulo one
 //      more than the full image), the rest its content. A whole image takes
 //      thousands of printer calls, so this mode gets a sixteenth of the runs.
-//   otherwise: one record. Byte 1 picks the kind, byte 2 the number (first, last,
-//      middle, or bytes 3..6 as given), byte 7 the file number (0 and 2 name
-//      no open listing) and byte 8 the cut; the rest is the content.
+//   otherwise: one record, whole and cut to every shorter length. Byte 1
+//      picks the kind, byte 2 the number (first, last, middle, or bytes 3..6
+//      as given), byte 7 the file number (0 and 1 give one that names no
+//      open listing, anything else the listing's own), byte 8 where the cuts
+//      of a long record start; from byte 9 on is the content.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,8 @@ std::vector<std::uint8_t> stretch(std::span<const std::uint8_t> content, std::si
     return out;
 }
 
+constexpr std::size_t kSweepBytes = 170;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,11 +76,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2: number = rk.firstNumber + rk.count / 2; break;
         default: std::memcpy(&number, data + 3, 4); break;
     }
-    ctx.fileNo = in[7] % 3;
-    const std::size_t cut = std::min<std::size_t>(in[8], rk.recordBytes);
-    std::vector<std::uint8_t> rec = stretch(in.subspan(9), rk.recordBytes - cut);
-    if (rk.multi) rk.multi(ctx, number, rec);
-    if (rk.single) rk.single(ctx, rec);
+    ctx.fileNo = in[7] == 0 ? 0 : in[7] == 1 ? 2 : 1;
+    std::vector<std::uint8_t> rec = stretch(in.subspan(9), rk.recordBytes);
+    // The whole record, then shorter ones: each field boundary is where a
+    // printer must stop cleanly, and coverage alone cannot tell them apart.
+    // Records of function-block size are cut to every length; the long ones
+    // (link head, slave records) to the lengths that byte 8 picks.
+    auto printCut = [&](std::size_t n) {
+        common::ByteView cut(rec.data(), n);
+        std::vector<std::uint8_t> exact(cut.begin(), cut.end());  // so ASan sees the end
+        if (rk.multi) rk.multi(ctx, number, exact);
+        if (rk.single) rk.single(ctx, exact);
+        listing.take();
+    };
+    printCut(rk.recordBytes);
+    if (rk.recordBytes <= kSweepBytes) {
+        for (std::size_t n = 0; n < rk.recordBytes; ++n) printCut(n);
+    } else {
+        for (std::size_t n = in[8] % kSweepBytes; n < rk.recordBytes; n += kSweepBytes) printCut(n);
+    }
     // The naming on its own, with ids as a link record carries them.
     std::int16_t obj, par;
     std::memcpy(&obj, data + 3, 2);
