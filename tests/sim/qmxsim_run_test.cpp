@@ -54,7 +54,7 @@ TEST(QmxSimProgram, ServesATerminalProgramAndStopsOnSignal) {
         ::close(out[0]);
         ::close(out[1]);
         ::execl(QMXSIM_PATH, QMXSIM_PATH, "--udp", "127.0.0.2:0", "--no-announce", "--quiet", "--link", link.c_str(),
-                static_cast<char*>(nullptr));
+                "--type", "29", "--version", "1000", "--fault", "serial:37:short:3", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
@@ -84,6 +84,16 @@ TEST(QmxSimProgram, ServesATerminalProgramAndStopsOnSignal) {
     ASSERT_EQ(reply.size(), 111u);
     const qmx::common::Bytes bytes(reply.begin(), reply.end());
     EXPECT_TRUE(qmx::sim::testing::validFrame(bytes, 1));
+    // The options reached the device: type code at block byte 30, version
+    // at 35..36 (low byte first).
+    EXPECT_EQ(bytes[3 + 30], 29);
+    EXPECT_EQ(bytes[3 + 35], 0x00);
+    EXPECT_EQ(bytes[3 + 36], 0x10);
+    // And so did the fault: the MAC reply loses its last three bytes.
+    const qmx::common::Bytes macReq = qmx::sim::testing::frame(37);
+    ASSERT_EQ(::write(fd, macReq.data(), macReq.size()), 7);
+    // Ten bytes come, then the line stays silent.
+    EXPECT_EQ(readSome(fd, 13, 500).size(), 10u);
     ::close(fd);
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);

@@ -54,7 +54,7 @@ public:
     void serveUdp(const UdpAddress& at);
     UdpAddress udpAddress() const;
     // Sends a DeviceAnnouncement to `target` now and every `intervalMs`.
-    void startAnnouncements(const UdpAddress& target, Millis intervalMs = 3000);
+    void startAnnouncements(const UdpAddress& target = {"127.0.0.1", 12000}, Millis intervalMs = 3000);
     void stopAnnouncements();
     bool announcing() const;
     common::Bytes announcement() const;
