@@ -1026,8 +1026,8 @@ void Form1Link::GetFull() {
 
 void Form1Link::ReadData() {
     readRequest(log_, "ReadData(Form1)", [&] {
-        if (readDataTurn_ == 0) {
-            readDataTurn_ = 1;
+        if (serialPollPhase_ == 0) {
+            serialPollPhase_ = 1;
             switch (st_.MeasMode) {
                 case 0: prepareFrame(9, 7, 29); break;
                 case 1: prepareFrame(8, 7, 51); break;
@@ -1035,8 +1035,8 @@ void Form1Link::ReadData() {
                 default: return;
             }
             SendCommand();
-        } else if (readDataTurn_ == 1) {
-            readDataTurn_ = 0;
+        } else if (serialPollPhase_ == 1) {
+            serialPollPhase_ = 0;
             // The poll's DI/DO read expects what the explicit read expects,
             // so that a battery byte is neither waited for in vain nor lost.
             ReadDIDO();

@@ -137,8 +137,8 @@ private:
     std::uint16_t versionCopy_ = 0;
     // The command byte the pump waits for; -1 while it waits for nothing.
     int waitCommand_ = -1;
-    // ReadData's turn: measurement read, then DI/DO read.
-    int readDataTurn_ = 0;
+    // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
+    int serialPollPhase_ = 0;
 };
 
 }  // namespace qmx::link
