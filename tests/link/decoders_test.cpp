@@ -3,6 +3,8 @@
 // handler.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "link_rig.h"
 
 namespace qmx::link::testing {
@@ -336,6 +338,35 @@ TEST(DecodeZigbee, RecordIntoItsVariablesKeepingTheHighDeviceNumber) {
     EXPECT_EQ(r.st.ZigbeeMaxWait, -1);
     EXPECT_EQ(r.st.ZigbeeSelfTest, 7);
     EXPECT_EQ(shown, 1);
+}
+
+TEST(DecodeMeasurements, VoltagesAndADCodes) {
+    RawRig r;
+    const float volts[11] = {1.5f, -0.25f, 12.0f, 0.0f, 1234567.0f, 0.1f, 3.3f, -10.0f, 0.001f, 5.0f, 2.75f};
+    Bytes v;
+    for (float x : volts) {
+        std::uint32_t u;
+        std::memcpy(&u, &x, 4);
+        for (int k = 0; k < 4; ++k) v.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+    }
+    r.f.Timer1.setEnabled(false);
+    r.reply(12, v);
+    EXPECT_EQ(r.f.Text2.text(), "读电压测量值成功");
+    const char* want[11] = {"1.5", "-0.25", "12", "0", "1234567", "0.1", "3.3", "-10", "0.001", "5", "2.75"};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(r.f.ChnlDis[i].text(), want[i]) << i;
+    EXPECT_TRUE(r.f.Timer1.enabled());
+
+    Bytes ad;
+    for (int i = 0; i < 11; ++i) {
+        const std::int32_t x = (i % 2 ? -1 : 1) * (100000 * i + 7);
+        for (int k = 0; k < 4; ++k) ad.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(x) >> (8 * k)));
+    }
+    r.reply(8, ad);
+    EXPECT_EQ(r.f.Text2.text(), "读A/D测量值成功");
+    EXPECT_EQ(r.f.ChnlDis[0].text(), "7");
+    EXPECT_EQ(r.f.ChnlDis[1].text(), "-100007");
+    EXPECT_EQ(r.st.ADMeas[10], 1000007);
+    EXPECT_TRUE(r.logTags().empty());
 }
 
 TEST(DecodeSensorEcho, CodesSelectTheirListEntries) {
