@@ -47,6 +47,12 @@ void Form1SysWrite::wire(link::LinkServices& svc) {
         link_.catalogue().add(std::move(r));
     }
 
+    // Values read before a link start belong to whatever device was linked
+    // then. The link's own handler runs after.
+    f_.StartRun.onClick = [this, inner = f_.StartRun.onClick] {
+        linkStarted();
+        if (inner) inner();
+    };
     f_.cmdSetPara.onClick = [this] { cmdSetPara_Click(); };
     f_.bt_MAC.onClick = [this] { bt_MAC_Click(); };
     f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };

@@ -74,8 +74,9 @@ public:
 
     // Hands the link the builders and decoders of these jobs, takes over the
     // mixed zero/full write (job 90) and connects the buttons, the MAC
-    // options and boxes. Call it after the channel services are wired: it
-    // wraps their decoders of replies 1 and 89.
+    // options and boxes. Call it after the link's and the channel services'
+    // wiring: it wraps the start button's handler and the decoders of
+    // replies 1 and 89.
     void wire(link::LinkServices& services);
 
     // ---- the write command
@@ -118,7 +119,8 @@ public:
     // Whether a job-89 reply of the device now linked filled them.
     bool aiMixFromDevice() const { return aiMixFromDevice_; }
     // The link was started or another device chosen: values read before
-    // belong to another device.
+    // belong to another device. The start button does this by itself; a
+    // start by other means (the start-up delay, the device list) calls it.
     void linkStarted();
 
 private:

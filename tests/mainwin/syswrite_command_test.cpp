@@ -239,6 +239,48 @@ TEST(WriteCommand, ProductionVariantSequences) {
     EXPECT_EQ(n.f.txtDevID.text(), "0ABCDEFGHIJKLMNO0095201605090012");
 }
 
+// Job 90 writes back values that a job-89 reply of this device brought.
+TEST(MixedZeroFull, WrittenOnlyAfterThisDevicesOwnRead) {
+    SysWriteRig r;
+    r.startPump({common::JOB_WRITE_AI_MIX_ZEROFULL});
+    EXPECT_TRUE(r.runUntil([&] { return r.f.Text2.text() == kNoMixValuesText; }, 2000));
+    r.runUntil([&] { return r.f.Text2.text() == "通讯超时"; }, 3000);
+    EXPECT_THAT(r.requests(90), IsEmpty());
+
+    // Read first, then written: the frame goes out.
+    r.st.MainChannel.seed(common::JOB_CIRCULAR_READ,
+                          {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_READ_AI_MIX_ZEROFULL});
+    r.runUntil([&] { return !r.requests(90).empty(); }, 5000);
+    EXPECT_EQ(r.mixDecodes, 1);
+    ASSERT_EQ(r.requests(90).size(), 1u);
+    EXPECT_EQ(r.requests(90)[0].size(), 267u);
+    EXPECT_TRUE(r.sw.aiMixFromDevice());
+
+    // A new system-information reply starts over.
+    r.st.MainChannel.seed(common::JOB_CIRCULAR_READ, {common::JOB_READ_SYSINFO});
+    r.runUntil([&] { return !r.requests(1).empty() && r.f.Text2.text() != "取系统信息"; }, 3000);
+    r.loop.advance(1000);
+    EXPECT_FALSE(r.sw.aiMixFromDevice());
+}
+
+TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
+    SysWriteRig r;
+    readyToWrite(r);
+    r.st.SysInfo.SensorCode[1] = 1;
+    for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(0);
+    r.sw.cmdSetPara_Click();
+    ASSERT_THAT(r.stack(), ElementsAre(8, 90, 89, 4));
+    r.startPump({});
+    r.st.MainChannel.seed(common::JOB_CIRCULAR_READ,
+                          {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_READ_AI_MIX_ZEROFULL,
+                           common::JOB_WRITE_SYSINFO});
+    r.runUntil([&] { return !r.requests(90).empty(); }, 15000);
+    std::vector<int> order;
+    for (int c : r.commands())
+        if (c == 4 || c == 89 || c == 90) order.push_back(c);
+    EXPECT_THAT(order, ElementsAre(4, 89, 90));
+}
+
 // ---- MAC address and gateway
 
 Bytes frame(std::uint8_t command, const Bytes& payload) {
