@@ -39,7 +39,7 @@ const char* kUsage =
     "  --announce-to IP:PORT  announcement target (default 127.0.0.1:12000)\n"
     "  --announce-ms N        announcement interval (default 3000)\n"
     "  --no-announce          send no announcements\n"
-    "  --fault SPEC           serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]\n"
+    "  --fault WHAT           serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]\n"
     "                         KIND: delay:MS drop late[:MS] split[:N[:GAP]] badcrc short[:N]\n"
     "                               other[:IP:PORT]   (repeatable)\n"
     "  --quiet                do not print each request\n";
@@ -81,11 +81,11 @@ std::vector<std::string> splitColons(const std::string& s) {
 }
 
 // serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]
-void applyFault(SimDevice& dev, const std::string& spec) {
-    const auto p = splitColons(spec);
-    if (p.size() < 3) throw std::invalid_argument("bad fault: " + spec);
+void applyFault(SimDevice& dev, const std::string& text) {
+    const auto p = splitColons(text);
+    if (p.size() < 3) throw std::invalid_argument("bad fault: " + text);
     const bool serial = p[0] == "serial";
-    if (!serial && p[0] != "udp") throw std::invalid_argument("bad fault link: " + spec);
+    if (!serial && p[0] != "udp") throw std::invalid_argument("bad fault link: " + text);
     const std::string& kind = p[2];
     auto arg = [&](std::size_t i) { return i < p.size() ? p[i] : std::string(); };
     Fault f;
@@ -98,9 +98,9 @@ void applyFault(SimDevice& dev, const std::string& spec) {
     else if (kind == "badcrc") f = Fault::badCrc();
     else if (kind == "short") f = Fault::shortReply(p.size() > 3 ? number(arg(3), 10, 1, 1024, "count") : 1);
     else if (kind == "other") f = Fault::fromOtherAddress(p.size() > 4 ? arg(3) + ":" + arg(4) : std::string());
-    else throw std::invalid_argument("bad fault kind: " + spec);
+    else throw std::invalid_argument("bad fault kind: " + text);
     if (serial) {
-        if (kind == "other") throw std::invalid_argument("fault other applies to UDP only: " + spec);
+        if (kind == "other") throw std::invalid_argument("fault other applies to UDP only: " + text);
         dev.faults().setSerial(static_cast<std::uint8_t>(number(p[1], 10, 0, 255, "command")), f);
         return;
     }
