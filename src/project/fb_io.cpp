@@ -11,8 +11,6 @@ constexpr std::string_view kPidAlgoTexts[] = {"增量式", "位置式", "特  �
 constexpr TextMap kPidAlgo{kPidAlgoTexts};
 constexpr std::string_view kPidActionTexts[] = {"正作用", "反作用"};
 constexpr TextMap kPidAction{kPidActionTexts};
-constexpr std::string_view kSenseTexts[] = {"正常", "取反"};
-constexpr TextMap kSense{kSenseTexts};
 constexpr std::string_view kDoModeTexts[] = {"普通", "PWM"};
 constexpr TextMap kDoMode{kDoModeTexts};
 

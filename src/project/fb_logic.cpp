@@ -6,8 +6,6 @@ namespace qmx::project {
 
 namespace {
 
-constexpr std::string_view kSenseTexts[] = {"正常", "取反"};
-constexpr TextMap kSense{kSenseTexts};
 
 constexpr Piece kAndLine[] = {{4, "AND输出:", Field::Mapped, 42, &kSense}};
 constexpr Piece kCmpLine[] = {{4, "防震域值:", Field::Float, 42}, {2, "比较值：", Field::Float, 46}};

@@ -22,6 +22,10 @@ struct TextMap {
     std::string_view other{};
 };
 
+// Output sense of a discrete block (DI, DO, AND): 0 normal, 1 inverted.
+inline constexpr std::string_view kSenseTexts[] = {"正常", "取反"};
+inline constexpr TextMap kSense{kSenseTexts};
+
 enum class Field : std::uint8_t {
     None,    // label only
     Byte,    // unsigned byte, integer item
