@@ -68,8 +68,13 @@ private:
 
 class TextBinding : public Binding {
 public:
-    TextBinding(ui::TextBox& c, QLineEdit* w, bool readOnly) : Binding(c, w), box_(c), edit_(w) {
-        edit_->setReadOnly(readOnly);
+    TextBinding(ui::TextBox& c, QLineEdit* w, int chars) : Binding(c, w), box_(c), edit_(w) {
+        // Room for `chars` digits: a text box keeps to the size of what it
+        // shows and grows only where the layout spans it.
+        const QFontMetrics fm(edit_->font());
+        edit_->setMinimumWidth(fm.horizontalAdvance(QLatin1Char('0')) * chars + 12);
+        edit_->setMaximumWidth(chars >= 10 ? QWIDGETSIZE_MAX : edit_->minimumWidth());
+        edit_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         QObject::connect(edit_, &QLineEdit::textEdited, this, [this](const QString& s) {
             fromUser([&] { box_.typeText(ss(s)); });
         });
@@ -205,11 +210,16 @@ private:
 class ComboBinding : public Binding {
 public:
     using Annotate = std::function<std::string(const std::string&)>;
-    ComboBinding(ui::ComboBox& c, QComboBox* w, bool editable, Annotate annotate)
+    ComboBinding(ui::ComboBox& c, QComboBox* w, bool editable, int chars, Annotate annotate)
         : Binding(c, w), combo_(c), w_(w), annotate_(std::move(annotate)) {
         w_->setEditable(editable);
-        w_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        w_->setMinimumContentsLength(4);
+        if (chars > 0) {
+            w_->setMinimumContentsLength(chars);
+            w_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        } else {
+            w_->setMinimumContentsLength(4);
+            w_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        }
         QObject::connect(w_, &QComboBox::activated, this, [this](int i) { fromUser([&] { combo_.pickItem(i); }); });
         if (editable)
             QObject::connect(w_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& s) {
@@ -515,15 +525,19 @@ void Binding::fromUser(const std::function<void()>& action) {
 
 std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) {
     const std::string& name = c.name();
+    auto charsOf = [&](int fallback) {
+        auto it = hints.chars.find(name);
+        return it == hints.chars.end() ? fallback : it->second;
+    };
     if (auto* t = dynamic_cast<ui::TextBox*>(&c))
-        return std::make_unique<TextBinding>(*t, new QLineEdit, hints.readOnly.count(name) > 0);
+        return std::make_unique<TextBinding>(*t, new QLineEdit, charsOf(10));
     if (auto* l = dynamic_cast<ui::Label*>(&c)) return std::make_unique<LabelBinding>(*l, new QLabel);
     if (auto* b = dynamic_cast<ui::CommandButton*>(&c)) return std::make_unique<ButtonBinding>(*b, new QPushButton);
     if (auto* k = dynamic_cast<ui::CheckBox*>(&c)) return std::make_unique<CheckBinding>(*k, new QCheckBox);
     if (auto* o = dynamic_cast<ui::OptionButton*>(&c)) return std::make_unique<OptionBinding>(*o, new QRadioButton);
     if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) {
         auto it = hints.annotate.find(name);
-        return std::make_unique<ComboBinding>(*cb, new QComboBox, hints.editable.count(name) > 0,
+        return std::make_unique<ComboBinding>(*cb, new QComboBox, hints.editable.count(name) > 0, charsOf(0),
                                               it == hints.annotate.end() ? nullptr : it->second);
     }
     if (auto* f = dynamic_cast<ui::Frame*>(&c)) return std::make_unique<FrameBinding>(*f, new QGroupBox);

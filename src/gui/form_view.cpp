@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <algorithm>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -195,11 +197,32 @@ void FormView::build(const layout::WindowLayout& l) {
 
 QWidget* FormView::boxGrid(Build& b, const std::vector<layout::Box>& boxes) {
     auto* w = new QWidget;
+    const bool stacks = std::all_of(boxes.begin(), boxes.end(), [](const layout::Box& x) { return x.colSpan == 1; });
+    if (stacks) {
+        // Each column on its own: boxes keep their own heights.
+        auto* columns = new QHBoxLayout(w);
+        columns->setContentsMargins(0, 0, 0, 0);
+        columns->setSpacing(4);
+        std::map<int, std::vector<const layout::Box*>> byCol;
+        for (const auto& bx : boxes) byCol[bx.col].push_back(&bx);
+        for (auto& [col, list] : byCol) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const layout::Box* x, const layout::Box* y) { return x->row < y->row; });
+            auto* v = new QVBoxLayout;
+            v->setSpacing(4);
+            for (const layout::Box* bx : list) v->addWidget(box(b, *bx));
+            v->addStretch(1);
+            columns->addLayout(v);
+        }
+        columns->addStretch(1);
+        return w;
+    }
     auto* grid = new QGridLayout(w);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
     for (const auto& bx : boxes)
         grid->addWidget(box(b, bx), bx.row, bx.col, bx.rowSpan, bx.colSpan, Qt::AlignTop);
+    grid->setColumnStretch(grid->columnCount(), 1);
     return w;
 }
 

@@ -28,7 +28,8 @@ namespace qmx::gui {
 class FormView : public QWidget {
     Q_OBJECT
 public:
-    // `layout` may be null: the window is arranged by its frames.
+    // `layout` may be null: the window is arranged by its frames. It is
+    // read here only; the view keeps what it needs.
     FormView(ui::Form& form, const layout::WindowLayout* layout);
     ~FormView() override;
 

@@ -3,8 +3,10 @@
 // window view turns into Qt layouts. It knows names, not pixels.
 //
 // A window is a header (always in sight), pages (tabs; a single page shows
-// without a tab bar) and a footer. Each of them is a grid of boxes, each
-// box a group box with a grid of cells. A cell is written as a text:
+// without a tab bar) and a footer. Each of them is a grid of boxes (when
+// no box spans columns, each column stacks its boxes on its own, so a tall
+// box does not push its neighbours apart), each box a group box with a
+// grid of cells. A cell is written as a text:
 //
 //   "txtDevID"          the control of that name
 //   "txtIp(2)"          element 2 of a control array
@@ -81,8 +83,9 @@ struct Hints {
     std::set<std::string> dateOnly, timeOnly;
     // Lists whose edit part the user may type into.
     std::set<std::string> editable;
-    // Text boxes the user may not type into.
-    std::set<std::string> readOnly;
+    // Width in characters of text boxes and lists (default: 10 for a
+    // text box, the longest item for a list).
+    std::map<std::string, int> chars;
     // Notes on list items, by list name: the tooltip of each item and the
     // "&name" cell beside the list.
     std::map<std::string, std::function<std::string(const std::string& item)>> annotate;

@@ -1,0 +1,58 @@
+#include "app/setw_program.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/form1_layout.h"
+
+namespace qmx::app {
+
+namespace {
+
+void quitSoon() {
+    // Queued: the handler that ends the program finishes first.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue)
+    : catalogue_(std::move(catalogue)),
+      form1_(loop_, dialogs_, log_, state_, comm1_, services_,
+             [this](int n) { return catalogue_.pathFor(n); },
+             mainwin::Form1Settings::fromEnvironment([](const char* name) { return std::getenv(name); }),
+             std::move(commandLine)) {
+    services_.EndProgram = [] { quitSoon(); };
+    loop_.setErrorHandler([this](const std::string& what) { reportFailure(what); });
+    gui::setErrorReporter([this](const std::string& what) { reportFailure(what); });
+
+    const auto layout = gui::form1Layout([this](int n) { return catalogue_.pathFor(n); });
+    mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
+    QObject::connect(mainView_.get(), &gui::FormView::unloaded, [] { quitSoon(); });
+    // Every other window the main window knows, arranged by its frames
+    // until it has a layout of its own.
+    for (ui::Form* f : form1_.shell.windows.inUnloadOrder())
+        if (f) otherViews_.push_back(std::make_unique<gui::FormView>(*f, nullptr));
+}
+
+SetwProgram::~SetwProgram() {
+    otherViews_.clear();
+    mainView_.reset();
+    gui::setErrorReporter(nullptr);
+}
+
+void SetwProgram::show() { form1_.Show(); }
+
+void SetwProgram::reportFailure(const std::string& text) {
+    std::fprintf(stderr, "qmxsetw: %s\n", text.c_str());
+    // Said once on screen; a failure that repeats every tick is not
+    // allowed to bury the window under boxes.
+    if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) return;
+    reported_.push_back(text);
+    dialogs_.message({"程序内部错误: " + text, "", platform::MessageButtons::Ok, platform::MessageIcon::Critical});
+}
+
+}  // namespace qmx::app

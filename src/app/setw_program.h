@@ -1,0 +1,53 @@
+#pragma once
+// The desktop tool put together: the Qt event loop and dialogs, the main
+// window with its link, and a Qt window for the main window and for every
+// other window the main window knows. qmxsetw runs it; the window tests
+// drive the same composition.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/error_log.h"
+#include "common/state.h"
+#include "gui/form_view.h"
+#include "gui/qt_dialogs.h"
+#include "gui/qt_loop.h"
+#include "link/services.h"
+#include "mainwin/form1.h"
+#include "platform/com_ports.h"
+#include "platform/serial_port.h"
+
+namespace qmx::app {
+
+class SetwProgram {
+public:
+    // `commandLine` is order data (empty for none).
+    SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue = platform::ComPortCatalogue());
+    ~SetwProgram();
+    SetwProgram(const SetwProgram&) = delete;
+    SetwProgram& operator=(const SetwProgram&) = delete;
+
+    // Opens the main window (its start-up runs first).
+    void show();
+
+    gui::QtLoop& loop() { return loop_; }
+    mainwin::Form1& form1() { return form1_; }
+    gui::FormView& mainView() { return *mainView_; }
+
+private:
+    void reportFailure(const std::string& text);
+
+    gui::QtLoop loop_;
+    gui::QtDialogs dialogs_{loop_};
+    common::ErrorLog log_;
+    common::State state_;
+    platform::SerialPort comm1_{loop_};
+    link::LinkServices services_;
+    platform::ComPortCatalogue catalogue_;
+    mainwin::Form1 form1_;
+    std::unique_ptr<gui::FormView> mainView_;
+    std::vector<std::unique_ptr<gui::FormView>> otherViews_;
+    std::vector<std::string> reported_;
+};
+
+}  // namespace qmx::app
