@@ -28,6 +28,10 @@ void Form1SysWrite::wire(link::LinkServices& svc) {
     svc.WriteNetGate = [this] { WriteNetGate(); };
     svc.DistributeMAC = [this] { DistributeMAC(); };
     svc.DistributeNetGate = [this] { DistributeNetGate(); };
+    svc.StoreSysInfoFix = [this] { return StoreSysInfoFix(); };
+    svc.StoreSysInfo = [this] { return StoreSysInfo(); };
+    svc.StorePDTag = [this] { return StorePDTag(); };
+    svc.DistributeDeviceTagRead = [this] { OnDeviceTagRead(); };
 
     // The mixed zero/full values belong to the device whose job-89 reply
     // brought them: a new system-information reply starts over, a job-89

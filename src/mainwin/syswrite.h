@@ -5,9 +5,9 @@
 // PD_Tag, MAC address and gateway.
 //
 // The window composes this part with the link and calls wire(), which hands
-// the link the request builders and decoders of these jobs and connects the
-// buttons. The network link calls the Store... builders, WriteMAC,
-// WriteNetGate and OnDeviceTagRead (reply to object 10010 subindex 2).
+// the link the request builders and decoders of these jobs on both links
+// (the network ones as StoreSysInfoFix, StoreSysInfo, StorePDTag and
+// DistributeDeviceTagRead) and connects the buttons.
 #include <array>
 #include <cstdint>
 #include <functional>
