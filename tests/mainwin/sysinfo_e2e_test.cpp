@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "link/net_link.h"
+#include "platform/udp_socket.h"
 #include "sysinfo_rig.h"
 
 namespace qmx::mainwin::testing {
@@ -141,6 +143,83 @@ TEST(SysInfoReadButton, ShowsEachDeviceOnTheLine) {
     ASSERT_NE(one, cmds.end());
     EXPECT_NE(std::find(one, cmds.end(), 89), cmds.end());
 
+    EXPECT_TRUE(SysRig::lines(common::kMainLogName).empty());
+    EXPECT_TRUE(r.dialogs.messages().empty());
+}
+
+// The same over the network link: the device on loopback announces itself,
+// is chosen from the list, and is read with the network's read-back.
+struct NetReadRig : ReadRig {
+    platform::UdpSocket wsckDeviceQuery{loop};
+    platform::UdpSocket wsckR_W{loop};
+    link::NetLink net{loop, st, f, dialogs, log, link, svc, wsckDeviceQuery, wsckR_W,
+                      link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
+
+    NetReadRig() {
+        net.wire();
+        net.hooks.DistributeSysParam = [this] { sys.DistributeSysParam(); };
+        net.hooks.OnDeviceTagRead = [] {};
+        net.hooks.DeviceChosen = [] {};
+        f.optComm[1].setValue(true);
+        dev.serveUdp({"127.0.0.5", 0});
+    }
+
+    std::vector<std::string> reads() const {
+        std::vector<std::string> out;
+        for (const auto& e : dev.log())
+            if (e.link == sim::Link::Udp && !e.write)
+                out.push_back(std::to_string(e.object) + "/" + std::to_string(e.subindex));
+        return out;
+    }
+    bool idle() const { return st.MainChannel.JobTop == 0 && f.Timer1.enabled() && !f.Timer2.enabled(); }
+};
+
+TEST(SysInfoReadButton, ShowsTheDeviceOverTheNetwork) {
+    NetReadRig r;
+    r.link.StartRun_Click();
+    r.dev.startAnnouncements({"127.0.0.1", r.wsckDeviceQuery.localPort()}, 3000);
+    ASSERT_TRUE(r.loop.runUntil([&] { return r.f.cmbDevice.listCount() == 1; }, 10000));
+    r.f.cmbDevice.setListIndex(0);
+    ASSERT_TRUE(r.loop.runUntil([&] { return r.idle(); }, 120000));
+
+    // A KVR4000 with a current input: over the network its channels 4 to 7
+    // stay, and no mixed zero/full read follows.
+    auto& d = r.dev.state().sys;
+    d.deviceCode = 16;
+    d.series = 88;
+    d.sensorCode[2] = 25;
+    d.prodYear = 2021, d.prodMonth = 6, d.prodDay = 1;
+    d.bootVerCode = 0x21;
+    d.comm2Err = 2, d.comm2Intv = 36880, d.comm2Wait = 65535;
+    d.flashFlags = 0x4000;
+    r.dev.clearLog();
+    r.st.PdTagToSend = 1;
+    ASSERT_TRUE(r.f.cmdGetSys.press());
+    EXPECT_EQ(r.st.PdTagToSend, 0);
+    ASSERT_TRUE(r.loop.runUntil([&] { return r.idle(); }, 120000));
+    r.loop.runFor(2000);
+
+    const auto reads = r.reads();
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), "10003/1"), 1);
+    expectShown(r, {
+                       {"txtDeviceType", "Text", q("KVR4000")},
+                       {"lblNUM", "Text", q("129202106010088")},
+                       {"txtSeries", "Text", q("0088")},
+                       {"txtDevID", "Text", q("00000000000000000" "129202106010088")},
+                       {"lb_BookNo", "Caption", q("2.1")},
+                       {"txtIp(0)", "Text", q("127")},
+                       {"txtIp(3)", "Text", q("5")},
+                       {"uPortTxt", "Text", q(std::to_string(r.dev.udpAddress().port))},
+                       {"ChnlSensor(2)", "Text", q("0~20mA")},
+                       {"ChnlSensor(4)", "Visible", "True"},
+                       {"cmdChnlEnable(7)", "Visible", "True"},
+                       {"Text_ErrorTimeComm2", "Text", q("2")},
+                       {"Text_InterTimeComm2", "Text", q("36880")},
+                       {"Text_WaitTimeComm2", "Text", q("65535")},
+                       {"shpFlash(14)", "FillColor", "RGB(255,0,0)"},
+                       {"shpFlash(4)", "FillColor", kGreen},
+                   });
+    for (const auto& e : r.dev.log()) EXPECT_EQ(e.link, sim::Link::Udp);
     EXPECT_TRUE(SysRig::lines(common::kMainLogName).empty());
     EXPECT_TRUE(r.dialogs.messages().empty());
 }
