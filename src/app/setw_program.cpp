@@ -19,9 +19,11 @@ void quitSoon() {
 
 }  // namespace
 
-SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue)
-    : catalogue_(std::move(catalogue)),
-      form1_(loop_, dialogs_, log_, state_, comm1_, services_,
+SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue,
+                         const DialogsFactory& makeDialogs)
+    : dialogs_(makeDialogs ? makeDialogs(loop_) : std::make_unique<gui::QtDialogs>(loop_)),
+      catalogue_(std::move(catalogue)),
+      form1_(loop_, *dialogs_, log_, state_, comm1_, services_,
              [this](int n) { return catalogue_.pathFor(n); },
              mainwin::Form1Settings::fromEnvironment([](const char* name) { return std::getenv(name); }),
              std::move(commandLine)) {
@@ -52,7 +54,7 @@ void SetwProgram::reportFailure(const std::string& text) {
     // allowed to bury the window under boxes.
     if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) return;
     reported_.push_back(text);
-    dialogs_.message({"程序内部错误: " + text, "", platform::MessageButtons::Ok, platform::MessageIcon::Critical});
+    dialogs_->message({"程序内部错误: " + text, "", platform::MessageButtons::Ok, platform::MessageIcon::Critical});
 }
 
 }  // namespace qmx::app

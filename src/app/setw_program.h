@@ -3,6 +3,7 @@
 // window with its link, and a Qt window for the main window and for every
 // other window the main window knows. qmxsetw runs it; the window tests
 // drive the same composition.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,11 @@ namespace qmx::app {
 
 class SetwProgram {
 public:
-    // `commandLine` is order data (empty for none).
-    SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue = platform::ComPortCatalogue());
+    using DialogsFactory = std::function<std::unique_ptr<platform::Dialogs>(platform::EventLoop&)>;
+    // `commandLine` is order data (empty for none). The dialogs are Qt's
+    // own unless a test brings scripted ones.
+    explicit SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue = platform::ComPortCatalogue(),
+                         const DialogsFactory& makeDialogs = nullptr);
     ~SetwProgram();
     SetwProgram(const SetwProgram&) = delete;
     SetwProgram& operator=(const SetwProgram&) = delete;
@@ -38,7 +42,7 @@ private:
     void reportFailure(const std::string& text);
 
     gui::QtLoop loop_;
-    gui::QtDialogs dialogs_{loop_};
+    std::unique_ptr<platform::Dialogs> dialogs_;
     common::ErrorLog log_;
     common::State state_;
     platform::SerialPort comm1_{loop_};

@@ -1,6 +1,6 @@
 #pragma once
 // One QApplication for the whole test program, on the offscreen platform
-// unless the environment chose another.
+// unless the environment chose another. It lives until the process ends.
 #include <QApplication>
 #include <cstdlib>
 
@@ -11,8 +11,10 @@ inline QApplication& app() {
     static char name[] = "qmxsetw-test";
     static char* argv[] = {name, nullptr};
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's own statics are gone by the time a static
+    // QApplication would be, and tearing it down then crashes the exit.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 }  // namespace qmx::gui::test

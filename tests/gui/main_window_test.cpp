@@ -1,0 +1,137 @@
+// The desktop tool as qmxsetw puts it together, on the offscreen platform,
+// with the simulated device behind COM1 on the same event loop: the Qt
+// window opens, pressing the Qt button "通讯开始" reads the device and the
+// system-information boxes of the Qt window show it.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "app/setw_program.h"
+#include "mainwin/form1_shell.h"
+#include "platform/dialogs.h"
+#include "sim/sim_device.h"
+#include "test_app.h"
+
+namespace qmx::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gui::test::app();
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("qmx-gui-main-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "dev");  // no real serial devices
+        fs::current_path(dir_);                 // the error logs land here
+        program = std::make_unique<SetwProgram>(
+            "",
+            platform::ComPortCatalogue((dir_ / "dev").string(),
+                                       [this](const std::string& name) -> std::optional<std::string> {
+                                           if (name == "QMXSETW_COM1" && !ptyPath.empty()) return ptyPath;
+                                           return std::nullopt;
+                                       }),
+            [this](platform::EventLoop& loop) {
+                auto d = std::make_unique<platform::ScriptedDialogs>(loop);
+                dialogs = d.get();
+                return d;
+            });
+        sim = std::make_unique<sim::SimDevice>(program->loop());
+        ptyPath = sim->openPty();
+    }
+    void TearDown() override {
+        sim.reset();
+        program.reset();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    template <class W>
+    W* qt(const char* name, int index = -1) {
+        return qobject_cast<W*>(program->mainView().widgetFor(name, index));
+    }
+    std::string qtText(const char* name) {
+        auto* e = qt<QLineEdit>(name);
+        return e ? e->text().toStdString() : std::string("<no box>");
+    }
+
+    fs::path old_, dir_;
+    std::string ptyPath;
+    platform::ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<SetwProgram> program;
+    std::unique_ptr<sim::SimDevice> sim;
+};
+
+TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_EQ(view.windowTitle().toStdString(), mainwin::MainCaption());
+    auto& f = program->form1().controls;
+
+    // COM1 is the simulated device; its path is the item's tooltip and
+    // stands beside the list.
+    auto* ports = qt<QComboBox>("ComPort");
+    ASSERT_NE(ports, nullptr);
+    ASSERT_GE(ports->count(), 1);
+    EXPECT_EQ(ports->itemText(0).toStdString(), "COM1");
+    EXPECT_EQ(ports->itemData(0, Qt::ToolTipRole).toString().toStdString(), ptyPath);
+    bool pathShown = false;
+    for (auto* l : view.findChildren<QLabel*>())
+        if (l->text().toStdString() == ptyPath && !l->isHidden()) pathShown = true;
+    EXPECT_TRUE(pathShown);
+
+    auto* start = qt<QPushButton>("StartRun");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->text().toStdString(), "通讯开始");
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    const bool shown = program->loop().runUntil(
+        [&] { return !qtText("txtDeviceType").empty() && !qtText("lblNUM").empty() && !qtText("txtSeries").empty(); },
+        20000);
+    ASSERT_TRUE(shown) << "status line: " << qtText("Text2");
+    EXPECT_EQ(qtText("txtSeries"), "0012");  // the simulated device's serial sequence
+    EXPECT_EQ(qtText("lblNUM").substr(qtText("lblNUM").size() - 4), "0012");
+    EXPECT_FALSE(qtText("txtModuleAddr").empty());
+    EXPECT_FALSE(qtText("txtIp(0)").empty());
+    // Every box of the Qt window says what the model holds.
+    for (ui::Control* c : f.controls()) {
+        auto* box = dynamic_cast<ui::TextBox*>(c);
+        if (!box) continue;
+        auto* e = qobject_cast<QLineEdit*>(view.widgetFor(*box));
+        ASSERT_NE(e, nullptr) << box->displayName();
+        EXPECT_EQ(e->text().toStdString(), box->text()) << box->displayName();
+    }
+    EXPECT_TRUE(view.unplaced().empty()) << "not in the layout: " << view.unplaced().front();
+}
+
+TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    bool unloaded = false;
+    QObject::connect(&view, &gui::FormView::unloaded, [&] { unloaded = true; });
+    view.activateWindow();
+    QApplication::processEvents();
+    // Qt hands a key to the widget with the focus (one was chosen when
+    // the window opened), else to the window.
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_TRUE(unloaded);
+    EXPECT_FALSE(program->form1().controls.loaded());
+    EXPECT_FALSE(view.isVisible());
+}
+
+}  // namespace
+}  // namespace qmx::app
