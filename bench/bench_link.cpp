@@ -1,0 +1,337 @@
+// The serial link against a device on a pseudo-terminal, in real time on
+// the poll loop: the main window (its controls, serial link, shell and
+// system-information parts, as the program composes them) without the Qt
+// front end.
+//
+// BM_Turnaround/<pump interval ms>/<exchanges>
+//   The pump holds a stack of waiting reads (job 62: 7-byte request, 23-byte
+//   reply, the pump stops until the reply has come). A responder thread on
+//   the pty's master end answers each request at once and stamps, with the
+//   monotonic clock, the moment its write of the reply returned (the last
+//   byte is on the pty) and the moment the next request could be read.
+//   Once the reply is handled the pump restarts and, by design, sends the
+//   next request one pump interval later; the turnaround is the gap between
+//   the two stamps minus that interval, i.e. the time the tool itself adds.
+//   Counters: turnaround_p50_us, turnaround_p99_us, turnaround_max_us, and
+//   its three legs: reply_* (last reply byte on the pty until the reply
+//   handler has returned), tick_late_* (how much later than one interval
+//   after that the pump's tick began) and send_* (tick begun until the
+//   device could read the whole request). The reported time is the median
+//   turnaround.
+//
+// BM_ReadBackEfficiency
+//   The simulated device in a thread of its own, pacing its replies at the
+//   line speed the tool set (9600 baud, 10 bits per byte). The link start is
+//   clicked and the clock runs until the reply of the last read-back job has
+//   been handled. The lower bound is what the protocol itself needs: one
+//   300 ms pump tick per job, plus the reply bytes of every job the pump
+//   waits for, plus the reply bytes of the last job. The requests cross the
+//   pty at once (the simulated line paces only the device's side), so their
+//   bytes are not in the bound either. Counter `ratio` = measured / bound.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_util.h"
+#include "common/crc.h"
+#include "common/error_log.h"
+#include "common/state.h"
+#include "link/services.h"
+#include "mainwin/form1.h"
+#include "platform/dialogs.h"
+#include "platform/poll_loop.h"
+#include "platform/pty.h"
+#include "platform/serial_port.h"
+#include "sim/sim_device.h"
+
+namespace {
+
+using qmx::bench::nowNs;
+using qmx::bench::percentile;
+using qmx::common::Bytes;
+
+// The main window as the program builds it, on a poll loop, with COM1
+// mapped to `path`.
+struct Tool {
+    qmx::bench::ScratchDir dir;
+    qmx::platform::PollLoop loop;
+    qmx::platform::ScriptedDialogs dialogs{loop};
+    qmx::common::ErrorLog log;
+    qmx::common::State st;
+    qmx::platform::SerialPort comm1{loop};
+    qmx::link::LinkServices services;
+    std::string path;
+    std::unique_ptr<qmx::mainwin::Form1> window;
+
+    // Reply handler calls: when each returned and the command it handled.
+    std::vector<std::int64_t> handledNs;
+    std::vector<int> handledCommand;
+    std::vector<std::size_t> handledBytes;
+    // Pump ticks: when each began.
+    std::vector<std::int64_t> tickNs;
+
+    explicit Tool(std::string devicePath) : path(std::move(devicePath)) {
+        services.ShowZigbeeTest = [](bool) {};
+        window = std::make_unique<qmx::mainwin::Form1>(
+            loop, dialogs, log, st, comm1, services, [this](int n) { return n == 1 ? path : std::string(); },
+            qmx::mainwin::Form1Settings{}, std::string());
+        window->Show();
+        // The link's own reply handler, stamped when it returns.
+        comm1.setOnComm([this] {
+            window->link.Comm1_OnComm();
+            handledNs.push_back(nowNs());
+            handledCommand.push_back(st.Serial.Frame.size() > 2 ? st.Serial.Frame[2] : -1);
+            handledBytes.push_back(st.Serial.Frame.size());
+        });
+        auto& timer1 = window->controls.Timer1;
+        timer1.onTimer = [this, tick = timer1.onTimer] {
+            tickNs.push_back(nowNs());
+            tick();
+        };
+    }
+    ~Tool() {
+        window->controls.Timer1.setEnabled(false);
+        comm1.close();
+        window.reset();
+    }
+};
+
+// A device that answers every 7-byte request at once with a frame of the
+// length the tool expects, on the master end of a pty, in its own thread.
+class Responder {
+public:
+    struct Exchange {
+        int command;
+        std::int64_t requestNs;  // the whole request had been read
+        std::int64_t replyNs;    // the write of the whole reply had returned
+    };
+
+    explicit Responder(int masterFd) : fd_(masterFd), thread_([this] { run(); }) {}
+    ~Responder() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<Exchange> exchanges() {
+        std::lock_guard<std::mutex> g(m_);
+        return log_;
+    }
+
+private:
+    static std::size_t replyLength(int command) {
+        switch (command) {
+            case 62: return 23;  // internal AI calibration read
+            case 9: return 29;   // temperatures (idle poll)
+            case 13: return 26;  // DI/DO (idle poll)
+            case 8:
+            case 12: return 51;
+            default: return 0;
+        }
+    }
+    void run() {
+        Bytes rx;
+        std::uint8_t buf[2048];
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) continue;
+            const std::int64_t got = nowNs();
+            rx.insert(rx.end(), buf, buf + n);
+            while (rx.size() >= 7) {
+                if (rx[0] != 0x55 || rx[1] != 0x55) {
+                    rx.erase(rx.begin());
+                    continue;
+                }
+                const int command = rx[2];
+                rx.erase(rx.begin(), rx.begin() + 7);
+                const std::size_t len = replyLength(command);
+                if (len == 0) continue;
+                Bytes reply(len, 0);
+                reply[0] = reply[1] = 0x55;
+                reply[2] = static_cast<std::uint8_t>(command);
+                const auto crc = qmx::common::CrcCheck(qmx::common::ByteView(reply.data() + 2, len - 6));
+                reply[len - 4] = static_cast<std::uint8_t>(crc & 0xFF);
+                reply[len - 3] = static_cast<std::uint8_t>(crc >> 8);
+                reply[len - 2] = reply[len - 1] = 0xAA;
+                std::size_t off = 0;
+                while (off < len) {
+                    const ssize_t w = ::write(fd_, reply.data() + off, len - off);
+                    if (w > 0) off += static_cast<std::size_t>(w);
+                }
+                const std::int64_t sent = nowNs();
+                std::lock_guard<std::mutex> g(m_);
+                log_.push_back({command, got, sent});
+            }
+        }
+    }
+
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::vector<Exchange> log_;
+    std::thread thread_;
+};
+
+void BM_Turnaround(benchmark::State& state) {
+    const auto interval = static_cast<qmx::platform::Millis>(state.range(0));
+    const auto exchanges = static_cast<std::size_t>(state.range(1));
+    constexpr int kJob = 62;  // JOB_READ_LEI_CHECK: waits up to 1000 ms for its reply
+    std::vector<double> turnaround, reply, late, send;
+    for (auto _ : state) {
+        qmx::platform::Pty pty;
+        Tool tool(pty.slavePath());
+        Responder responder(pty.master());
+        auto& f = tool.window->controls;
+        tool.comm1.open(pty.slavePath(), "9600,N,8,1");
+        tool.st.MainChannel.seed(qmx::common::JOB_CIRCULAR_READ, std::vector<std::int16_t>(exchanges + 1, kJob));
+        f.timMscon.setInterval(5000);
+        f.Timer1.setInterval(interval);
+        f.Timer1.setEnabled(true);
+        const auto handledJob = [&] {
+            std::size_t n = 0;
+            for (int c : tool.handledCommand) n += c == kJob;
+            return n;
+        };
+        const bool done = tool.loop.runUntil([&] { return handledJob() >= exchanges + 1; },
+                                             static_cast<qmx::platform::Millis>(exchanges + 1) * (interval + 1000));
+        f.Timer1.setEnabled(false);
+        if (!done) {
+            state.SkipWithError("the device's replies were not all handled");
+            return;
+        }
+        std::vector<Responder::Exchange> ex;
+        for (const auto& e : responder.exchanges())
+            if (e.command == kJob) ex.push_back(e);
+        std::vector<std::int64_t> handled;
+        for (std::size_t i = 0; i < tool.handledCommand.size(); ++i)
+            if (tool.handledCommand[i] == kJob) handled.push_back(tool.handledNs[i]);
+        const double intervalUs = static_cast<double>(interval) * 1e3;
+        for (std::size_t k = 0; k + 1 < ex.size() && k < handled.size(); ++k) {
+            const double gapUs = static_cast<double>(ex[k + 1].requestNs - ex[k].replyNs) / 1e3;
+            turnaround.push_back(gapUs - intervalUs);
+            reply.push_back(static_cast<double>(handled[k] - ex[k].replyNs) / 1e3);
+            // The tick that sent the next request: the last one before it.
+            std::int64_t tick = 0;
+            for (std::int64_t t : tool.tickNs)
+                if (t <= ex[k + 1].requestNs) tick = t;
+            late.push_back(static_cast<double>(tick - handled[k]) / 1e3 - intervalUs);
+            send.push_back(static_cast<double>(ex[k + 1].requestNs - tick) / 1e3);
+        }
+        state.SetIterationTime(percentile(turnaround, 50) / 1e6);
+    }
+    state.counters["exchanges"] = static_cast<double>(turnaround.size());
+    state.counters["turnaround_p50_us"] = percentile(turnaround, 50);
+    state.counters["turnaround_p99_us"] = percentile(turnaround, 99);
+    state.counters["turnaround_max_us"] = percentile(turnaround, 100);
+    state.counters["reply_p50_us"] = percentile(reply, 50);
+    state.counters["reply_p99_us"] = percentile(reply, 99);
+    state.counters["tick_late_p50_us"] = percentile(late, 50);
+    state.counters["tick_late_p99_us"] = percentile(late, 99);
+    state.counters["send_p50_us"] = percentile(send, 50);
+    state.counters["send_p99_us"] = percentile(send, 99);
+}
+BENCHMARK(BM_Turnaround)
+    ->Args({10, 1000})
+    ->Args({300, 20})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The simulated device on a poll loop of its own, in its own thread.
+class SimThread {
+public:
+    explicit SimThread(bool pacing) {
+        std::promise<std::string> path;
+        auto ready = path.get_future();
+        thread_ = std::thread([this, pacing, &path] {
+            qmx::platform::PollLoop loop;
+            qmx::sim::SimDevice dev(loop);
+            dev.setLogLimit(64);
+            std::string p = dev.openPty();
+            dev.setPacing(pacing);
+            path.set_value(p);
+            loop.runUntil([this] { return stop_.load(); }, qmx::platform::PollLoop::kForever);
+        });
+        path_ = ready.get();
+    }
+    ~SimThread() {
+        stop_ = true;
+        thread_.join();
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::string path_;
+    std::thread thread_;
+};
+
+void BM_ReadBackEfficiency(benchmark::State& state) {
+    constexpr double kBitsPerByte = 10, kBaud = 9600, kTickMs = 300;
+    std::vector<double> ratios, measuredMs, boundMs;
+    for (auto _ : state) {
+        SimThread sim(true);
+        Tool tool(sim.path());
+        auto& ch = tool.st.MainChannel;
+        const std::int64_t t0 = nowNs();
+        tool.window->controls.StartRun.onClick();
+        // The read-back in the order it runs: the top of the stack first.
+        std::vector<std::int16_t> jobs;
+        for (int i = ch.JobTop; i >= 1; --i) jobs.push_back(ch.JobStack[static_cast<std::size_t>(i)]);
+        if (jobs.empty() || !tool.comm1.isOpen()) {
+            state.SkipWithError("the link did not start");
+            return;
+        }
+        const bool done = tool.loop.runUntil([&] { return tool.handledCommand.size() >= jobs.size(); }, 30000);
+        if (!done) {
+            state.SkipWithError("the read-back did not finish");
+            return;
+        }
+        const double measured = static_cast<double>(tool.handledNs[jobs.size() - 1] - t0) / 1e6;
+
+        // The bound, from the catalogue's rows and the reply lengths seen.
+        double bound = 0;
+        std::ostringstream mismatch;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const auto* row = tool.window->link.catalogue().find(jobs[i]);
+            if (!row || row->command != tool.handledCommand[i]) {
+                mismatch << "job " << jobs[i] << " answered by command " << tool.handledCommand[i] << "; ";
+                continue;
+            }
+            bound += kTickMs;
+            // The reply's bytes on the line, from the frame the tool read,
+            // where the pump waits for it (and for the last job, whose reply
+            // ends the read-back).
+            if (row->waitMs > 0 || i + 1 == jobs.size())
+                bound += static_cast<double>(tool.handledBytes[i]) * kBitsPerByte / kBaud * 1e3;
+        }
+        if (!mismatch.str().empty()) {
+            state.SkipWithError(("replies out of order: " + mismatch.str()).c_str());
+            return;
+        }
+        state.SetIterationTime(measured / 1e3);
+        measuredMs.push_back(measured);
+        boundMs.push_back(bound);
+    }
+    double sum = 0;
+    for (std::size_t i = 0; i < measuredMs.size(); ++i) ratios.push_back(measuredMs[i] / boundMs[i]);
+    for (double r : ratios) sum += r;
+    state.counters["ratio_mean"] = ratios.empty() ? 0 : sum / static_cast<double>(ratios.size());
+    state.counters["ratio_max"] = percentile(ratios, 100);
+    state.counters["measured_ms"] = percentile(measuredMs, 50);
+    state.counters["bound_ms"] = percentile(boundMs, 50);
+}
+BENCHMARK(BM_ReadBackEfficiency)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
