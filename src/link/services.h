@@ -33,9 +33,6 @@ struct LinkServices {
     Proc GetSysInfo, SetSysInfoFix, SetSysInfo;
     Proc GetPdtag, SetPdtag;
     Proc GetMAC, WriteMAC, WriteNetGate;
-    // network builders of the main window: each fills NetSendBuf and says
-    // whether the block is complete; only a complete block is sent
-    std::function<bool()> StoreSysInfoFix, StoreSysInfo, StorePDTag;
 
     // --- request builders of the channel services
     Proc SetSensorType, SetZero, SetFull, SetPrjval, SetAQPrjval, ExecuteSelfGain;
@@ -67,8 +64,6 @@ struct LinkServices {
     Proc ShowSysInfo;
     Proc DecodePdtagSerial21, ShowPdTagSerial22;
     Proc DistributeMAC, DistributeNetGate;
-    // network read reply of object 10010 subindex 2 (DeviceID and PD_Tag)
-    Proc DistributeDeviceTagRead;
 
     // --- decoders of the channel services
     Proc SetAQDQChange, DistributeAQZeroFullInfo, DistributeAQChnlType, DistributeRAMCheck;

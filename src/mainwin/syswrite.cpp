@@ -28,10 +28,6 @@ void Form1SysWrite::wire(link::LinkServices& svc) {
     svc.WriteNetGate = [this] { WriteNetGate(); };
     svc.DistributeMAC = [this] { DistributeMAC(); };
     svc.DistributeNetGate = [this] { DistributeNetGate(); };
-    svc.StoreSysInfoFix = [this] { return StoreSysInfoFix(); };
-    svc.StoreSysInfo = [this] { return StoreSysInfo(); };
-    svc.StorePDTag = [this] { return StorePDTag(); };
-    svc.DistributeDeviceTagRead = [this] { OnDeviceTagRead(); };
 
     // The mixed zero/full values belong to the device whose job-89 reply
     // brought them: a new system-information reply starts over, a job-89
@@ -62,6 +58,28 @@ void Form1SysWrite::wire(link::LinkServices& svc) {
     f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };
     f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
+}
+
+void Form1SysWrite::wireNetwork(link::NetLink& net) {
+    net_ = &net;
+    net.hooks.StoreSysInfoFix = [this] { return StoreSysInfoFix(); };
+    net.hooks.StoreSysInfo = [this] { return StoreSysInfo(); };
+    net.hooks.StorePDTag = [this] { return StorePDTag(); };
+    net.hooks.OnDeviceTagRead = [this] { OnDeviceTagRead(); };
+    net.hooks.DeviceChosen = [this, inner = net.hooks.DeviceChosen] {
+        linkStarted();
+        if (inner) inner();
+    };
+    hooks.WriteCmd = [&net] { net.WriteCmd(); };
+    if (const auto* row = net.catalogue().find(link::NET_JOB_READ_PDTAG)) tagReadRow_ = *row;
+}
+
+void Form1SysWrite::tagReadWaits(bool wait) {
+    if (!net_ || !tagReadRow_) return;
+    tagReadWaiting_ = wait;
+    link::NetJobRow row = *tagReadRow_;
+    if (wait) row.waitMs = kTagReadWaitMs;
+    net_->catalogue().add(std::move(row));
 }
 
 bool Form1SysWrite::serialChosen() const { return f_.optComm[0].value(); }
@@ -99,6 +117,7 @@ void Form1SysWrite::linkStarted() {
     aiMixFromDevice_ = false;
     tagWriteBase_.reset();
     macRead_.reset();
+    tagReadWaits(false);
 }
 
 void Form1SysWrite::buildMixWrite(link::Form1Link& l, const link::SerialJobRow& r) {
@@ -205,7 +224,7 @@ void Form1SysWrite::cmdSetPara_Click() {
                     ch.seed(common::JOB_CIRCULAR_READ, {common::JOB_WRITE_SYSINFO});
                 }
             } else if (networkChosen()) {
-                ch.seed(common::JOB_NET_CIRCULAR_READ, {common::JOB_WRITE_SYSINFO});
+                ch.seed(link::NET_JOB_CIRCULAR_READ, {link::NET_JOB_WRITE_SYSINFO});
             }
         } else {
             if (serialChosen()) {
@@ -213,11 +232,12 @@ void Form1SysWrite::cmdSetPara_Click() {
                 callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
                 ch.push(common::JOB_WRITE_AI_WARNING);
             } else if (networkChosen()) {
-                ch.seed(common::JOB_NET_CIRCULAR_READ, {NET_JOB_READ_PDTAG, common::JOB_WRITE_SYSINFO});
+                ch.seed(link::NET_JOB_CIRCULAR_READ, {link::NET_JOB_READ_PDTAG, link::NET_JOB_WRITE_SYSINFO});
                 callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-                ch.push(common::JOB_WRITE_AI_WARNING);
+                ch.push(link::NET_JOB_WRITE_AI_WARNING);
                 st_.PdTagToSend = -1;
                 tagWriteBase_.reset();
+                tagReadWaits(true);
             }
             callOut(hooks.Command3_Click, "Command3_Click(Form1)");
             bt_NetGate_Click();
@@ -246,15 +266,17 @@ void Form1SysWrite::cmdSetPara_Vk() {
             ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL);
             ch.push(JOB_WRITE_AI_WARNING);
         } else if (networkChosen()) {
-            ch.seed(JOB_NET_CIRCULAR_READ, {NET_JOB_WRITE_FULL, NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
-                                            JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
+            using namespace link;
+            ch.seed(NET_JOB_CIRCULAR_READ, {NET_JOB_WRITE_FULL, NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
+                                            NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
             callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
             ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
             st_.AQPairWrite = -1;
             ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
-            ch.push(JOB_WRITE_AI_WARNING);
+            ch.push(NET_JOB_WRITE_AI_WARNING);
             st_.PdTagToSend = -1;
             tagWriteBase_.reset();
+            tagReadWaits(true);
         }
         callOut(hooks.Command3_Click, "Command3_Click(Form1)");
         bt_MAC_Click();

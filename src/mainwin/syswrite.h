@@ -4,10 +4,10 @@
 // record, the long and short write blocks on both links, DeviceID and
 // PD_Tag, MAC address and gateway.
 //
-// The window composes this part with the link and calls wire(), which hands
-// the link the request builders and decoders of these jobs on both links
-// (the network ones as StoreSysInfoFix, StoreSysInfo, StorePDTag and
-// DistributeDeviceTagRead) and connects the buttons.
+// The window composes this part with the links and calls wire(), which
+// hands the serial link the request builders and decoders of these jobs and
+// connects the buttons, and wireNetwork(), which does the same for the
+// network link.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,7 @@
 #include "common/form1_controls.h"
 #include "common/state.h"
 #include "link/form1_link.h"
+#include "link/net_link.h"
 #include "link/services.h"
 #include "platform/dialogs.h"
 
@@ -41,15 +42,8 @@ inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDT
 // The mixed zero/full write found no values read from this device.
 inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型零点满度值，未写入";
 
-// Network job numbers of the write sequences.
-inline constexpr std::int16_t NET_JOB_READ_PDTAG = 101;
-inline constexpr std::int16_t NET_JOB_WRITE_PDTAG = 102;
-inline constexpr std::int16_t NET_JOB_WRITE_ZERO = 6;
-inline constexpr std::int16_t NET_JOB_WRITE_FULL = 7;
-inline constexpr std::int16_t NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL = 18;
-inline constexpr std::int16_t NET_JOB_WRITE_MAC = 26;
-inline constexpr std::int16_t NET_JOB_READ_AQ_TYPE = 28;
-inline constexpr std::int16_t NET_JOB_WRITE_AQ_TYPE = 29;
+// How long the tag read ahead of a network tag write holds the pump.
+inline constexpr std::int32_t kTagReadWaitMs = 5000;
 
 class Form1SysWrite {
 public:
@@ -78,6 +72,12 @@ public:
     // wiring: it wraps the start button's handler and the decoders of
     // replies 1 and 89.
     void wire(link::LinkServices& services);
+    // Hands the network link the write-block and tag builders, the tag
+    // block's reply and the write request, and forgets what was read from a
+    // device when another one is chosen. While a tag write is being
+    // prepared, the tag read ahead of it (job 101) holds the pump until its
+    // reply, so the write (job 102) always finds the block it needs.
+    void wireNetwork(link::NetLink& net);
 
     // ---- the write command
     void cmdSetPara_Click();
@@ -161,6 +161,12 @@ private:
     std::optional<std::array<std::uint8_t, 6>> macRead_;
     bool aiMixFromDevice_ = false;
     link::SerialBuilder mixWriteBuilder_;
+    // The network link and its tag-read row as it was handed over.
+    link::NetLink* net_ = nullptr;
+    std::optional<link::NetJobRow> tagReadRow_;
+    // Job 101 waits for its reply while a tag write is being prepared.
+    void tagReadWaits(bool wait);
+    bool tagReadWaiting_ = false;
 };
 
 }  // namespace qmx::mainwin

@@ -44,6 +44,14 @@ void Form1SysWrite::ShowPdTagSerial22() { f_.txtPD_Tag.setText(fieldText(st_.Ser
 
 void Form1SysWrite::OnDeviceTagRead() {
     const auto block = common::slice(st_.NetRecvBuf, common::kReplyDataAt, common::kDeviceTagBlockLen);
+    if (tagReadWaiting_) {
+        // The read held the pump for this reply: the pump goes on.
+        if (f_.Timer2.enabled()) {
+            f_.Timer2.setEnabled(false);
+            f_.Timer1.setEnabled(true);
+        }
+        tagReadWaits(false);
+    }
     if (st_.PdTagToSend != 0) {
         st_.PdTagToSend = 0;
         st_.NetSendBuf.assign(block.begin(), block.end());

@@ -59,7 +59,7 @@ void Form1SysWrite::bt_MAC_Click() {
             st_.MainChannel.push(common::JOB_WRITE_MAC);
             st_.JobArg = 0;
         } else if (networkChosen()) {
-            st_.MainChannel.push(NET_JOB_WRITE_MAC);
+            st_.MainChannel.push(link::NET_JOB_WRITE_MAC);
             st_.JobArg = 0;
         }
     });

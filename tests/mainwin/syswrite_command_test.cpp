@@ -477,17 +477,17 @@ TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     r.f.txthardwarenum.setText("keep");
 
     // No read ahead of it: nothing to send, and the status line says so.
-    EXPECT_FALSE(r.svc.StorePDTag());
+    EXPECT_FALSE(r.sw.StorePDTag());
     EXPECT_EQ(r.f.Text2.text(), kNoTagBlockText);
 
     r.st.PdTagToSend = -1;
     r.st.NetRecvBuf = tagReply(block);
-    r.svc.DistributeDeviceTagRead();
+    r.sw.OnDeviceTagRead();
     EXPECT_EQ(r.st.PdTagToSend, 0);
     EXPECT_EQ(r.st.NetSendBuf, block);
     EXPECT_EQ(r.f.txthardwarenum.text(), "keep");
 
-    ASSERT_TRUE(r.svc.StorePDTag());
+    ASSERT_TRUE(r.sw.StorePDTag());
     Bytes want = block;
     for (std::size_t i = 0; i < 32; ++i) want[i] = 0x30;
     want[0] = '1';
@@ -498,15 +498,15 @@ TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     want[33] = 0xD0;
     EXPECT_EQ(r.st.NetSendBuf, want);
     // Used once.
-    EXPECT_FALSE(r.svc.StorePDTag());
+    EXPECT_FALSE(r.sw.StorePDTag());
 
     // The next read is shown.
     block[1] = '0';
     r.st.NetRecvBuf = tagReply(block);
-    r.svc.DistributeDeviceTagRead();
+    r.sw.OnDeviceTagRead();
     EXPECT_EQ(r.f.Text2.text(), kPdTagReadOkText);
     EXPECT_EQ(r.sw.PdTagBuf(), block);
-    EXPECT_FALSE(r.svc.StorePDTag());
+    EXPECT_FALSE(r.sw.StorePDTag());
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ struct SysWriteRig {
                 st.MainChannel.push(common::JOB_READ_AQ_TYPE);
                 st.MainChannel.push(common::JOB_WRITE_AQ_TYPE);
             } else if (f.optComm[1].value()) {
-                st.MainChannel.push(NET_JOB_READ_AQ_TYPE);
-                st.MainChannel.push(NET_JOB_WRITE_AQ_TYPE);
+                st.MainChannel.push(link::NET_JOB_READ_AQ_TYPE);
+                st.MainChannel.push(link::NET_JOB_WRITE_AQ_TYPE);
             }
         };
         sw.hooks.Command3_Click = [this] {
