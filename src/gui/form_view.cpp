@@ -73,12 +73,20 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
         owners_[b->widget()] = c;
         Binding* raw = b.get();
         bindings_[c] = std::move(b);
-        c->onPropertyChanged = [raw](ui::Control&, std::string_view p) { raw->push(p); };
+        c->onPropertyChanged = [this, raw](ui::Control&, std::string_view p) {
+            ++pushing_;
+            raw->push(p);
+            --pushing_;
+        };
     }
     build(layout ? *layout : layout::WindowLayout{});
     for (auto& [c, b] : bindings_) b->pushAll();
 
-    form_.onPropertyChanged = [this](ui::Form&, std::string_view p) { pushForm(p); };
+    form_.onPropertyChanged = [this](ui::Form&, std::string_view p) {
+        ++pushing_;
+        pushForm(p);
+        --pushing_;
+    };
     pushForm("Caption");
     pushForm("Enabled");
     pushForm("Visible");
@@ -395,7 +403,12 @@ void FormView::pushForm(std::string_view p) {
     }
     if (p == "ActiveControl") {
         if (ui::Widget* a = form_.activeControl())
-            if (QWidget* w = widgetFor(*a); w && !w->hasFocus() && w->isVisible()) {
+            if (QWidget* w = widgetFor(*a); w && !w->hasFocus()) {
+                // The program moved the focus to a control on another page:
+                // that page comes up, as the user must see where typing goes.
+                if (tabs_ && !w->isVisible())
+                    for (int i = 0; i < tabs_->count(); ++i)
+                        if (tabs_->widget(i)->isAncestorOf(w)) tabs_->setCurrentIndex(i);
                 QWidget* target = w->focusProxy() ? w->focusProxy() : w;
                 if (!target->isAncestorOf(QApplication::focusWidget())) w->setFocus(Qt::OtherFocusReason);
             }
@@ -403,11 +416,15 @@ void FormView::pushForm(std::string_view p) {
     if ((p == "Loaded" || p == "*") && !modelLoaded(form_)) emit unloaded();
 }
 
-void FormView::onFocusChanged(QWidget* now) {
+void FormView::onFocusChanged(QWidget* now, bool byMouse) {
     if (!now || now->window() != this) return;
     const ui::Control* c = controlOf(now);
     auto* w = const_cast<ui::Widget*>(dynamic_cast<const ui::Widget*>(c));
     if (!w || w->hasFocus()) return;
+    // Each Qt option button is a tab stop of its own, where the original
+    // group was one: tabbing through must not change the choice. A click
+    // selects it anyway.
+    if (!byMouse && dynamic_cast<ui::OptionButton*>(w)) return;
     try {
         if (w->canTakeFocus()) w->setFocus();
     } catch (const std::exception& e) {
@@ -418,13 +435,16 @@ void FormView::onFocusChanged(QWidget* now) {
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::FocusIn) {
-        // Only focus the user moved counts: Qt's own choice of a first
-        // focus widget when a window opens must not select an option
-        // button behind the program's back.
+        // Only focus the user moved counts. Qt also moves the focus on its
+        // own: to a first widget when a window opens, and onwards when the
+        // program hides or disables the focused control or turns a page.
+        // None of that may reach the model, where focus on an option
+        // button selects it.
+        if (pushing_ > 0) return false;
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
             reason == Qt::ShortcutFocusReason)
-            if (auto* w = qobject_cast<QWidget*>(watched)) onFocusChanged(w);
+            if (auto* w = qobject_cast<QWidget*>(watched)) onFocusChanged(w, reason == Qt::MouseFocusReason);
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;

@@ -62,7 +62,7 @@ private:
     QWidget* take(Build& b, const std::string& name, int index);
 
     void pushForm(std::string_view property);
-    void onFocusChanged(QWidget* now);
+    void onFocusChanged(QWidget* now, bool byMouse);
     Binding* bindingOf(const ui::Control* c) const;
     const ui::Control* controlOf(QWidget* w) const;
 
@@ -71,7 +71,8 @@ private:
     std::map<const ui::Control*, std::unique_ptr<Binding>> bindings_;
     std::map<QWidget*, const ui::Control*> owners_;
     std::vector<std::string> unplaced_;
-    bool closingFromModel_ = false;
+    // Inside a push from the model: Qt's reactions are not the user's.
+    int pushing_ = 0;
 };
 
 }  // namespace qmx::gui

@@ -114,6 +114,8 @@ TEST_F(FormViewTest, ModelPropertiesReachTheWidgets) {
     form.chk.setVisible(false);
     form.txt.setFontBold(true);
     form.txt.setBackColor(ui::colors::Red);
+    form.cmdGo.setBackColor(ui::colors::Green);
+    form.lbl.setForeColor(ui::colors::Highlight);
     form.lbl.setToolTipText("进度");
     form.cmb.setListIndex(2);
     form.opt[1].setValue(true);
@@ -129,6 +131,9 @@ TEST_F(FormViewTest, ModelPropertiesReachTheWidgets) {
     EXPECT_TRUE(w<QCheckBox>("chk")->isHidden());
     EXPECT_TRUE(w<QLineEdit>("txt")->font().bold());
     EXPECT_EQ(w<QLineEdit>("txt")->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(w<QPushButton>("cmdGo")->palette().color(QPalette::Button), QColor(0, 255, 0));
+    EXPECT_EQ(w<QLabel>("lbl")->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::Highlight));
     EXPECT_EQ(w<QLabel>("lbl")->toolTip(), QString("进度"));
     EXPECT_EQ(w<QComboBox>("cmb")->currentIndex(), 2);
     EXPECT_TRUE(w<QRadioButton>("opt", 1)->isChecked());
@@ -245,6 +250,31 @@ TEST_F(FormViewTest, KeysReachTheWindowFirstWithKeyPreview) {
     form.log.clear();
     QTest::keyClick(edit, Qt::Key_F4);
     EXPECT_EQ(form.log, (std::vector<std::string>{"Form.KeyUp=115", "txt.KeyUp=115"}));
+}
+
+TEST_F(FormViewTest, FocusSetByTheProgramBringsUpItsPage) {
+    ASSERT_EQ(view_->tabs()->currentIndex(), 0);
+    form.txtSpare.setFocus();  // placed on the last page
+    EXPECT_EQ(view_->tabs()->currentIndex(), 1);
+    EXPECT_TRUE(view_->widgetFor("txtSpare")->hasFocus());
+    // The focus the Qt window reports back does not bounce into the model.
+    QApplication::processEvents();
+    EXPECT_EQ(form.activeControl(), &form.txtSpare);
+}
+
+TEST_F(FormViewTest, FocusMovedByQtOrByTabNeverSelectsAnOption) {
+    form.log.clear();
+    // Qt passes the focus on when the program disables the focused
+    // button; here it wraps round to the first option button.
+    w<QPushButton>("cmdGo")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(form.activeControl(), &form.cmdGo);
+    form.cmdGo.setEnabled(false);
+    // Shift+Tab from the text box lands on an option button too.
+    w<QLineEdit>("txt")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w<QLineEdit>("txt"), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(form.opt[0].value());
+    EXPECT_FALSE(form.opt[1].value());
+    EXPECT_TRUE(form.log.empty()) << form.log.front();
 }
 
 TEST_F(FormViewTest, ClosingTheQtWindowUnloadsTheModelUnlessItRefuses) {
