@@ -6,15 +6,22 @@ namespace qmx::mainwin {
 
 Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, common::State& state,
              platform::SerialPort& comm1, link::LinkServices& services, link::ComPathFn comPath,
-             Form1Settings settings, std::string commandLine, Form1Shell::Clock localNow)
+             Form1Settings settings, std::string commandLine, Form1Shell::Clock localNow,
+             link::NetLinkConfig netConfig)
     : controls(loop),
       link(state, controls, dialogs, log, comm1, services, std::move(comPath)),
       shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
       sysinfo(state, controls, dialogs, log),
-      syswrite(state, controls, dialogs, log, link) {
+      syswrite(state, controls, dialogs, log, link),
+      wsckDeviceQuery(loop),
+      wsckR_W(loop),
+      net(loop, state, controls, dialogs, log, link, services, wsckDeviceQuery, wsckR_W, std::move(netConfig)) {
     link.wire();
+    net.wire();
     sysinfo.wire(services, link);
     syswrite.wire(services);
+    net.hooks.DistributeSysParam = [this] { sysinfo.DistributeSysParam(); };
+    syswrite.wireNetwork(net);
 
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };

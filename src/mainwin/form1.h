@@ -9,6 +9,7 @@
 #include "common/form1_controls.h"
 #include "common/state.h"
 #include "link/form1_link.h"
+#include "link/net_link.h"
 #include "link/services.h"
 #include "mainwin/form1_shell.h"
 #include "mainwin/sysinfo_view.h"
@@ -16,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/serial_port.h"
+#include "platform/udp_socket.h"
 
 namespace qmx::mainwin {
 
@@ -26,7 +28,7 @@ public:
     Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, common::State& state,
           platform::SerialPort& comm1, link::LinkServices& services, link::ComPathFn comPath,
           Form1Settings settings, std::string commandLine,
-          Form1Shell::Clock localNow = &common::ErrorLog::localNow);
+          Form1Shell::Clock localNow = &common::ErrorLog::localNow, link::NetLinkConfig netConfig = {});
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
@@ -35,6 +37,11 @@ public:
     Form1Shell shell;
     Form1SysInfo sysinfo;
     Form1SysWrite syswrite;
+    // The network link: the discovery socket, the read/write socket and
+    // what works on them.
+    platform::UdpSocket wsckDeviceQuery;
+    platform::UdpSocket wsckR_W;
+    link::NetLink net;
 
     // Opens the window: its start-up runs first.
     void Show() { controls.show(); }
