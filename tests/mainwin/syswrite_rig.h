@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
