@@ -34,12 +34,11 @@ void Form1SysWrite::wire(link::LinkServices& svc) {
     // reply fills them.
     svc.DecodeSysInfoSerial = [this, inner = svc.DecodeSysInfoSerial] {
         aiMixFromDevice_ = false;
+        watchMixDecoder();
         link::callHook(inner, "DecodeSysInfoSerial");
     };
-    svc.DistributeAIMixZeroFull = [this, inner = svc.DistributeAIMixZeroFull] {
-        link::callHook(inner, "DistributeAIMixZeroFull");
-        aiMixFromDevice_ = true;
-    };
+    svc_ = &svc;
+    watchMixDecoder();
     if (const auto* row = link_.catalogue().find(common::JOB_WRITE_AI_MIX_ZEROFULL)) {
         link::SerialJobRow r = *row;
         mixWriteBuilder_ = r.build;
@@ -58,6 +57,28 @@ void Form1SysWrite::wire(link::LinkServices& svc) {
     f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };
     f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
+}
+
+namespace {
+
+// Runs the decoder of reply 89 and then marks the values as read from the
+// device. A type of its own, so that the wrapper can be recognised.
+struct MixDecoderWatch {
+    link::Proc inner;
+    bool* filled;
+    void operator()() const {
+        link::callHook(inner, "DistributeAIMixZeroFull");
+        *filled = true;
+    }
+};
+
+}  // namespace
+
+void Form1SysWrite::watchMixDecoder() {
+    // The channel services may hand over their decoder after this part was
+    // wired; it is wrapped again whenever it is found unwrapped.
+    if (!svc_ || svc_->DistributeAIMixZeroFull.target<MixDecoderWatch>()) return;
+    svc_->DistributeAIMixZeroFull = MixDecoderWatch{svc_->DistributeAIMixZeroFull, &aiMixFromDevice_};
 }
 
 void Form1SysWrite::wireNetwork(link::NetLink& net) {
@@ -115,6 +136,7 @@ bool Form1SysWrite::anyMixedSensor() const {
 
 void Form1SysWrite::linkStarted() {
     aiMixFromDevice_ = false;
+    watchMixDecoder();
     tagWriteBase_.reset();
     macRead_.reset();
     tagReadWaits(false);
@@ -210,6 +232,7 @@ void Form1SysWrite::cmdSetPara_Click() {
         if (common::UseSysInfoFix(r.DeviceCode, r.InnerVersion)) {
             bt_MAC_Click();
             if (serialChosen()) {
+                watchMixDecoder();
                 if (anyMixedSensor()) {
                     // Job 90 writes back values read from this device; when
                     // none were read, job 89 reads them first.

@@ -68,9 +68,10 @@ public:
 
     // Hands the link the builders and decoders of these jobs, takes over the
     // mixed zero/full write (job 90) and connects the buttons, the MAC
-    // options and boxes. Call it after the link's and the channel services'
-    // wiring: it wraps the start button's handler and the decoders of
-    // replies 1 and 89.
+    // options and boxes. Call it after the link's and the system-information
+    // display's wiring: it wraps the start button's handler and the decoder
+    // of reply 1. The decoder of reply 89 is wrapped here and again at every
+    // link start, so the channel services may hand it over later.
     void wire(link::LinkServices& services);
     // Hands the network link the write-block and tag builders, the tag
     // block's reply and the write request, and forgets what was read from a
@@ -160,6 +161,8 @@ private:
     // The MAC the device reported last.
     std::optional<std::array<std::uint8_t, 6>> macRead_;
     bool aiMixFromDevice_ = false;
+    link::LinkServices* svc_ = nullptr;
+    void watchMixDecoder();
     link::SerialBuilder mixWriteBuilder_;
     // The network link and its tag-read row as it was handed over.
     link::NetLink* net_ = nullptr;

@@ -268,6 +268,10 @@ TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
     readyToWrite(r);
     r.st.SysInfo.SensorCode[1] = 1;
     for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(0);
+    // The channel services hand over their decoder after this part was
+    // wired.
+    int lateDecodes = 0;
+    r.svc.DistributeAIMixZeroFull = [&] { ++lateDecodes; };
     r.sw.cmdSetPara_Click();
     ASSERT_THAT(r.stack(), ElementsAre(8, 90, 89, 4));
     r.startPump({});
@@ -279,6 +283,7 @@ TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
     for (int c : r.commands())
         if (c == 4 || c == 89 || c == 90) order.push_back(c);
     EXPECT_THAT(order, ElementsAre(4, 89, 90));
+    EXPECT_EQ(lateDecodes, 1);
 }
 
 // ---- MAC address and gateway
