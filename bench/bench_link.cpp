@@ -1,7 +1,8 @@
-// The serial link against a device on a pseudo-terminal, in real time on
-// the poll loop: the main window (its controls, serial link, shell and
-// system-information parts, as the program composes them) without the Qt
-// front end.
+// The serial link against a device on a pseudo-terminal, in real time: the
+// main window (its controls, serial link, shell and system-information
+// parts, as the program composes them) without its Qt widgets, on the poll
+// loop (qt:0) and on Qt's event loop that qmxsetw runs on (qt:1, built with
+// the front end only).
 //
 // BM_Turnaround/<pump interval ms>/<exchanges>
 //   The pump holds a stack of waiting reads (job 62: 7-byte request, 23-byte
@@ -53,17 +54,34 @@
 #include "platform/serial_port.h"
 #include "sim/sim_device.h"
 
+#ifdef QMX_BENCH_QT
+#include <QCoreApplication>
+
+#include "gui/qt_loop.h"
+#endif
+
 namespace {
 
 using qmx::bench::nowNs;
 using qmx::bench::percentile;
 using qmx::common::Bytes;
 
-// The main window as the program builds it, on a poll loop, with COM1
+// The loop the tool runs on: 0 the poll loop, 1 Qt's loop (what qmxsetw
+// runs on; only when the front end is built).
+std::unique_ptr<qmx::platform::EventLoop> makeLoop(std::int64_t kind) {
+#ifdef QMX_BENCH_QT
+    if (kind == 1) return std::make_unique<qmx::gui::QtLoop>();
+#endif
+    if (kind != 0) return nullptr;
+    return std::make_unique<qmx::platform::PollLoop>();
+}
+
+// The main window as the program builds it, on the given loop, with COM1
 // mapped to `path`.
 struct Tool {
     qmx::bench::ScratchDir dir;
-    qmx::platform::PollLoop loop;
+    std::unique_ptr<qmx::platform::EventLoop> loopOwner;
+    qmx::platform::EventLoop& loop;
     qmx::platform::ScriptedDialogs dialogs{loop};
     qmx::common::ErrorLog log;
     qmx::common::State st;
@@ -79,7 +97,8 @@ struct Tool {
     // Pump ticks: when each began.
     std::vector<std::int64_t> tickNs;
 
-    explicit Tool(std::string devicePath) : path(std::move(devicePath)) {
+    Tool(std::unique_ptr<qmx::platform::EventLoop> l, std::string devicePath)
+        : loopOwner(std::move(l)), loop(*loopOwner), path(std::move(devicePath)) {
         services.ShowZigbeeTest = [](bool) {};
         window = std::make_unique<qmx::mainwin::Form1>(
             loop, dialogs, log, st, comm1, services, [this](int n) { return n == 1 ? path : std::string(); },
@@ -182,13 +201,17 @@ private:
 };
 
 void BM_Turnaround(benchmark::State& state) {
-    const auto interval = static_cast<qmx::platform::Millis>(state.range(0));
-    const auto exchanges = static_cast<std::size_t>(state.range(1));
+    const auto interval = static_cast<qmx::platform::Millis>(state.range(1));
+    const auto exchanges = static_cast<std::size_t>(state.range(2));
+    if (!makeLoop(state.range(0))) {
+        state.SkipWithError("the Qt front end is not built");
+        return;
+    }
     constexpr int kJob = 62;  // JOB_READ_LEI_CHECK: waits up to 1000 ms for its reply
     std::vector<double> turnaround, reply, late, send;
     for (auto _ : state) {
         qmx::platform::Pty pty;
-        Tool tool(pty.slavePath());
+        Tool tool(makeLoop(state.range(0)), pty.slavePath());
         Responder responder(pty.master());
         auto& f = tool.window->controls;
         tool.comm1.open(pty.slavePath(), "9600,N,8,1");
@@ -240,8 +263,11 @@ void BM_Turnaround(benchmark::State& state) {
     state.counters["send_p99_us"] = percentile(send, 99);
 }
 BENCHMARK(BM_Turnaround)
-    ->Args({10, 1000})
-    ->Args({300, 20})
+    ->ArgNames({"qt", "interval_ms", "exchanges"})
+    ->Args({0, 10, 1000})
+    ->Args({0, 300, 20})
+    ->Args({1, 10, 1000})
+    ->Args({1, 300, 20})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
@@ -278,9 +304,13 @@ private:
 void BM_ReadBackEfficiency(benchmark::State& state) {
     constexpr double kBitsPerByte = 10, kBaud = 9600, kTickMs = 300;
     std::vector<double> ratios, measuredMs, boundMs;
+    if (!makeLoop(state.range(0))) {
+        state.SkipWithError("the Qt front end is not built");
+        return;
+    }
     for (auto _ : state) {
         SimThread sim(true);
-        Tool tool(sim.path());
+        Tool tool(makeLoop(state.range(0)), sim.path());
         auto& ch = tool.st.MainChannel;
         const std::int64_t t0 = nowNs();
         tool.window->controls.StartRun.onClick();
@@ -330,8 +360,18 @@ void BM_ReadBackEfficiency(benchmark::State& state) {
     state.counters["measured_ms"] = percentile(measuredMs, 50);
     state.counters["bound_ms"] = percentile(boundMs, 50);
 }
-BENCHMARK(BM_ReadBackEfficiency)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBackEfficiency)->ArgName("qt")->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef QMX_BENCH_QT
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
