@@ -13,3 +13,5 @@ run() {
 }
 run build/release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build/sanitize -DQMX_SANITIZE=ON
+# The project decoder under libFuzzer, a fixed number of runs from a fixed seed.
+bash scripts/fuzz.sh 3000
