@@ -86,8 +86,13 @@ TEST(NetDiscovery, TheListHoldsAtMost256Devices) {
     for (int i = 0; i < 257; ++i) {
         many.push_back(std::make_unique<Announcer>(
             r.loop, Address{127, 0, static_cast<std::uint8_t>(10 + i / 200), static_cast<std::uint8_t>(1 + i % 200)}));
-        many.back()->announce(r);
+        auto& a = *many.back();
+        a.sock.setRemote("127.0.0.1", r.wsckDeviceQuery.localPort());
+        a.sock.send(announcement(a.ip, a.sock.localPort(), "ID"));
+        // In order: the 257th must come last.
+        if (i % 64 == 63 || i == 255) r.loop.settle();
     }
+    r.loop.settle();
     EXPECT_EQ(r.st.DeviceList.size(), kDeviceListLimit);
     EXPECT_EQ(r.f.cmbDevice.listCount(), 256);
     EXPECT_EQ(r.f.cmbDevice.list(255), "127.0.11.56");
