@@ -428,8 +428,8 @@ ui::PropertyValue propertyOf(const ui::Control& c, std::string_view name) {
 }
 
 Binding::Binding(ui::Widget& control, QWidget* widget) : control_(control), widget_(widget) {
-    // Stable positions: a hidden control keeps its room, as on the
-    // original window, so nothing jumps when the program hides a button.
+    // Stable positions: a hidden control keeps its room, so nothing jumps
+    // when the program hides a button.
     QSizePolicy sp = widget_->sizePolicy();
     sp.setRetainSizeWhenHidden(true);
     widget_->setSizePolicy(sp);

@@ -421,9 +421,9 @@ void FormView::onFocusChanged(QWidget* now, bool byMouse) {
     const ui::Control* c = controlOf(now);
     auto* w = const_cast<ui::Widget*>(dynamic_cast<const ui::Widget*>(c));
     if (!w || w->hasFocus()) return;
-    // Each Qt option button is a tab stop of its own, where the original
-    // group was one: tabbing through must not change the choice. A click
-    // selects it anyway.
+    // Each Qt option button is a tab stop of its own, where a group of
+    // options is meant to be one: tabbing through must not change the
+    // choice. A click selects it anyway.
     if (!byMouse && dynamic_cast<ui::OptionButton*>(w)) return;
     try {
         if (w->canTakeFocus()) w->setFocus();
