@@ -48,12 +48,7 @@ struct NetDeviceRig {
         sysinfo.wire(svc, link);
         sw.wire(svc);
         net.hooks.DistributeSysParam = [this] { sysinfo.DistributeSysParam(); };
-        net.hooks.StoreSysInfoFix = [this] { return sw.StoreSysInfoFix(); };
-        net.hooks.StoreSysInfo = [this] { return sw.StoreSysInfo(); };
-        net.hooks.StorePDTag = [this] { return sw.StorePDTag(); };
-        net.hooks.OnDeviceTagRead = [this] { sw.OnDeviceTagRead(); };
-        net.hooks.DeviceChosen = [this] { sw.linkStarted(); };
-        sw.hooks.WriteCmd = [this] { net.WriteCmd(); };
+        sw.wireNetwork(net);
         sw.hooks.bt_WriteAQType_Click = [] {};
         sw.hooks.Command3_Click = [] {};
         svc.DistributeAQChnlType = [this] { ++aqKinds; };
