@@ -27,6 +27,7 @@ stop_sim() {
   wait "$sim" 2>/dev/null || true
 }
 trap stop_sim EXIT
+trap 'exit 130' INT TERM
 
 for _ in $(seq 50); do
   [ -e "$work/com1" ] && break

@@ -15,6 +15,7 @@ work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
 "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
 for _ in $(seq 50); do
   [ -e "$work/com1" ] && break
   sleep 0.1

@@ -210,9 +210,9 @@ private:
 class ComboBinding : public Binding {
 public:
     using Annotate = std::function<std::string(const std::string&)>;
-    ComboBinding(ui::ComboBox& c, QComboBox* w, bool editable, int chars, Annotate annotate)
+    // The user picks from the list; the edit part is the program's.
+    ComboBinding(ui::ComboBox& c, QComboBox* w, int chars, Annotate annotate)
         : Binding(c, w), combo_(c), w_(w), annotate_(std::move(annotate)) {
-        w_->setEditable(editable);
         if (chars > 0) {
             w_->setMinimumContentsLength(chars);
             w_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -221,10 +221,6 @@ public:
             w_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         }
         QObject::connect(w_, &QComboBox::activated, this, [this](int i) { fromUser([&] { combo_.pickItem(i); }); });
-        if (editable)
-            QObject::connect(w_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& s) {
-                fromUser([&] { combo_.typeText(ss(s)); });
-            });
     }
 
     void addNote(QLabel* l) {
@@ -273,13 +269,9 @@ private:
         const int i = static_cast<int>(get<std::int64_t>(combo_, "ListIndex"));
         const QString text = qs(get<std::string>(combo_, "Text"));
         if (w_->currentIndex() != i) w_->setCurrentIndex(i);
-        if (w_->isEditable()) {
-            if (w_->currentText() != text) w_->setEditText(text);
-        } else {
-            // A text that no item carries still shows, as the list's
-            // own edit part would show it.
-            w_->setPlaceholderText(i < 0 ? text : QString());
-        }
+        // A text that no item carries still shows, as the list's own edit
+        // part would show it.
+        w_->setPlaceholderText(i < 0 ? text : QString());
         updateNotes();
     }
     void updateNotes() {
@@ -537,7 +529,7 @@ std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) 
     if (auto* o = dynamic_cast<ui::OptionButton*>(&c)) return std::make_unique<OptionBinding>(*o, new QRadioButton);
     if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) {
         auto it = hints.annotate.find(name);
-        return std::make_unique<ComboBinding>(*cb, new QComboBox, hints.editable.count(name) > 0, charsOf(0),
+        return std::make_unique<ComboBinding>(*cb, new QComboBox, charsOf(0),
                                               it == hints.annotate.end() ? nullptr : it->second);
     }
     if (auto* f = dynamic_cast<ui::Frame*>(&c)) return std::make_unique<FrameBinding>(*f, new QGroupBox);

@@ -131,7 +131,6 @@ void FormView::build(const layout::WindowLayout& l) {
     top->setSpacing(4);
     if (!l.header.empty()) top->addWidget(boxGrid(b, l.header));
 
-    std::vector<QWidget*> pages;
     auto pageWidget = [&](QWidget* content) {
         auto* holder = new QWidget;
         auto* v = new QVBoxLayout(holder);

@@ -81,8 +81,6 @@ struct Page {
 struct Hints {
     // Date/time pickers showing only the date or only the time.
     std::set<std::string> dateOnly, timeOnly;
-    // Lists whose edit part the user may type into.
-    std::set<std::string> editable;
     // Width in characters of text boxes and lists (default: 10 for a
     // text box, the longest item for a list).
     std::map<std::string, int> chars;
