@@ -115,6 +115,9 @@ TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
         EXPECT_EQ(e->text().toStdString(), box->text()) << box->displayName();
     }
     EXPECT_TRUE(view.unplaced().empty()) << "not in the layout: " << view.unplaced().front();
+    // No failure escaped a handler, and the layout named no control the
+    // window lacks (either would have been reported in a box).
+    for (const auto& m : dialogs->messages()) EXPECT_EQ(m.text.find("程序内部错误"), std::string::npos) << m.text;
 }
 
 TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {
