@@ -308,3 +308,41 @@ TEST(FormViewAutoLayout, AWindowWithoutALayoutShowsEveryControlInsideItsFrames) 
 
 }  // namespace
 }  // namespace qmx::gui
+
+namespace qmx::gui {
+namespace {
+
+std::string show(const std::vector<layout::CellRef>& refs) {
+    std::string out;
+    for (const auto& r : refs) {
+        if (!out.empty()) out += " | ";
+        switch (r.kind) {
+            case layout::CellRef::Kind::Empty: out += "empty"; break;
+            case layout::CellRef::Kind::Text: out += "text:" + r.text; break;
+            case layout::CellRef::Kind::Note: out += "note:" + r.text; break;
+            case layout::CellRef::Kind::Controls:
+                for (size_t i = 0; i < r.controls.size(); ++i)
+                    out += (i ? "+" : "") + r.controls[i].first + "#" + std::to_string(r.controls[i].second);
+                break;
+        }
+    }
+    return out;
+}
+
+TEST(LayoutCells, ReferencesParse) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"txtDevID", "txtDevID#-1"},
+        {"txtIp(2)", "txtIp#2"},
+        {"txtIp(0..2)", "txtIp#0 | txtIp#1 | txtIp#2"},
+        {"ComboADRate/ComboADRate1", "ComboADRate#-1+ComboADRate1#-1"},
+        {"=串口1设置", "text:串口1设置"},
+        {"&ComPort", "note:ComPort"},
+        {"", "empty"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(show(layout::parseCell(in)), out) << in;
+    for (const char* bad : {"txtIp(x)", "txtIp(3..1)", "txtIp(0..)", "a//b", "(3)", "&"})
+        EXPECT_THROW(layout::parseCell(bad), std::invalid_argument) << bad;
+}
+
+}  // namespace
+}  // namespace qmx::gui
