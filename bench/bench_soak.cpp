@@ -11,12 +11,16 @@
 // painting) after each, and VmRSS is read from /proc/self/status.
 //
 // Counters: rss_after_warmup_KiB (after minute 5), rss_after_60min_KiB,
-// rss_growth_KiB (the difference), rss_max_KiB over the run, requests (the
-// device's count of serial requests over the hour), log_bytes (error log
-// written). The reported time is the real time of the hour.
+// rss_growth_KiB (the difference), rss_<n>min_KiB and heap_<n>min_bytes
+// (malloc's bytes in use) every ten minutes,
+// rss_max_KiB over the run, heap_growth_bytes (bytes allocated and not
+// freed, from malloc's own count, between minute 5 and the end), requests
+// (the device's count of serial requests over the hour), log_bytes (error
+// log written). The reported time is the real time of the hour.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <malloc.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,14 +86,24 @@ void BM_IdlePollHourRss(benchmark::State& state) {
         }
 
         long warm = 0, peak = 0;
+        std::size_t heapWarm = 0;
         const std::int64_t t0 = qmx::bench::nowNs();
         for (int minute = 1; minute <= kMinutes; ++minute) {
             loop.runFor(60000);
             QApplication::processEvents();
             const long rss = statusKiB("VmRSS");
             peak = std::max(peak, rss);
-            if (minute == kWarmup) warm = rss;
+            if (minute == kWarmup) {
+                warm = rss;
+                heapWarm = mallinfo2().uordblks;
+            }
+            if (minute % 10 == 0) {
+                state.counters["rss_" + std::to_string(minute) + "min_KiB"] = static_cast<double>(rss);
+                state.counters["heap_" + std::to_string(minute) + "min_bytes"] =
+                    static_cast<double>(mallinfo2().uordblks);
+            }
         }
+        const std::size_t heapEnd = mallinfo2().uordblks;
         const double realS = static_cast<double>(qmx::bench::nowNs() - t0) / 1e9;
         const long end = statusKiB("VmRSS");
         std::error_code ec;
@@ -106,6 +120,7 @@ void BM_IdlePollHourRss(benchmark::State& state) {
         state.counters["rss_after_60min_KiB"] = static_cast<double>(end);
         state.counters["rss_growth_KiB"] = static_cast<double>(end - warm);
         state.counters["rss_max_KiB"] = static_cast<double>(peak);
+        state.counters["heap_growth_bytes"] = static_cast<double>(heapEnd) - static_cast<double>(heapWarm);
         state.counters["requests"] = static_cast<double>(requests);
         state.counters["log_bytes"] = ec ? 0.0 : static_cast<double>(logBytes);
         window.controls.Timer1.setEnabled(false);

@@ -42,7 +42,7 @@ out=$build/bench-results.txt
   bench/bench_discovery
   if [ "$gui" = 1 ]; then
     echo "== resident memory over an hour of idle poll (virtual clock)"
-    bench/bench_soak
+    bench/bench_soak --benchmark_counters_tabular=true
     echo "== idle cost of qmxsetw (offscreen, real time)"
     bash "$root/bench/idle_cost.sh" "$build"
   else
