@@ -252,7 +252,7 @@ protected:
         }
         if (p == "ToolTipText") {
             updateNotes();
-            return false;  // the common part sets the tooltip
+            return true;
         }
         return false;
     }
@@ -275,13 +275,13 @@ private:
         updateNotes();
     }
     void updateNotes() {
-        if (!annotate_) return;
-        const std::string note = annotate_(get<std::string>(combo_, "Text"));
+        const std::string note = annotate_ ? annotate_(get<std::string>(combo_, "Text")) : std::string();
         for (auto& n : notes_)
             if (n) n->setText(qs(note));
         // The chosen item's note is the list's tooltip unless the program
         // gave it one.
-        if (get<std::string>(combo_, "ToolTipText").empty()) w_->setToolTip(qs(note));
+        const std::string own = get<std::string>(combo_, "ToolTipText");
+        w_->setToolTip(qs(own.empty() ? note : own));
     }
 
     ui::ComboBox& combo_;
@@ -466,12 +466,7 @@ void Binding::pushCommon(std::string_view p) {
         f.setBold(get<bool>(control_, "FontBold"));
         widget_->setFont(f);
     } else if (p == "ToolTipText") {
-        const std::string t = get<std::string>(control_, "ToolTipText");
-        if (!t.empty() || !widget_->toolTip().isEmpty()) {
-            // An annotated list keeps its note as the tooltip (see
-            // ComboBinding) when the program sets none.
-            if (!t.empty() || !qobject_cast<QComboBox*>(widget_.data())) widget_->setToolTip(qs(t));
-        }
+        widget_->setToolTip(qs(get<std::string>(control_, "ToolTipText")));
     } else if (p == "Refresh") {
         widget_->repaint();
     }

@@ -218,6 +218,11 @@ TEST_F(FormViewTest, ListItemsCarryTheirAnnotationAndTheNoteFollowsTheChoice) {
     EXPECT_TRUE(noteFound);
     form.cmb.setListIndex(2);
     EXPECT_EQ(combo->toolTip(), QString("/dev/tty-COM3"));
+    // A tooltip of the program's own wins over the note, until cleared.
+    form.cmb.setToolTipText("端口");
+    EXPECT_EQ(combo->toolTip(), QString("端口"));
+    form.cmb.setToolTipText("");
+    EXPECT_EQ(combo->toolTip(), QString("/dev/tty-COM3"));
 }
 
 TEST_F(FormViewTest, LayoutPlacesControlsInBoxesAndPagesAndKeepsTheRest) {
