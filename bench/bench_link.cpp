@@ -17,8 +17,10 @@
 //   its three legs: reply_* (last reply byte on the pty until the reply
 //   handler has returned), tick_late_* (how much later than one interval
 //   after that the pump's tick began) and send_* (tick begun until the
-//   device could read the whole request). The reported time is the median
-//   turnaround.
+//   device could read the whole request). own_* is the time spent inside
+//   the tool's two handlers (the reply handler and the tick that sends),
+//   the rest being the loop's timer and the kernel. The reported time is the
+//   median turnaround.
 //
 // BM_ReadBackEfficiency
 //   The simulated device in a thread of its own, pacing its replies at the
@@ -90,12 +92,13 @@ struct Tool {
     std::string path;
     std::unique_ptr<qmx::mainwin::Form1> window;
 
-    // Reply handler calls: when each returned and the command it handled.
-    std::vector<std::int64_t> handledNs;
+    // Reply handler calls: when each returned, how long it ran, and the
+    // command it handled.
+    std::vector<std::int64_t> handledNs, handlerRunNs;
     std::vector<int> handledCommand;
     std::vector<std::size_t> handledBytes;
-    // Pump ticks: when each began.
-    std::vector<std::int64_t> tickNs;
+    // Pump ticks: when each began and how long it ran.
+    std::vector<std::int64_t> tickNs, tickRunNs;
 
     Tool(std::unique_ptr<qmx::platform::EventLoop> l, std::string devicePath)
         : loopOwner(std::move(l)), loop(*loopOwner), path(std::move(devicePath)) {
@@ -106,8 +109,10 @@ struct Tool {
         window->Show();
         // The link's own reply handler, stamped when it returns.
         comm1.setOnComm([this] {
+            const std::int64_t begun = nowNs();
             window->link.Comm1_OnComm();
             handledNs.push_back(nowNs());
+            handlerRunNs.push_back(handledNs.back() - begun);
             handledCommand.push_back(st.Serial.Frame.size() > 2 ? st.Serial.Frame[2] : -1);
             handledBytes.push_back(st.Serial.Frame.size());
         });
@@ -115,6 +120,7 @@ struct Tool {
         timer1.onTimer = [this, tick = timer1.onTimer] {
             tickNs.push_back(nowNs());
             tick();
+            tickRunNs.push_back(nowNs() - tickNs.back());
         };
     }
     ~Tool() {
@@ -208,7 +214,7 @@ void BM_Turnaround(benchmark::State& state) {
         return;
     }
     constexpr int kJob = 62;  // JOB_READ_LEI_CHECK: waits up to 1000 ms for its reply
-    std::vector<double> turnaround, reply, late, send;
+    std::vector<double> turnaround, reply, late, send, own;
     for (auto _ : state) {
         qmx::platform::Pty pty;
         Tool tool(makeLoop(state.range(0)), pty.slavePath());
@@ -234,18 +240,22 @@ void BM_Turnaround(benchmark::State& state) {
         std::vector<Responder::Exchange> ex;
         for (const auto& e : responder.exchanges())
             if (e.command == kJob) ex.push_back(e);
-        std::vector<std::int64_t> handled;
+        std::vector<std::int64_t> handled, handlerRun;
         for (std::size_t i = 0; i < tool.handledCommand.size(); ++i)
-            if (tool.handledCommand[i] == kJob) handled.push_back(tool.handledNs[i]);
+            if (tool.handledCommand[i] == kJob) {
+                handled.push_back(tool.handledNs[i]);
+                handlerRun.push_back(tool.handlerRunNs[i]);
+            }
         const double intervalUs = static_cast<double>(interval) * 1e3;
         for (std::size_t k = 0; k + 1 < ex.size() && k < handled.size(); ++k) {
             const double gapUs = static_cast<double>(ex[k + 1].requestNs - ex[k].replyNs) / 1e3;
             turnaround.push_back(gapUs - intervalUs);
             reply.push_back(static_cast<double>(handled[k] - ex[k].replyNs) / 1e3);
             // The tick that sent the next request: the last one before it.
-            std::int64_t tick = 0;
-            for (std::int64_t t : tool.tickNs)
-                if (t <= ex[k + 1].requestNs) tick = t;
+            std::int64_t tick = 0, tickRun = 0;
+            for (std::size_t i = 0; i < tool.tickNs.size() && i < tool.tickRunNs.size(); ++i)
+                if (tool.tickNs[i] <= ex[k + 1].requestNs) tick = tool.tickNs[i], tickRun = tool.tickRunNs[i];
+            own.push_back(static_cast<double>(handlerRun[k] + tickRun) / 1e3);
             late.push_back(static_cast<double>(tick - handled[k]) / 1e3 - intervalUs);
             send.push_back(static_cast<double>(ex[k + 1].requestNs - tick) / 1e3);
         }
@@ -261,6 +271,8 @@ void BM_Turnaround(benchmark::State& state) {
     state.counters["tick_late_p99_us"] = percentile(late, 99);
     state.counters["send_p50_us"] = percentile(send, 50);
     state.counters["send_p99_us"] = percentile(send, 99);
+    state.counters["own_p50_us"] = percentile(own, 50);
+    state.counters["own_p99_us"] = percentile(own, 99);
 }
 BENCHMARK(BM_Turnaround)
     ->ArgNames({"qt", "interval_ms", "exchanges"})
