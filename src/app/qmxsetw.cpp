@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qmx::gui::kAppTitle));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The program ends when the main window unloads (SetwProgram), not
+    // when Qt sees no window: the program may hide its windows for a while.
+    QApplication::setQuitOnLastWindowClosed(false);
     // Chinese texts everywhere: a CJK face first, whatever the desktop's
     // default is.
     QFont font = QApplication::font();
