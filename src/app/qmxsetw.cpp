@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
 
     qmx::app::SetwProgram program(commandLine);
+    program.onEnd = [] { QCoreApplication::quit(); };
     program.show();
     scheduleScreenshot(program);
     return QApplication::exec();

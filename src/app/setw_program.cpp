@@ -1,6 +1,5 @@
 #include "app/setw_program.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
 #include <cstdio>
@@ -10,15 +9,6 @@
 
 namespace qmx::app {
 
-namespace {
-
-void quitSoon() {
-    // Queued: the handler that ends the program finishes first.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
-}  // namespace
-
 SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue,
                          const DialogsFactory& makeDialogs)
     : dialogs_(makeDialogs ? makeDialogs(loop_) : std::make_unique<gui::QtDialogs>(loop_)),
@@ -27,13 +17,13 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
              [this](int n) { return catalogue_.pathFor(n); },
              mainwin::Form1Settings::fromEnvironment([](const char* name) { return std::getenv(name); }),
              std::move(commandLine)) {
-    services_.EndProgram = [] { quitSoon(); };
+    services_.EndProgram = [this] { endSoon(); };
     loop_.setErrorHandler([this](const std::string& what) { reportFailure(what); });
     gui::setErrorReporter([this](const std::string& what) { reportFailure(what); });
 
     const auto layout = gui::form1Layout([this](int n) { return catalogue_.pathFor(n); });
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
-    QObject::connect(mainView_.get(), &gui::FormView::unloaded, [] { quitSoon(); });
+    QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
     // Every other window the main window knows, arranged by its frames
     // until it has a layout of its own.
     for (ui::Form* f : form1_.shell.windows.inUnloadOrder())
@@ -47,6 +37,19 @@ SetwProgram::~SetwProgram() {
 }
 
 void SetwProgram::show() { form1_.Show(); }
+
+void SetwProgram::endSoon() {
+    // Once, though both the window's unload and its end procedure say so.
+    if (ending_) return;
+    ending_ = true;
+    // Queued: the handler that ends the program finishes first.
+    QMetaObject::invokeMethod(
+        &life_,
+        [this] {
+            if (onEnd) onEnd();
+        },
+        Qt::QueuedConnection);
+}
 
 void SetwProgram::reportFailure(const std::string& text) {
     std::fprintf(stderr, "qmxsetw: %s\n", text.c_str());

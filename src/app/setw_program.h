@@ -4,6 +4,7 @@
 // other window the main window knows. qmxsetw runs it; the window tests
 // drive the same composition.
 #include <functional>
+#include <QObject>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,12 +35,17 @@ public:
     // Opens the main window (its start-up runs first).
     void show();
 
+    // Runs, on a later turn of Qt's loop, once the program has ended (its
+    // main window unloaded); qmxsetw leaves its event loop there.
+    std::function<void()> onEnd;
+
     gui::QtLoop& loop() { return loop_; }
     mainwin::Form1& form1() { return form1_; }
     gui::FormView& mainView() { return *mainView_; }
 
 private:
     void reportFailure(const std::string& text);
+    void endSoon();
 
     gui::QtLoop loop_;
     std::unique_ptr<platform::Dialogs> dialogs_;
@@ -52,6 +58,9 @@ private:
     std::unique_ptr<gui::FormView> mainView_;
     std::vector<std::unique_ptr<gui::FormView>> otherViews_;
     std::vector<std::string> reported_;
+    bool ending_ = false;
+    // Owns the queued end: it is dropped if the program goes first.
+    QObject life_;
 };
 
 }  // namespace qmx::app

@@ -124,7 +124,9 @@ TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {
     program->show();
     gui::FormView& view = program->mainView();
     bool unloaded = false;
+    int ended = 0;
     QObject::connect(&view, &gui::FormView::unloaded, [&] { unloaded = true; });
+    program->onEnd = [&] { ++ended; };
     view.activateWindow();
     QApplication::processEvents();
     // Qt hands a key to the widget with the focus (one was chosen when
@@ -134,6 +136,10 @@ TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {
     EXPECT_TRUE(unloaded);
     EXPECT_FALSE(program->form1().controls.loaded());
     EXPECT_FALSE(view.isVisible());
+    // The program ends once the key's handler is over.
+    EXPECT_EQ(ended, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace
