@@ -4,8 +4,10 @@
 // system-information boxes of the Qt window show it.
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/setw_program.h"
+#include "common/form1_controls.h"
 #include "mainwin/form1_shell.h"
 #include "platform/dialogs.h"
 #include "sim/sim_device.h"
@@ -118,6 +121,32 @@ TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
     // No failure escaped a handler, and the layout named no control the
     // window lacks (either would have been reported in a box).
     for (const auto& m : dialogs->messages()) EXPECT_EQ(m.text.find("程序内部错误"), std::string::npos) << m.text;
+}
+
+TEST_F(MainWindowTest, TheProgressBarShowsWithItsPercentageBesideIt) {
+    program->show();
+    auto& f = program->form1().controls;
+    auto* bar = qt<QProgressBar>("ProgressBar");
+    auto* label = qt<QLabel>("lb_ProgProc");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(label->isHidden());
+    common::ProgressStart(f, 4, false);
+    common::ProgressStep(f, 1);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text().toStdString(), " 50%");
+    EXPECT_EQ(bar->value() - bar->minimum(), (bar->maximum() - bar->minimum()) / 2);
+    // Side by side in one row of the command area.
+    ASSERT_EQ(bar->parentWidget(), label->parentWidget());
+    auto* grid = qobject_cast<QGridLayout*>(bar->parentWidget()->layout());
+    ASSERT_NE(grid, nullptr);
+    int barRow, barCol, barRows, barCols, labelRow, labelCol, rows, cols;
+    grid->getItemPosition(grid->indexOf(bar), &barRow, &barCol, &barRows, &barCols);
+    grid->getItemPosition(grid->indexOf(label), &labelRow, &labelCol, &rows, &cols);
+    EXPECT_EQ(barRow, labelRow);
+    EXPECT_EQ(barCol + barCols, labelCol);
 }
 
 TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {
