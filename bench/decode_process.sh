@@ -5,7 +5,7 @@
 # at the median, and the largest resident set of one run (GNU time).
 # Usage: decode_process.sh BUILD_DIR
 set -euo pipefail
-build=${1:?usage: decode_process.sh BUILD_DIR}
+build=$(cd "${1:?usage: decode_process.sh BUILD_DIR}" && pwd)
 dec=$build/src/app/qmxdecode
 mk=$build/bench/bench_make_image
 RUNS=${RUNS:-30}

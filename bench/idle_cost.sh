@@ -9,7 +9,7 @@
 # process is given SETTLE_S seconds to start before the window opens.
 # Usage: idle_cost.sh BUILD_DIR
 set -euo pipefail
-build=${1:?usage: idle_cost.sh BUILD_DIR}
+build=$(cd "${1:?usage: idle_cost.sh BUILD_DIR}" && pwd)
 setw=$build/src/app/qmxsetw
 sim=$build/src/app/qmxsim
 IDLE_WINDOW_S=${IDLE_WINDOW_S:-20}
@@ -77,6 +77,11 @@ req0=$(grep -c 'serial: cmd=' "$work/sim.log" || true)
 measure "$p" "$POLL_WINDOW_S" "qmxsetw, idle poll running"
 req1=$(grep -c 'serial: cmd=' "$work/sim.log" || true)
 echo "requests the device answered during the window: $((req1 - req0)) (a 300 ms pump sends $((POLL_WINDOW_S * 1000 / 300)))"
+if [ $((req1 - req0)) -eq 0 ]; then
+  echo "idle_cost: the idle poll did not run; the figure above is not the idle poll's" >&2
+  cat "$work/poll.log" >&2
+  exit 1
+fi
 if [ -s "$work/poll/QMX7000ErrorLog.ini" ]; then
   echo "error log of the tool:"
   iconv -f GB18030 -t UTF-8 "$work/poll/QMX7000ErrorLog.ini" | sed 's/^/  /'
