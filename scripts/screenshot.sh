@@ -8,7 +8,7 @@ cd "$root"
 bash scripts/deps.sh
 build=build/app
 out=$(realpath -m "${1:-$build/qmxsetw-main.png}")
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQMX_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target qmxsetw qmxsim
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
