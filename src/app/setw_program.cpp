@@ -8,6 +8,19 @@
 #include "gui/form1_layout.h"
 
 namespace qmx::app {
+namespace {
+
+// The read/write socket takes the device's own port number on this side
+// too, so a simulated device on the same machine (127.0.0.2) clashes with a
+// socket bound to every address; QMXSETW_NET_ADDRESS names the one local
+// address to bind instead (127.0.0.1 for the simulated device).
+link::NetLinkConfig netConfigFromEnvironment() {
+    link::NetLinkConfig c;
+    if (const char* a = std::getenv("QMXSETW_NET_ADDRESS"); a && *a) c.serviceAddress = a;
+    return c;
+}
+
+}  // namespace
 
 SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue,
                          const DialogsFactory& makeDialogs)
@@ -16,7 +29,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
       form1_(loop_, *dialogs_, log_, state_, comm1_, services_,
              [this](int n) { return catalogue_.pathFor(n); },
              mainwin::Form1Settings::fromEnvironment([](const char* name) { return std::getenv(name); }),
-             std::move(commandLine)) {
+             std::move(commandLine), &common::ErrorLog::localNow, netConfigFromEnvironment()) {
     services_.EndProgram = [this] { endSoon(); };
     loop_.setErrorHandler([this](const std::string& what) { reportFailure(what); });
     gui::setErrorReporter([this](const std::string& what) { reportFailure(what); });
