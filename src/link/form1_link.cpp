@@ -1,4 +1,5 @@
 #include "link/form1_link.h"
+#include "link/record_decoders.h"
 
 #include <cstdio>
 #include <string>
@@ -1265,28 +1266,9 @@ void Form1Link::decodeRunStopEcho() {
     else f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
 }
 
-void Form1Link::decodeZigbee() {
-    const common::ByteView fr = replyBody();
-    st_.ZigbeeLogic = common::u8(fr, 3);
-    st_.ZigbeeNetType = common::u8(fr, 4);
-    st_.ZigbeeDevNo = static_cast<std::int32_t>((static_cast<std::uint32_t>(st_.ZigbeeDevNo) & 0xFFFF0000u) |
-                                                common::u16le(fr, 5));
-    st_.ZigbeeChannels = common::i32le(fr, 7);
-    for (std::size_t i = 0; i < 8; ++i) st_.ZigbeeMac[i] = common::u8(fr, 11 + i);
-    for (std::size_t i = 0; i < 8; ++i) st_.ZigbeeExtPan[i] = common::u8(fr, 19 + i);
-    st_.ZigbeeEnable = common::u8(fr, 27);
-    st_.ZigbeeChainAddr = common::u8(fr, 28);
-    st_.ZigbeeReadIntv = common::i16le(fr, 29);
-    st_.ZigbeeWriteIntv = common::i16le(fr, 31);
-    st_.ZigbeeMaxWait = common::i16le(fr, 33);
-    st_.ZigbeeSelfTest = common::i16le(fr, 35);
-}
+void Form1Link::decodeZigbee() { decodeZigbeeRecord(st_, replyBody(), 3); }
 
-void Form1Link::decodeLeiCheck() {
-    const common::ByteView fr = replyBody();
-    for (std::size_t i = 0; i < 8; ++i)
-        f_.txt_LeiCkeck[static_cast<int>(i)].setText(std::to_string(common::i16le(fr, 3 + 2 * i)));
-}
+void Form1Link::decodeLeiCheck() { decodeLeiCheckRecord(f_, replyBody(), 3); }
 
 void Form1Link::decodeZigbeeTest() {
     switch (common::u8(replyBody(), 3)) {

@@ -1,4 +1,5 @@
 #include "link/net_link.h"
+#include "link/record_decoders.h"
 
 #include <cstdio>
 #include <string>
@@ -728,27 +729,9 @@ void NetLink::decodeClock() {
     f_.clkTime.setTime(common::u8(b, 16), common::u8(b, 17), common::u8(b, 18));
 }
 
-void NetLink::decodeZigbee() {
-    const auto& b = st_.NetRecvBuf;
-    st_.ZigbeeLogic = common::u8(b, 12);
-    st_.ZigbeeNetType = common::u8(b, 13);
-    st_.ZigbeeDevNo = static_cast<std::int32_t>((static_cast<std::uint32_t>(st_.ZigbeeDevNo) & 0xFFFF0000u) |
-                                                common::u16le(b, 14));
-    st_.ZigbeeChannels = common::i32le(b, 16);
-    for (std::size_t i = 0; i < 8; ++i) st_.ZigbeeMac[i] = common::u8(b, 20 + i);
-    for (std::size_t i = 0; i < 8; ++i) st_.ZigbeeExtPan[i] = common::u8(b, 28 + i);
-    st_.ZigbeeEnable = common::u8(b, 36);
-    st_.ZigbeeChainAddr = common::u8(b, 37);
-    st_.ZigbeeReadIntv = common::i16le(b, 38);
-    st_.ZigbeeWriteIntv = common::i16le(b, 40);
-    st_.ZigbeeMaxWait = common::i16le(b, 42);
-    st_.ZigbeeSelfTest = common::i16le(b, 44);
-}
+void NetLink::decodeZigbee() { decodeZigbeeRecord(st_, st_.NetRecvBuf, 12); }
 
-void NetLink::decodeLeiCheck() {
-    for (std::size_t i = 0; i < 8; ++i)
-        f_.txt_LeiCkeck[static_cast<int>(i)].setText(std::to_string(common::i16le(st_.NetRecvBuf, 12 + 2 * i)));
-}
+void NetLink::decodeLeiCheck() { decodeLeiCheckRecord(f_, st_.NetRecvBuf, 12); }
 
 void NetLink::decodeWeekDay() {
     const std::int16_t day = common::i16le(st_.NetRecvBuf, 128);
