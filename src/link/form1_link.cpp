@@ -1119,17 +1119,7 @@ common::ByteView Form1Link::replyBody() const {
     return common::ByteView(fr.data(), n);
 }
 
-void Form1Link::decodeZero() {
-    const common::ByteView fr = replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        const std::int32_t v = common::i32le(fr, 3 + 4 * i);
-        st_.ZeroPoint[i] = v;
-        const auto code = st_.SysInfo.SensorCode[i];
-        if (code == 1 || code == 24) st_.VZero[i] = v;
-        if (code == 2 || code == 25) st_.IZero[i] = v;
-        f_.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(v));
-    }
-}
+void Form1Link::decodeZero() { decodeZeroRecord(st_, f_, replyBody(), 3); }
 
 void Form1Link::decodeFull() {
     const common::ByteView fr = replyBody();
@@ -1152,20 +1142,10 @@ void Form1Link::decodeSensorEcho() {
     }
 }
 
-void Form1Link::decodeAD() {
-    const common::ByteView fr = replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        st_.ADMeas[i] = common::i32le(fr, 3 + 4 * i);
-        f_.ChnlDis[static_cast<int>(i)].setText(std::to_string(st_.ADMeas[i]));
-    }
-}
+void Form1Link::decodeAD() { decodeADRecord(st_, f_, replyBody(), 3); }
 
 void Form1Link::decodeTemperatures() {
-    const common::ByteView fr = replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        st_.TemMeas[i] = common::i16le(fr, 3 + 2 * i);
-        f_.ChnlDis[static_cast<int>(i)].setText(std::to_string(st_.TemMeas[i]));
-    }
+    decodeTemRecord(st_, f_, replyBody(), 3);
     // Cold-junction preview over channels 0 to 7.
     std::int32_t sum = 0;
     for (std::size_t i = 0; i < 8; ++i) {
@@ -1179,13 +1159,7 @@ void Form1Link::decodeTemperatures() {
     f_.Text_Average.setText(std::to_string(common::toInteger<std::int32_t>(sum / 8.0)));
 }
 
-void Form1Link::decodeVoltages() {
-    const common::ByteView fr = replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        st_.VoltMeas[i] = common::f32le(fr, 3 + 4 * i);
-        f_.ChnlDis[static_cast<int>(i)].setText(common::singleText(st_.VoltMeas[i]));
-    }
-}
+void Form1Link::decodeVoltages() { decodeVoltRecord(st_, f_, replyBody(), 3); }
 
 void Form1Link::decodeDIDO() {
     const common::ByteView fr = replyBody();
@@ -1225,12 +1199,7 @@ void Form1Link::decodeDOEcho() {
     f_.Text2.setText(echo == st_.DOByte ? "设置DO值成功" : "设置DO值失败");
 }
 
-void Form1Link::decodePrjval() {
-    const common::ByteView fr = replyBody();
-    for (std::size_t i = 0; i < 11; ++i)
-        f_.prjTxt[static_cast<int>(i)].setText(std::to_string(common::i16le(fr, 3 + 2 * i)));
-    f_.cmdWriteprj.setEnabled(true);
-}
+void Form1Link::decodePrjval() { decodePrjRecord(f_, replyBody(), 3); }
 
 void Form1Link::decodeClock(bool echo) {
     const common::ByteView fr = replyBody();

@@ -622,15 +622,7 @@ void NetLink::userBlock() {
 
 void NetLink::DistributeZero() {
     common::guarded(log_, "DistributeZero(Form1)", [&] {
-        const auto& b = st_.NetRecvBuf;
-        for (std::size_t i = 0; i < 11; ++i) {
-            const std::int32_t v = common::i32le(b, 12 + 4 * i);
-            st_.ZeroPoint[i] = v;
-            const auto code = st_.SysInfo.SensorCode[i];
-            if (code == 1 || code == 24) st_.VZero[i] = v;
-            if (code == 2 || code == 25) st_.IZero[i] = v;
-            f_.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(v));
-        }
+        decodeZeroRecord(st_, f_, st_.NetRecvBuf, 12);
     });
 }
 
@@ -650,28 +642,19 @@ void NetLink::DistributeFull() {
 
 void NetLink::DistributeADMeas() {
     common::guarded(log_, "DistributeADMeas(Form1)", [&] {
-        for (std::size_t i = 0; i < 11; ++i) {
-            st_.ADMeas[i] = common::i32le(st_.NetRecvBuf, 12 + 4 * i);
-            f_.ChnlDis[static_cast<int>(i)].setText(std::to_string(st_.ADMeas[i]));
-        }
+        decodeADRecord(st_, f_, st_.NetRecvBuf, 12);
     });
 }
 
 void NetLink::DistributeTemMeas() {
     common::guarded(log_, "DistributeTemMeas(Form1)", [&] {
-        for (std::size_t i = 0; i < 11; ++i) {
-            st_.TemMeas[i] = common::i16le(st_.NetRecvBuf, 12 + 2 * i);
-            f_.ChnlDis[static_cast<int>(i)].setText(std::to_string(st_.TemMeas[i]));
-        }
+        decodeTemRecord(st_, f_, st_.NetRecvBuf, 12);
     });
 }
 
 void NetLink::DistributeVoltMeas() {
     common::guarded(log_, "DistributeVoltMeas(Form1)", [&] {
-        for (std::size_t i = 0; i < 11; ++i) {
-            st_.VoltMeas[i] = common::f32le(st_.NetRecvBuf, 12 + 4 * i);
-            f_.ChnlDis[static_cast<int>(i)].setText(common::singleText(st_.VoltMeas[i]));
-        }
+        decodeVoltRecord(st_, f_, st_.NetRecvBuf, 12);
     });
 }
 
@@ -717,9 +700,7 @@ void NetLink::DistributeLightState() {
 
 void NetLink::DistriPrj() {
     common::guarded(log_, "DistriPrj(Form1)", [&] {
-        for (std::size_t i = 0; i < 11; ++i)
-            f_.prjTxt[static_cast<int>(i)].setText(std::to_string(common::i16le(st_.NetRecvBuf, 12 + 2 * i)));
-        f_.cmdWriteprj.setEnabled(true);
+        decodePrjRecord(f_, st_.NetRecvBuf, 12);
     });
 }
 

@@ -2,7 +2,47 @@
 
 #include <string>
 
+#include "common/print_zone.h"
+
 namespace qmx::link {
+
+void decodeZeroRecord(common::State& st, common::Form1Controls& f, common::ByteView b, std::size_t base) {
+    for (std::size_t i = 0; i < 11; ++i) {
+        const std::int32_t v = common::i32le(b, base + 4 * i);
+        st.ZeroPoint[i] = v;
+        const auto code = st.SysInfo.SensorCode[i];
+        if (code == 1 || code == 24) st.VZero[i] = v;
+        if (code == 2 || code == 25) st.IZero[i] = v;
+        f.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(v));
+    }
+}
+
+void decodeADRecord(common::State& st, common::Form1Controls& f, common::ByteView b, std::size_t base) {
+    for (std::size_t i = 0; i < 11; ++i) {
+        st.ADMeas[i] = common::i32le(b, base + 4 * i);
+        f.ChnlDis[static_cast<int>(i)].setText(std::to_string(st.ADMeas[i]));
+    }
+}
+
+void decodeTemRecord(common::State& st, common::Form1Controls& f, common::ByteView b, std::size_t base) {
+    for (std::size_t i = 0; i < 11; ++i) {
+        st.TemMeas[i] = common::i16le(b, base + 2 * i);
+        f.ChnlDis[static_cast<int>(i)].setText(std::to_string(st.TemMeas[i]));
+    }
+}
+
+void decodeVoltRecord(common::State& st, common::Form1Controls& f, common::ByteView b, std::size_t base) {
+    for (std::size_t i = 0; i < 11; ++i) {
+        st.VoltMeas[i] = common::f32le(b, base + 4 * i);
+        f.ChnlDis[static_cast<int>(i)].setText(common::singleText(st.VoltMeas[i]));
+    }
+}
+
+void decodePrjRecord(common::Form1Controls& f, common::ByteView b, std::size_t base) {
+    for (std::size_t i = 0; i < 11; ++i)
+        f.prjTxt[static_cast<int>(i)].setText(std::to_string(common::i16le(b, base + 2 * i)));
+    f.cmdWriteprj.setEnabled(true);
+}
 
 void decodeZigbeeRecord(common::State& st, common::ByteView b, std::size_t base) {
     st.ZigbeeLogic = common::u8(b, base);
