@@ -143,8 +143,8 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     EXPECT_EQ(polled, (std::set<std::pair<int, int>>{{10003, 9}, {10003, 13}}));
     EXPECT_TRUE(r.reads(b).empty());
 
-    // What the window shows.
-    EXPECT_NE(r.f.lblNUM.text(), "");
+    // What the window shows. Device code 7, made 2016-05-09, series 12.
+    EXPECT_EQ(r.f.lblNUM.text(), "95201605090012");
     EXPECT_EQ(r.f.txtSeries.text(), "0012");
     EXPECT_EQ(r.f.txtModuleAddr.text(), "1");
     EXPECT_EQ(r.f.ChnlDis[11].text(), "100");
@@ -189,7 +189,7 @@ TEST(NetDevice, TheChosenDeviceFallingSilentStopsEverything) {
 
     // The other device can be chosen and read.
     r.choose(0);
-    EXPECT_NE(r.f.lblNUM.text(), "");
+    EXPECT_EQ(r.f.lblNUM.text(), "95201605090012");
     EXPECT_EQ(r.f.txtIp[3].text(), "3");
 }
 
@@ -221,14 +221,18 @@ TEST(NetDevice, RepliesFromAnotherAddressChangeNothing) {
     EXPECT_EQ(r.f.lblNUM.text(), "");
     EXPECT_EQ(r.f.ChnlDis[11].text(), "");
     // Everything else arrived and was counted.
-    EXPECT_NE(r.f.ChnlDis[22].text(), "");
+    EXPECT_EQ(r.f.ChnlDis[22].text(), "0");  // the first full point
     int answered = 0;
     for (const auto& e : a.log()) answered += e.link == sim::Link::Udp && !e.reply.empty();
     EXPECT_LT(r.st.NetReplyCount, answered);
 }
 
 TEST(NetDevice, HostileDeviceIdsKeepTheUserBlockInTheWorkingDirectory) {
-    for (const char* id : {"../x", "a/b", ""}) {
+    struct {
+        const char* id;
+        const char* file;
+    } cases[] = {{"../x", "..x.DAT"}, {"a/b", "ab.DAT"}, {"", ".DAT"}};
+    for (const auto& [id, file] : cases) {
         NetDeviceRig r;
         r.addDevice("127.0.0.2", "0212016050900000");
         ASSERT_TRUE(r.runUntil([&] { return r.f.cmbDevice.listCount() == 1; }, 5000));
@@ -241,7 +245,7 @@ TEST(NetDevice, HostileDeviceIdsKeepTheUserBlockInTheWorkingDirectory) {
         for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path()))
             if (e.path().filename().string().ends_with(".DAT")) files.push_back(e.path().filename().string());
         ASSERT_EQ(files.size(), 1u) << id;
-        EXPECT_EQ(files[0], NetLink::UserBlockFileName(id));
+        EXPECT_EQ(files[0], file);
         EXPECT_GT(std::filesystem::file_size(files[0]), 0u);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path().parent_path() / "x.DAT"));
         EXPECT_TRUE(r.f.Timer1.enabled());  // resumed by the time-out

@@ -42,7 +42,7 @@ TEST(NetMainWindow, StartChooseReadAndStopOverTheNetwork) {
     loop.advance(2000);
     EXPECT_EQ(f.txtModuleAddr.text(), "23");
     EXPECT_EQ(f.txtIp[0].text(), "127");
-    EXPECT_NE(f.ChnlDis[0].text(), "");
+    EXPECT_EQ(f.ChnlDis[0].text(), "3000");  // the temperature the device reports
     EXPECT_NE(f.Text4.text(), "0");
 
     // Stop: both sockets closed, the list gone.
