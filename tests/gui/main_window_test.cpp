@@ -65,8 +65,8 @@ protected:
     W* qt(const char* name, int index = -1) {
         return qobject_cast<W*>(program->mainView().widgetFor(name, index));
     }
-    std::string qtText(const char* name) {
-        auto* e = qt<QLineEdit>(name);
+    std::string qtText(const char* name, int index = -1) {
+        auto* e = qt<QLineEdit>(name, index);
         return e ? e->text().toStdString() : std::string("<no box>");
     }
 
@@ -81,7 +81,8 @@ TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
     program->show();
     gui::FormView& view = program->mainView();
     ASSERT_TRUE(view.isVisible());
-    EXPECT_EQ(view.windowTitle().toStdString(), mainwin::MainCaption());
+    EXPECT_EQ(view.windowTitle().toStdString(),
+              "KVR5ADQ,KVR5AAQ,KVR5000,KVR4000,ZNB5000,HWT50DQ,ZNB4000设置软件 V1.4.1 (用户版)");
     auto& f = program->form1().controls;
 
     // COM1 is the simulated device; its path is the item's tooltip and
@@ -106,9 +107,9 @@ TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
         20000);
     ASSERT_TRUE(shown) << "status line: " << qtText("Text2");
     EXPECT_EQ(qtText("txtSeries"), "0012");  // the simulated device's serial sequence
-    EXPECT_EQ(qtText("lblNUM").substr(qtText("lblNUM").size() - 4), "0012");
-    EXPECT_FALSE(qtText("txtModuleAddr").empty());
-    EXPECT_FALSE(qtText("txtIp(0)").empty());
+    EXPECT_EQ(qtText("lblNUM"), "95201605090012");  // device code 7, made 2016-05-09
+    EXPECT_EQ(qtText("txtModuleAddr"), "1");
+    EXPECT_EQ(qtText("txtIp", 0), "127");
     // Every box of the Qt window says what the model holds.
     for (ui::Control* c : f.controls()) {
         auto* box = dynamic_cast<ui::TextBox*>(c);
