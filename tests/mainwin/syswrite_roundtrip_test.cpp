@@ -174,6 +174,8 @@ TEST(SysInfoRoundTrip, ShortBlockLeavesTheDeviceHoldingTheWindow) {
     r.f.txtDIPrevent.setText("1000");
     r.f.Text_ErrorTimeComm2.setText("4");
     r.f.ScanCtrl.setText("4660");
+    r.f.txtGate[3].setText("254");
+    r.f.txtSubNet[1].setText("255");
     const auto shown = snapshot(r.f);
 
     writeAll(r);
@@ -190,8 +192,15 @@ TEST(SysInfoRoundTrip, ShortBlockLeavesTheDeviceHoldingTheWindow) {
     EXPECT_EQ(d.sys.coldFlags, 0x04);
     EXPECT_EQ(d.sys.recoverCtrl, 4660);
     expectNoWriteFailures(r);
-    // The gateway went out too, as the boxes showed it.
-    EXPECT_FALSE(r.requests(78).empty());
+    // The gateway went out too, as the boxes showed it: frame bytes 3 to 6
+    // the gateway, 7 to 10 the subnet mask.
+    ASSERT_FALSE(r.requests(78).empty());
+    const common::Bytes gate = r.requests(78).back();
+    ASSERT_EQ(gate.size(), 15u);
+    EXPECT_EQ(common::Bytes(gate.begin() + 2, gate.begin() + 11),
+              (common::Bytes{78, 127, 0, 0, 254, 255, 255, 0, 0}));
+    EXPECT_THAT(d.gateway, ElementsAre(127, 0, 0, 254));
+    EXPECT_THAT(d.netmask, ElementsAre(255, 255, 0, 0));
 
     r.sysinfo.cmdGetSys_Click();
     readAll(r);
