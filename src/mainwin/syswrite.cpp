@@ -106,6 +106,23 @@ void Form1SysWrite::tagReadWaits(bool wait) {
 bool Form1SysWrite::serialChosen() const { return f_.optComm[0].value(); }
 bool Form1SysWrite::networkChosen() const { return f_.optComm[1].value(); }
 
+Form1SysWrite::ReplyData Form1SysWrite::chosenReply() const {
+    if (serialChosen()) return {&st_.Serial.Frame, common::kFramePayloadAt};
+    if (networkChosen()) return {&st_.NetRecvBuf, common::kReplyDataAt};
+    return {};
+}
+
+bool Form1SysWrite::macBoxValid(int i) {
+    auto& box = f_.txt_MAC[i];
+    const std::string t = box.text();
+    if (isHexText(t)) return true;
+    box.setFocus();
+    box.setSelStart(0);
+    box.setSelLength(static_cast<int>(charCount(t)));
+    message(" " + std::to_string(i) + kMacBoxErrorSuffix, common::kAppTitle);
+    return false;
+}
+
 void Form1SysWrite::message(const std::string& text, const std::string& title, platform::MessageIcon icon) {
     platform::MessageBox box;
     box.text = text;
@@ -473,16 +490,8 @@ bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong
 
     putBytes(b, kGuardMarkLongAt, GuardMark);
     for (int i = 0; i < 6; ++i) {
-        auto& box = f_.txt_MAC[i];
-        const std::string t = box.text();
-        if (!isHexText(t)) {
-            box.setFocus();
-            box.setSelStart(0);
-            box.setSelLength(static_cast<int>(charCount(t)));
-            message(" " + std::to_string(i) + kMacBoxErrorSuffix, kAppTitle);
-            return false;
-        }
-        b[54 + static_cast<std::size_t>(i)] = hexByte(t, false);
+        if (!macBoxValid(i)) return false;
+        b[54 + static_cast<std::size_t>(i)] = hexByte(f_.txt_MAC[i].text(), false);
     }
     for (std::size_t i = 0; i < 11; ++i) b[60 + i] = r.SensorCode[i];
     for (int i = 0; i <= 10; ++i) {

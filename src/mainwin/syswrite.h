@@ -127,6 +127,16 @@ public:
 private:
     bool serialChosen() const;
     bool networkChosen() const;
+    // Where the reply data of the link now chosen starts: the serial frame's
+    // payload or the datagram's data; no buffer when neither link is chosen.
+    struct ReplyData {
+        const common::Bytes* buf = nullptr;
+        std::size_t at = 0;
+    };
+    ReplyData chosenReply() const;
+    // Whether MAC box i holds a hex byte; if not, the box is selected and
+    // the message shown.
+    bool macBoxValid(int i);
     void message(const std::string& text, const std::string& title,
                  platform::MessageIcon icon = platform::MessageIcon::None);
     // Year, month and day of the production date as the window shows it,

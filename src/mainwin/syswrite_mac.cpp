@@ -43,17 +43,8 @@ void Form1SysWrite::bt_MAC_Click() {
             }
         }
 
-        for (int i = 0; i < 6; ++i) {
-            auto& box = f_.txt_MAC[i];
-            const std::string t = box.text();
-            if (!isHexText(t)) {
-                box.setFocus();
-                box.setSelStart(0);
-                box.setSelLength(static_cast<int>(charCount(t)));
-                message(" " + std::to_string(i) + kMacBoxErrorSuffix, common::kAppTitle);
-                return;
-            }
-        }
+        for (int i = 0; i < 6; ++i)
+            if (!macBoxValid(i)) return;
 
         if (serialChosen()) {
             st_.MainChannel.push(common::JOB_WRITE_MAC);
@@ -122,20 +113,11 @@ void Form1SysWrite::WriteNetGate() {
 
 void Form1SysWrite::DistributeMAC() {
     common::guarded(log_, "DistributeMAC(Form1)", [&] {
-        std::size_t at = 0;
-        const common::Bytes* src = nullptr;
-        if (serialChosen()) {
-            src = &st_.Serial.Frame;
-            at = common::kFramePayloadAt;
-        } else if (networkChosen()) {
-            src = &st_.NetRecvBuf;
-            at = common::kReplyDataAt;
-        } else {
-            return;
-        }
+        const ReplyData r = chosenReply();
+        if (!r.buf) return;
         std::array<std::uint8_t, 6> mac{};
         for (std::size_t i = 0; i < 6; ++i) {
-            mac[i] = common::u8(*src, at + i);
+            mac[i] = common::u8(*r.buf, r.at + i);
             f_.txt_MAC[static_cast<int>(i)].setText(HexText(mac[i]));
         }
         macRead_ = mac;
@@ -144,21 +126,12 @@ void Form1SysWrite::DistributeMAC() {
 
 void Form1SysWrite::DistributeNetGate() {
     common::guarded(log_, "DistributeNetGate(Form1)", [&] {
-        std::size_t at = 0;
-        const common::Bytes* src = nullptr;
-        if (serialChosen()) {
-            src = &st_.Serial.Frame;
-            at = common::kFramePayloadAt;
-        } else if (networkChosen()) {
-            src = &st_.NetRecvBuf;
-            at = common::kReplyDataAt;
-        } else {
-            return;
-        }
+        const ReplyData r = chosenReply();
+        if (!r.buf) return;
         for (int i = 0; i < 4; ++i) {
             const auto ui = static_cast<std::size_t>(i);
-            f_.txtGate[i].setText(std::to_string(common::u8(*src, at + ui)));
-            f_.txtSubNet[i].setText(std::to_string(common::u8(*src, at + 4 + ui)));
+            f_.txtGate[i].setText(std::to_string(common::u8(*r.buf, r.at + ui)));
+            f_.txtSubNet[i].setText(std::to_string(common::u8(*r.buf, r.at + 4 + ui)));
         }
     });
 }
