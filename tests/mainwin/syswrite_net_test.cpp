@@ -165,8 +165,9 @@ TEST(SysInfoNetwork, RoundTripOfTheLongBlock) {
     EXPECT_EQ(d.sys.comm2Wait, 0xFFFF);
     EXPECT_THAT(d.sys.diPrevent, ElementsAre(0x2C, 0x01));
     EXPECT_EQ(d.sys.coldFlags, 0x04);
-    // The network write leaves the DeviceID box as it was composed.
-    EXPECT_EQ(r.f.txtDevID.text().substr(0, 2), "00");
+    // The network write leaves the DeviceID box as it was composed from the
+    // read: code 7, made 2016-05-09, series 12.
+    EXPECT_EQ(r.f.txtDevID.text(), "00000000000000000095201605090012");
     for (const char* tag : {"cmdSetPara_Click(Form1)", "ChangeParameter(Form1)", "StoreSysInfoFix(Form1)"})
         EXPECT_THAT(r.logTags(), Not(Contains(tag)));
 
