@@ -230,6 +230,17 @@ std::string ProgressPercentText(double value, double max) {
     return s + "%";
 }
 
+void ResetAQTypes(Form1Controls& f) {
+    for (int i = 0; i < 8; ++i) {
+        f.ComboType2[i].setList(0, "电压输出");
+        f.ComboType2[i].setList(1, "电流输出");
+        f.ComboType2[i].setList(2, "开关量输出");
+        f.lbl_unit0[i].setCaption("");
+        f.lbl_unit0[i + 8].setCaption("");
+        f.lbl_unit1[i].setCaption("");
+    }
+}
+
 void ProgressStart(Form1Controls& f, std::int16_t max, bool startTimer) {
     f.ProgressBar.setMax(max);
     f.ProgressBar.setValue(1);

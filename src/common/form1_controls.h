@@ -222,6 +222,11 @@ void ProgressStart(Form1Controls& f, std::int16_t max, bool startTimer);
 // window to the front.
 void ProgressStep(Form1Controls& f, std::int16_t step);
 
+// A newly linked device: the eight analogue-output type lists get their
+// three kinds again and the unit labels beside them are blanked until its
+// types are read.
+void ResetAQTypes(Form1Controls& f);
+
 // The label text for `value` of `max`: the percentage rounded to one
 // decimal and written the way the platform writes a plain number (a blank
 // before a positive number, no ".0", no zero before the point of a number

@@ -924,14 +924,7 @@ void Form1Link::StartRun_Click() {
                 throw Failure(platform::commErrText(platform::commerr::kPortInvalid, ""),
                               platform::commerr::kPortInvalid);
             if (!comm1_.isOpen()) comm1_.open(path);
-            for (int i = 0; i < 8; ++i) {
-                f_.ComboType2[i].setList(0, "电压输出");
-                f_.ComboType2[i].setList(1, "电流输出");
-                f_.ComboType2[i].setList(2, "开关量输出");
-                f_.lbl_unit0[i].setCaption("");
-                f_.lbl_unit0[i + 8].setCaption("");
-                f_.lbl_unit1[i].setCaption("");
-            }
+            common::ResetAQTypes(f_);
             using namespace common;
             st_.MainChannel.seed(JOB_CIRCULAR_READ,
                                  {JOB_READ_PROFIBUS, JOB_READ_AI_WARNING, JOB_READ_AQ_TYPE, JOB_READ_MAC,

@@ -185,14 +185,7 @@ void NetLink::cmbDevice_Click() {
         chosen_ = rec.Address;
 
         st_.PdTagToSend = 0;
-        for (int i = 0; i < 8; ++i) {
-            f_.ComboType2[i].setList(0, "电压输出");
-            f_.ComboType2[i].setList(1, "电流输出");
-            f_.ComboType2[i].setList(2, "开关量输出");
-            f_.lbl_unit0[i].setCaption("");
-            f_.lbl_unit0[i + 8].setCaption("");
-            f_.lbl_unit1[i].setCaption("");
-        }
+        common::ResetAQTypes(f_);
         if (hooks.DeviceChosen) hooks.DeviceChosen();
         st_.MainChannel.seed(NET_JOB_CIRCULAR_READ,
                              {NET_JOB_READ_AI_WARNING, NET_JOB_READ_PRJVAL, NET_JOB_READ_AQ_TYPE, NET_JOB_READ_MAC,
