@@ -54,6 +54,12 @@ std::string singleText(float v) {
     return buf;
 }
 
+std::string doubleText(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15G", v);
+    return buf;
+}
+
 PrintWriter& PrintWriter::single(float v) {
     std::string s = singleText(v);
     if (s.empty() || s[0] != '-') s.insert(s.begin(), ' ');

@@ -41,5 +41,8 @@ private:
 // Decimal text of a number with 7 significant digits, as a float item shows it
 // (without the sign column and trailing blank).
 std::string singleText(float v);
+// A 64-bit float the way the platform writes one: up to 15 significant
+// digits, no trailing zeros.
+std::string doubleText(double v);
 
 }  // namespace qmx::common

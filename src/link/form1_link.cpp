@@ -1,7 +1,6 @@
 #include "link/form1_link.h"
 #include "link/record_decoders.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -46,14 +45,6 @@ std::int32_t crcOfBuffer(const common::SerialBuffer& b) {
     if (b.FrameLen <= 6) return 0xFFFF;
     const auto n = static_cast<std::size_t>(b.FrameLen - 6);
     return common::CrcCheck(common::slice(b.Frame, 2, n));
-}
-
-// A 64-bit float the way the platform writes one: up to 15 significant
-// digits, no trailing zeros.
-std::string doubleText(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", v);
-    return buf;
 }
 
 }  // namespace
@@ -1160,7 +1151,7 @@ void Form1Link::decodeDIDO() {
     st_.DOByte = common::u8(fr, 4);
     for (std::size_t i = 0; i < 8; ++i) {
         st_.AOValue[i] = common::i16le(fr, 5 + 2 * i);
-        f_.txtAQ[static_cast<int>(i)].setText(doubleText(st_.AOValue[i] / 1000.0));
+        f_.txtAQ[static_cast<int>(i)].setText(common::doubleText(st_.AOValue[i] / 1000.0));
     }
     st_.SysInfo.HardAddr = common::u8(fr, 21);
     f_.txt_HardAddr.setText(std::to_string(st_.SysInfo.HardAddr));
@@ -1169,7 +1160,7 @@ void Form1Link::decodeDIDO() {
     // that have one; in the shorter reply byte 22 is the checksum.
     const bool battery = common::HasBattery(st_.SysInfo.DeviceCode, st_.SysInfo.InnerVersion);
     if (battery && fr.size() >= 23)
-        f_.txtCellPressure.setText(doubleText(common::u8(fr, 22) / 10.0));
+        f_.txtCellPressure.setText(common::doubleText(common::u8(fr, 22) / 10.0));
     else
         f_.txtCellPressure.setText("");
     const std::string doBits = common::ByteBits(log_, st_.DOByte);

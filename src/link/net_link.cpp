@@ -1,7 +1,6 @@
 #include "link/net_link.h"
 #include "link/record_decoders.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -25,13 +24,6 @@ namespace {
 
 const ui::Color kBrightGreen = ui::colors::Green;
 const ui::Color kLightGrey = ui::Color::rgb(212, 208, 200);
-
-// value / 1000 in its shortest decimal form: 1234 "1.234", -500 "-0.5".
-std::string thousandthsText(std::int16_t v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", v / 1000.0);
-    return buf;
-}
 
 // A byte in tenths with a point and no zero in front: 36 "3.6", 30 "3",
 // 5 ".5", 0 "0".
@@ -676,7 +668,7 @@ void NetLink::DistributeDIDO() {
             f_.cmdDO[i].setEnabled(true);
         }
         for (std::size_t k = 0; k < 8; ++k)
-            f_.txtAQ[static_cast<int>(k)].setText(thousandthsText(common::i16le(b, 14 + 2 * k)));
+            f_.txtAQ[static_cast<int>(k)].setText(common::doubleText(common::i16le(b, 14 + 2 * k) / 1000.0));
         st_.SysInfo.HardAddr = common::u8(b, 30);
         f_.txt_HardAddr.setText(std::to_string(st_.SysInfo.HardAddr));
         f_.cmdSetAO.setEnabled(true);
