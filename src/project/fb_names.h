@@ -4,9 +4,15 @@
 // index; an index the kind does not have gives the empty text, so a damaged
 // link still lists as "KIND0." rather than failing.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace qmx::project {
+
+// Entry `index` (from 1) of a name table, or the empty text outside it; the
+// slave-device tables use it too.
+std::string NameAt(std::initializer_list<std::string_view> names, std::int32_t index);
 
 std::string QMX5K_AI_Obj(std::int32_t index);
 std::string QMX5K_PID_Obj(std::int32_t index);
