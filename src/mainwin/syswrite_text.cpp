@@ -77,11 +77,6 @@ std::string toUtf8(std::u16string_view u) {
 
 std::size_t charCount(std::string_view s) { return toUtf16(s).size(); }
 
-std::string lastChars(std::string_view s, std::size_t n) {
-    const std::u16string u = toUtf16(s);
-    return n >= u.size() ? toUtf8(u) : toUtf8(std::u16string_view(u).substr(u.size() - n));
-}
-
 std::string midChars(std::string_view s, std::size_t from, std::size_t n) {
     const std::u16string u = toUtf16(s);
     if (from < 1 || from > u.size()) return "";

@@ -19,10 +19,9 @@ using TagField = std::array<std::uint8_t, kTagFieldLen>;
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view u16);
 
-// Characters (UTF-16 units) of a text: its count, the last n, and the
-// characters from 1-based position `from`, at most n.
+// Characters (UTF-16 units) of a text: its count, and the characters from
+// 1-based position `from`, at most n.
 std::size_t charCount(std::string_view utf8);
-std::string lastChars(std::string_view utf8, std::size_t n);
 std::string midChars(std::string_view utf8, std::size_t from, std::size_t n);
 
 // The text without leading and trailing blanks.
