@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/numconv.h"
+#include "link/net_catalogue.h"
 #include "platform/failure.h"
 #include "ui/color.h"
 
@@ -14,23 +15,6 @@ using common::SysLink;
 namespace {
 
 constexpr const char* kShowTag = "ShowSysInfo(Form1)";
-
-// The network table numbers the read-back jobs apart from the serial one.
-namespace net {
-constexpr std::int16_t JOB_READ_PRJVAL = 8;
-constexpr std::int16_t JOB_READ_AQ_TYPE = 28;
-constexpr std::int16_t JOB_READ_MAC = 25;
-constexpr std::int16_t JOB_READ_NETGATE = 75;
-constexpr std::int16_t JOB_READ_FULL = 3;
-constexpr std::int16_t JOB_READ_LIGHT_STATE = 23;
-constexpr std::int16_t JOB_READ_CLOCK = 12;
-constexpr std::int16_t JOB_READ_WEEKDAY = 63;
-constexpr std::int16_t JOB_READ_LEI_CHECK = 181;
-constexpr std::int16_t JOB_READ_SYSINFO = 1;
-constexpr std::int16_t JOB_READ_PDTAG = 101;
-constexpr std::int16_t JOB_READ_AQ_ZEROFULL = 15;
-constexpr std::int16_t JOB_READ_AI_WARNING = 50;
-}  // namespace net
 
 // The block of a reply that starts `at` bytes in; a reply too short to
 // reach it fails like a read of its first missing byte.
@@ -67,10 +51,12 @@ void Form1SysInfo::cmdGetSys_Click() {
                                    JOB_READ_AQ_ZEROFULL, JOB_READ_AI_WARNING})
                 ch.push(j);
         } else if (f_.optComm[1].value()) {
-            using namespace net;
-            for (std::int16_t j : {JOB_READ_PRJVAL, JOB_READ_AQ_TYPE, JOB_READ_MAC, JOB_READ_NETGATE, JOB_READ_FULL,
-                                   JOB_READ_LIGHT_STATE, JOB_READ_CLOCK, JOB_READ_WEEKDAY, JOB_READ_LEI_CHECK,
-                                   JOB_READ_SYSINFO, JOB_READ_PDTAG, JOB_READ_AQ_ZEROFULL, JOB_READ_AI_WARNING})
+            using namespace link;
+            for (std::int16_t j :
+                 {NET_JOB_READ_PRJVAL, NET_JOB_READ_AQ_TYPE, NET_JOB_READ_MAC, NET_JOB_READ_NETGATE,
+                  NET_JOB_READ_FULL, NET_JOB_READ_LIGHT_STATE, NET_JOB_READ_CLOCK, NET_JOB_READ_WEEKDAY,
+                  NET_JOB_READ_LEI_CHECK, NET_JOB_READ_SYSINFO, NET_JOB_READ_PDTAG, NET_JOB_READ_AQ_ZEROFULL,
+                  NET_JOB_READ_AI_WARNING})
                 ch.push(j);
             st_.PdTagToSend = 0;
         }
