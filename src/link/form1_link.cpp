@@ -26,9 +26,6 @@ constexpr const char* kSettings9600 = "9600,N,8,1";
 constexpr const char* kSettings115200 = "115200,N,8,1";
 constexpr int kCrcCheckedBelow = 300;  // FrameLen below this gets its checksum tested
 
-const ui::Color kLightGreen = ui::colors::Green;
-const ui::Color kLightGrey = ui::Color::rgb(212, 208, 200);
-
 // Runs one step of a procedure that must reach its end state whatever a
 // single step does (the link reset, the time-out): a failing step is left
 // and the next one runs.
@@ -1167,14 +1164,14 @@ void Form1Link::decodeDIDO() {
     for (int k = 0; k < 2; ++k) {
         const bool on = doBits.size() == 8 && doBits[static_cast<std::size_t>(7 - k)] == '1';
         st_.DOBits[static_cast<std::size_t>(k)] = on ? 1 : 0;
-        f_.cmdDO[k].setBackColor(on ? kLightGreen : ui::colors::ButtonFace);
+        f_.cmdDO[k].setBackColor(on ? ui::colors::Green : ui::colors::ButtonFace);
         f_.cmdDO[k].setEnabled(true);
     }
     const std::string diBits = common::ByteBits(log_, st_.DIByte);
     for (int k = 0; k < 4; ++k) {
         const bool on = diBits.size() == 8 && diBits[static_cast<std::size_t>(7 - k)] == '1';
         st_.DIBits[static_cast<std::size_t>(k)] = on ? 1 : 0;
-        f_.shpDI[k].setFillColor(on ? kLightGreen : ui::colors::ButtonFace);
+        f_.shpDI[k].setFillColor(on ? ui::colors::Green : ui::colors::ButtonFace);
     }
 }
 
@@ -1203,19 +1200,20 @@ void Form1Link::decodeLamps() {
     const common::ByteView fr = replyBody();
     for (std::size_t i = 0; i < 18; ++i) {
         st_.LampState[i] = common::u8(fr, 3 + i);
-        f_.LightState[static_cast<int>(i)].setBackColor(st_.LampState[i] == 1 ? kLightGreen : ui::colors::ButtonFace);
+        f_.LightState[static_cast<int>(i)].setBackColor(st_.LampState[i] == 1 ? ui::colors::Green
+                                                                              : ui::colors::ButtonFace);
     }
 }
 
 void Form1Link::decodeAQDQEcho() {
     for (std::size_t i = 0; i < 8; ++i) {
-        if (st_.AQDQState[i] == 1) f_.cmdDQ3[static_cast<int>(i)].setBackColor(kLightGreen);
-        else if (st_.AQDQState[i] == 0) f_.cmdDQ3[static_cast<int>(i)].setBackColor(kLightGrey);
+        if (st_.AQDQState[i] == 1) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::Green);
+        else if (st_.AQDQState[i] == 0) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::LightGrey);
     }
 }
 
 void Form1Link::decodeRunStopEcho() {
-    if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace) f_.bt_RunStop.setBackColor(kLightGreen);
+    if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace) f_.bt_RunStop.setBackColor(ui::colors::Green);
     else f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
 }
 

@@ -22,9 +22,6 @@ using common::OBJ_USER_BLOCK;
 
 namespace {
 
-const ui::Color kBrightGreen = ui::colors::Green;
-const ui::Color kLightGrey = ui::Color::rgb(212, 208, 200);
-
 // A byte in tenths with a point and no zero in front: 36 "3.6", 30 "3",
 // 5 ".5", 0 "0".
 std::string tenthsText(std::uint8_t v) {
@@ -505,8 +502,8 @@ void NetLink::writeReply(const NetRequestKey& key, std::uint16_t id) {
                     done();
                     for (int i = 0; i < 8; ++i) {
                         const auto s = st_.AQDQState[static_cast<std::size_t>(i)];
-                        if (s == 1) f_.cmdDQ3[i].setBackColor(kBrightGreen);
-                        else if (s == 0) f_.cmdDQ3[i].setBackColor(kLightGrey);
+                        if (s == 1) f_.cmdDQ3[i].setBackColor(ui::colors::Green);
+                        else if (s == 0) f_.cmdDQ3[i].setBackColor(ui::colors::LightGrey);
                     }
                     break;
                 case 22:
@@ -521,8 +518,10 @@ void NetLink::writeReply(const NetRequestKey& key, std::uint16_t id) {
                     break;
                 case 25:
                     text("启动成功");
-                    if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace) f_.bt_RunStop.setBackColor(kBrightGreen);
-                    else f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
+                    if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace)
+                        f_.bt_RunStop.setBackColor(ui::colors::Green);
+                    else
+                        f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
                     done();
                     break;
                 case 26: plain("写AI报警值成功"); break;
@@ -657,14 +656,14 @@ void NetLink::DistributeDIDO() {
         for (int i = 0; i < 4; ++i) {
             const bool on = (di >> i) & 1;
             st_.DIBits[static_cast<std::size_t>(i)] = on ? 1 : 0;
-            f_.shpDI[i].setFillColor(on ? kBrightGreen : ui::colors::ButtonFace);
+            f_.shpDI[i].setFillColor(on ? ui::colors::Green : ui::colors::ButtonFace);
         }
         const std::uint8_t dout = common::u8(b, 13);
         for (int i = 0; i < 2; ++i) {
             const bool on = (dout >> i) & 1;
             st_.DOBits[static_cast<std::size_t>(i)] = on ? 1 : 0;
             st_.DOState[static_cast<std::size_t>(i)] = on ? 1 : 0;
-            f_.cmdDO[i].setBackColor(on ? kBrightGreen : ui::colors::ButtonFace);
+            f_.cmdDO[i].setBackColor(on ? ui::colors::Green : ui::colors::ButtonFace);
             f_.cmdDO[i].setEnabled(true);
         }
         for (std::size_t k = 0; k < 8; ++k)
@@ -685,7 +684,7 @@ void NetLink::DistributeLightState() {
         for (std::size_t i = 0; i < 18; ++i) st_.LampState[i] = lamps[i];
         for (std::size_t i = 0; i < 18; ++i) {
             if (st_.LampState[i] == 0) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::ButtonFace);
-            else if (st_.LampState[i] == 1) f_.LightState[static_cast<int>(i)].setBackColor(kBrightGreen);
+            else if (st_.LampState[i] == 1) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::Green);
         }
     });
 }

@@ -91,6 +91,8 @@ inline constexpr Color White = Color::rgb(255, 255, 255);
 inline constexpr Color Red = Color::rgb(255, 0, 0);
 inline constexpr Color Green = Color::rgb(0, 255, 0);
 inline constexpr Color Blue = Color::rgb(0, 0, 255);
+// The grey of an output button that is switched off.
+inline constexpr Color LightGrey = Color::rgb(212, 208, 200);
 inline constexpr Color ButtonFace = Color::system(SystemColor::ButtonFace);
 inline constexpr Color ButtonText = Color::system(SystemColor::ButtonText);
 inline constexpr Color Window = Color::system(SystemColor::Window);
