@@ -94,9 +94,7 @@ std::string BootVerText(std::uint8_t code) {
     return std::to_string(code >> 4) + "." + std::to_string(code & 15);
 }
 
-std::uint16_t DIPreventValue(const std::array<std::uint8_t, 2>& b) {
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
+std::uint16_t DIPreventValue(const std::array<std::uint8_t, 2>& b) { return u16le(b, 0); }
 
 int ColdIndex(std::uint8_t flags) { return (flags & 0x44) == 0x44 ? 1 : 0; }
 
