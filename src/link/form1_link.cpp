@@ -101,6 +101,9 @@ void Form1Link::Timer1_Timer() {
             callHook(svc_.NetDispatchJob, "NetDispatchJob", job, keepJob);
             return;
         }
+        // The entry's argument is the job's sub-argument, whatever ran
+        // since it was pushed.
+        st_.JobArg = ch.topArg();
         const SerialJobRow* row = catalogue_.find(job);
         if (!row) {
             f_.Text2.setText("无此功能号");

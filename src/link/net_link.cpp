@@ -111,16 +111,18 @@ void NetLink::dispatchJob(std::int16_t job, bool& keepJob) {
         return;
     }
     const auto& e = row->effects;
+    if (!e.builderSetsRequest) {
+        st_.NetObject = row->object;
+        st_.NetSubindex = row->subindex;
+        // A row that takes its offset from the job sends the argument its
+        // entry carries; the others their own offset.
+        st_.JobArg = row->keepJobArg ? st_.MainChannel.topArg() : row->offset;
+    }
     if (row->statusByJobArg) {
         if (st_.JobArg == 1) f_.Text2.setText(row->status);
         else if (st_.JobArg == 0) f_.Text2.setText(row->statusArg0);
     } else if (row->status) {
         f_.Text2.setText(row->status);
-    }
-    if (!e.builderSetsRequest) {
-        st_.NetObject = row->object;
-        st_.NetSubindex = row->subindex;
-        if (!row->keepJobArg) st_.JobArg = row->offset;
     }
     if (e.firmware) st_.FlashPending = 1;
     if (e.pollInterval) f_.Timer1.setInterval(st_.PollInterval);

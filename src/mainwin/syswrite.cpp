@@ -301,18 +301,20 @@ void Form1SysWrite::cmdSetPara_Vk() {
             ch.seed(JOB_CIRCULAR_READ, {JOB_WRITE_FULL, JOB_WRITE_ZERO, JOB_WRITE_SYSINFO, JOB_READ_PDTAG,
                                         JOB_WRITE_PDTAG});
             callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            // The pair writes the zero values (mode 2), then the full
+            // values (mode 3); each entry carries its own mode.
+            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteFull);
             st_.AQPairWrite = -1;
-            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteZero);
             ch.push(JOB_WRITE_AI_WARNING);
         } else if (networkChosen()) {
             using namespace link;
             ch.seed(NET_JOB_CIRCULAR_READ, {NET_JOB_WRITE_FULL, NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
                                             NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
             callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteFull);
             st_.AQPairWrite = -1;
-            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteZero);
             ch.push(NET_JOB_WRITE_AI_WARNING);
             st_.PdTagToSend = -1;
             tagWriteBase_.reset();

@@ -42,6 +42,11 @@ inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDT
 // The mixed zero/full write found no values read from this device.
 inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型零点满度值，未写入";
 
+// Modes of the AQ zero/full write that the write-command variant pushes as
+// a pair: the zero values first, then the full values.
+inline constexpr std::int32_t kAQWriteZero = 2;
+inline constexpr std::int32_t kAQWriteFull = 3;
+
 // How long the tag read ahead of a network tag write holds the pump.
 inline constexpr std::int32_t kTagReadWaitMs = 5000;
 

@@ -66,8 +66,10 @@ struct CatalogueRig : RawRig {
         f.timMscon.setInterval(5000);
     }
 
-    void dispatchOne(std::int16_t job) {
-        st.MainChannel.seed(common::JOB_CIRCULAR_READ, {job});
+    // One tick with `job` on top, pushed with `arg`.
+    void dispatchOne(std::int16_t job, std::int32_t arg = 0) {
+        st.MainChannel.seed(common::JOB_CIRCULAR_READ, {});
+        st.MainChannel.push(job, arg);
         link.Timer1_Timer();
     }
 };
@@ -340,8 +342,7 @@ TEST(SerialCatalogue, LampCheckStatusByArgument) {
         {1, "正在写使能灯板自动检测功能"}, {0, "正在写禁止灯板自动检测功能"}, {2, ""}};
     for (auto [arg, text] : cases) {
         CatalogueRig r;
-        r.st.JobArg = arg;
-        r.dispatchOne(44);
+        r.dispatchOne(44, arg);
         EXPECT_EQ(r.f.Text2.text(), text);
         EXPECT_EQ(r.called, (std::vector<std::string>{"CheckLight"}));
         EXPECT_EQ(r.f.Timer2.interval(), 2000);

@@ -122,8 +122,7 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);
         r.f.Timer1.setEnabled(true);
-        r.st.JobArg = 77;
-        r.dispatch(c.job);
+        r.dispatch(c.job, 77);
         EXPECT_EQ(r.f.Text2.text(), c.status ? c.status : "");
         const auto sent = r.drain();
         ASSERT_EQ(sent.size(), 1u);
@@ -188,12 +187,10 @@ TEST(NetCatalogue, UnknownJobsAndJobArgDependentTexts) {
     EXPECT_TRUE(r.drain().empty());
     EXPECT_EQ(r.st.MainChannel.JobTop, 1);
 
-    r.st.JobArg = 1;
-    r.dispatch(NET_JOB_CHECK_LIGHT);
+    r.dispatch(NET_JOB_CHECK_LIGHT, 1);
     EXPECT_EQ(r.f.Text2.text(), "正在写使能灯板自动检测功能");
     EXPECT_EQ(u16(r.lastRequest(), 14), 1);
-    r.st.JobArg = 0;
-    r.dispatch(NET_JOB_CHECK_LIGHT);
+    r.dispatch(NET_JOB_CHECK_LIGHT, 0);
     EXPECT_EQ(r.f.Text2.text(), "正在写禁止灯板自动检测功能");
 }
 
@@ -222,7 +219,6 @@ TEST(NetCatalogue, RamTestAndFirmwareJobsChangeTheirTimers) {
     EXPECT_EQ(r.f.ProgressBar.max(), 9);
 
     r.f.Timer2.setEnabled(false);
-    r.st.JobArg = 0;
     r.dispatch(NET_JOB_UPDATE_START);
     EXPECT_EQ(r.st.FlashPending, 1);
     EXPECT_EQ(r.f.timMscon.interval(), 10000);

@@ -130,9 +130,10 @@ struct NetRig {
         return tags;
     }
 
-    // One tick of the pump with `job` on top.
-    void dispatch(std::int16_t job) {
-        st.MainChannel.seed(NET_JOB_CIRCULAR_READ, {job});
+    // One tick of the pump with `job` on top, pushed with `arg`.
+    void dispatch(std::int16_t job, std::int32_t arg = 0) {
+        st.MainChannel.seed(NET_JOB_CIRCULAR_READ, {});
+        st.MainChannel.push(job, arg);
         link.Timer1_Timer();
     }
 };
