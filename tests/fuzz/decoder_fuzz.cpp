@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/error_log.h"
-#include "common/state.h"
+#include "common/records.h"
 #include "project/frame.h"
 #include "project/image.h"
 #include "project/naming.h"
@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> in(data, size);
     Listing listing(1);
     common::ErrorLog log(&fixedClock);
-    common::State app;
-    DecoderState state(app);
+    common::SysInfoRecord sysInfo;
+    common::AIZeroFull ai;
+    DecoderState state(sysInfo, ai);
     PrinterContext ctx{listing, log, state, 1};
 
     if (in[0] % 16 == 0) {

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "app/setw_program.h"
-#include "common/form1_controls.h"
+#include "mainwin/form1_controls.h"
 #include "mainwin/form1_shell.h"
 #include "platform/dialogs.h"
 #include "sim/sim_device.h"
@@ -133,8 +133,8 @@ TEST_F(MainWindowTest, TheProgressBarShowsWithItsPercentageBesideIt) {
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(label->isHidden());
-    common::ProgressStart(f, 4, false);
-    common::ProgressStep(f, 1);
+    mainwin::ProgressStart(f, 4, false);
+    mainwin::ProgressStep(f, 1);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_FALSE(label->isHidden());
     EXPECT_EQ(label->text().toStdString(), " 50%");

@@ -20,9 +20,9 @@ TEST(JobArgument, NetworkJobSendsItsOwnOffsetWhateverRanBefore) {
     const std::vector<NetCase> cases = {
         {"nothing in between", 5, [](NetRig&) {}},
         {"a job with a fixed offset pushed on top", 3,
-         [](NetRig& r) { r.st.MainChannel.push(NET_JOB_READ_SM); }},
+         [](NetRig& r) { r.st.MainChannel.push(pages::NET_JOB_READ_SM); }},
         {"a slave-row read pushed on top", 3,
-         [](NetRig& r) { r.st.MainChannel.push(NET_JOB_READ_SLAVE_INFO, 256); }},
+         [](NetRig& r) { r.st.MainChannel.push(pages::NET_JOB_READ_SLAVE_INFO, 256); }},
         {"a write reply that sets JobArg arrives first", 4,
          [](NetRig& r) {
              // A block-count write is outstanding; its acknowledgement sets
@@ -40,7 +40,7 @@ TEST(JobArgument, NetworkJobSendsItsOwnOffsetWhateverRanBefore) {
         SCOPED_TRACE(c.name);
         NetRig r;
         r.choosePeer();
-        r.st.MainChannel.push(NET_JOB_READ_AQ_ZEROFULL, c.arg);
+        r.st.MainChannel.push(channels::NET_JOB_READ_AQ_ZEROFULL, c.arg);
         c.between(r);
         while (r.st.MainChannel.JobTop > 0) r.link.Timer1_Timer();
         std::vector<int> offsets;
@@ -53,7 +53,7 @@ TEST(JobArgument, NetworkJobSendsItsOwnOffsetWhateverRanBefore) {
 TEST(JobArgument, SlaveRowsAdvanceInTheirOwnEntries) {
     NetRig r;
     r.choosePeer();
-    for (std::int32_t row : {258, 257, 256}) r.st.MainChannel.push(NET_JOB_READ_SLAVE_INFO, row);
+    for (std::int32_t row : {258, 257, 256}) r.st.MainChannel.push(pages::NET_JOB_READ_SLAVE_INFO, row);
     while (r.st.MainChannel.JobTop > 0) r.link.Timer1_Timer();
     std::vector<int> offsets;
     for (const auto& q : r.drain()) offsets.push_back(u16(q, 14));
@@ -80,8 +80,8 @@ TEST(JobArgument, SerialStatusFollowsTheEntryEvenAfterAReplyResetJobArg) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RawRig r;
-        r.st.MainChannel.seed(common::JOB_CIRCULAR_READ, {});
-        r.st.MainChannel.push(common::JOB_CHECK_LIGHT, c.arg);
+        r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {});
+        r.st.MainChannel.push(channels::JOB_CHECK_LIGHT, c.arg);
         if (c.replyBetween) {
             r.reply(46, {0, 0});
             ASSERT_EQ(r.st.JobArg, 0);

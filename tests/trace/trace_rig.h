@@ -21,10 +21,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/form1.h"
 #include "common/error_log.h"
-#include "common/state.h"
-#include "link/services.h"
-#include "mainwin/form1.h"
+#include "mainwin/state.h"
 #include "platform/cp936.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
@@ -68,22 +67,21 @@ inline std::tm fixedTime() {
     return t;
 }
 
-// The program's composition: the main window with the services the program
-// itself hands it (only the end of the program), COM1 on the first device's
-// pseudo-terminal, the sockets on loopback.
+// The program's composition: the main window as the program puts it
+// together (the program hands it only the end of the program), COM1 on the
+// first device's pseudo-terminal, the sockets on loopback.
 struct Program {
     ScratchDir cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log{fixedTime};
-    common::State st;
+    mainwin::State st;
     platform::SerialPort comm1{loop};
-    link::LinkServices services;
     int ended = 0;
     std::string comPath;
-    std::unique_ptr<mainwin::Form1> window;
+    std::unique_ptr<app::Form1> window;
 
-    Program() { services.EndProgram = [this] { ++ended; }; }
+    Program() = default;
     ~Program() {
         window.reset();
         comm1.close();
@@ -91,13 +89,14 @@ struct Program {
 
     void build(std::string com1) {
         comPath = std::move(com1);
-        window = std::make_unique<mainwin::Form1>(
-            loop, dialogs, log, st, comm1, services, [this](int n) { return n == 1 ? comPath : std::string(); },
+        window = std::make_unique<app::Form1>(
+            loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? comPath : std::string(); },
             mainwin::Form1Settings{}, "", &fixedTime, link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"});
+        window->endProgram = [this] { ++ended; };
     }
 
     ui::Form& form() { return window->controls; }
-    std::uint16_t discoveryPort() const { return window->wsckDeviceQuery.localPort(); }
+    std::uint16_t discoveryPort() const { return window->link.discoverySocket().localPort(); }
 };
 
 // What a scenario does to the window, by control name.

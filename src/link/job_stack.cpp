@@ -1,8 +1,8 @@
-#include "common/state.h"
+#include "link/job_stack.h"
 
 #include "platform/failure.h"
 
-namespace qmx::common {
+namespace qmx::link {
 
 void JobChannel::push(std::int16_t n, std::int32_t arg) {
     // Refuse before touching JobTop: a refused push must leave the stack
@@ -29,4 +29,4 @@ void JobChannel::seed(std::int16_t idlePoll, std::initializer_list<std::int16_t>
     seed(idlePoll, std::vector<std::int16_t>(jobs));
 }
 
-}  // namespace qmx::common
+}  // namespace qmx::link
