@@ -354,6 +354,13 @@ void registerChannels(link::Engine& e, Channels& c) {
     constexpr auto PumpFirst = ReplyOrder::PumpTextDecode;
     constexpr auto PumpBeforeDecode = ReplyOrder::TextPumpDecode;
 
+    // The AQ engineering values and the self-gain calibration take the
+    // device long: the receive watchdog waits longer for them.
+    e.setSerialSendWatchdog(10, 5000);
+    e.setSerialSendWatchdog(11, 5000);
+    e.setNetWriteWatchdog(10, 10000);
+    e.setNetWriteWatchdog(11, 10000);
+
     // ---- serial job rows
     sj.add(serial(JOB_READ_ZERO, "JOB_READ_ZERO", none, 2, 7, 51, own([&c] { c.GetZero(); }), 0));
     sj.add(serial(JOB_READ_FULL, "JOB_READ_FULL", none, 3, 7, 51, own([&c] { c.GetFull(); }), 0));

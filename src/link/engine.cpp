@@ -122,6 +122,18 @@ void Engine::addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyR
                                " has a row already");
 }
 
+void Engine::setSerialSendWatchdog(std::uint8_t command, std::int32_t ms) {
+    if (!serialSendWatchdog_.emplace(command, ms).second)
+        throw std::logic_error("serial command " + std::to_string(command) + " has a watchdog already");
+}
+
+void Engine::setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms) {
+    if (!netWriteWatchdog_.emplace(subindex, ms).second)
+        throw std::logic_error("write subindex " + std::to_string(subindex) + " has a watchdog already");
+}
+
+void Engine::setNetReadAdvancesArgument(std::int32_t subindex) { advancingReads_.insert(subindex); }
+
 void Engine::reseed(const std::vector<std::int16_t>& jobs) {
     if (serialChosen()) st_.MainChannel.seed(serialSeed_.idlePoll, jobs);
     else if (networkChosen()) st_.MainChannel.seed(netSeed_.idlePoll, jobs);

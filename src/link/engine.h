@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <memory>
@@ -139,6 +140,14 @@ public:
     void addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
     void addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row);
     void addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
+    // Requests the device takes long to answer: the sender sets the receive
+    // watchdog to `ms` whenever it sends this serial command, or writes
+    // this subindex (of whatever object) on the network.
+    void setSerialSendWatchdog(std::uint8_t command, std::int32_t ms);
+    void setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms);
+    // Network reads of this subindex advance JobArg after each request, so
+    // that a series read from consecutive offsets goes on by itself.
+    void setNetReadAdvancesArgument(std::int32_t subindex);
     LinkEvents events;
     void setTakeover(ReplyTakeover t) { takeover_ = std::move(t); }
     // The lists that the serial start and the device choice put on the
@@ -267,6 +276,9 @@ private:
     JobCatalogue netJobs_;
     std::map<std::uint8_t, ReplyRow> serialReplies_;
     std::map<NetKey, ReplyRow> netReplies_;
+    std::map<std::uint8_t, std::int32_t> serialSendWatchdog_;
+    std::map<std::int32_t, std::int32_t> netWriteWatchdog_;
+    std::set<std::int32_t> advancingReads_;
     ReplyTakeover takeover_;
     SeedList serialSeed_;
     SeedList netSeed_;

@@ -48,8 +48,7 @@ void Engine::ReadCmd() {
         const auto id = static_cast<std::uint16_t>(st_.ReadInvokeID);
         const NetRequestKey key{st_.NetObject, st_.NetSubindex, st_.JobArg};
         const common::Bytes d = BuildReadRequest(id, key);
-        // Slave rows are read one per request with consecutive offsets.
-        if (st_.NetSubindex == 14) ++st_.JobArg;
+        if (advancingReads_.count(st_.NetSubindex) != 0) ++st_.JobArg;
         wsckR_W_.send(d);
         pending_.remember(NetService::Read, id, key);
         lastSent_ = netOwner(NetService::Read, id);
@@ -65,7 +64,8 @@ void Engine::WriteCmd() {
         if (st_.NetSendBuf.empty()) throw Failure(failtext::kSubscript, 9);
         const NetRequestKey key{st_.NetObject, st_.NetSubindex, st_.JobArg};
         const common::Bytes d = BuildWriteRequest(id, key, st_.NetSendBuf);
-        if (st_.NetSubindex == 4 || st_.NetSubindex == 10 || st_.NetSubindex == 11) f_.timMscon.setInterval(10000);
+        if (const auto w = netWriteWatchdog_.find(st_.NetSubindex); w != netWriteWatchdog_.end())
+            f_.timMscon.setInterval(w->second);
         wsckR_W_.send(d);
         pending_.remember(NetService::Write, id, key);
         lastSent_ = netOwner(NetService::Write, id);

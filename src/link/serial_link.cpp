@@ -67,7 +67,8 @@ void Engine::SendCommand() {
         common::put8(b.Frame, un - 4, static_cast<std::uint8_t>(b.Crc & 0xFF));
         common::put8(b.Frame, un - 3, static_cast<std::uint8_t>((b.Crc >> 8) & 0xFF));
         const std::uint8_t command = b.Frame[2];
-        if (command == 4 || command == 10 || command == 11) f_.timMscon.setInterval(5000);
+        if (const auto w = serialSendWatchdog_.find(command); w != serialSendWatchdog_.end())
+            f_.timMscon.setInterval(w->second);
         // Stray bytes of an earlier exchange are dropped before the request
         // goes out; emptying the input afterwards could drop the beginning
         // of a reply that a fast device already sent.

@@ -262,6 +262,11 @@ void registerMainWindow(link::Engine& e, const MainWindowPieces& p) {
     // The user-block file is named after the DeviceID the window shows.
     e.deviceIdText = [&f] { return f.txtDevID.text(); };
 
+    // The system-information write takes the device long: the receive
+    // watchdog waits longer for it.
+    e.setSerialSendWatchdog(4, 5000);
+    e.setNetWriteWatchdog(4, 10000);
+
     // ---- serial job rows
     sj.add(serial(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7, 111, proc([&info] { info.GetSysInfo(); }), 0));
     // The long or the short write block, by type and version.

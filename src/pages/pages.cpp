@@ -268,6 +268,8 @@ void registerPages(link::Engine& e, Pages& p) {
         JobRow r = net(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", nullptr, U, 14, Read, {}, 0);
         r.offsetFrom = OffsetFrom::Entry;
         nj.add(std::move(r));
+        // Slave rows are read one per request with consecutive offsets.
+        e.setNetReadAdvancesArgument(14);
     }
     {
         JobRow r = net(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息，请等待", U, 17, Store,
