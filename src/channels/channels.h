@@ -128,6 +128,7 @@ public:
 
 private:
     void readRequest(const char* tag, std::uint8_t command, std::int16_t replyLen);
+    void clearDeviceViews();
     void clearChannelTable();
     void clearSettings();
     void disableSettings();

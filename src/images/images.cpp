@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/device_constants.h"
+#include "link/row_makers.h"
 #include "images/images_jobs.h"
 
 namespace qmx::images {
@@ -19,6 +20,7 @@ using link::ReplyOrder;
 using link::ReplyRow;
 using link::Send;
 using link::StatusText;
+using link::replyRow;
 
 namespace {
 
@@ -151,16 +153,6 @@ JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* 
     return r;
 }
 
-ReplyRow reply(const char* status, PumpEffect pump, ReplyOrder order = ReplyOrder::TextDecodePump,
-               link::Decoder decode = {}) {
-    ReplyRow r;
-    r.status = status;
-    r.pump = pump;
-    r.order = order;
-    r.decode = std::move(decode);
-    return r;
-}
-
 }  // namespace
 
 void registerImages(link::Engine& e, Images& img) {
@@ -250,16 +242,16 @@ void registerImages(link::Engine& e, Images& img) {
 
     // ---- serial reply rows
     auto argZero = [&e](Reply&) { e.state().JobArg = 0; };
-    e.addSerialReply(45, reply("开始升级，请等待...", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
-    e.addSerialReply(46, reply("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
-    e.addSerialReply(47, reply(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump,
+    e.addSerialReply(45, replyRow("开始升级，请等待...", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
+    e.addSerialReply(46, replyRow("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
+    e.addSerialReply(47, replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump,
                                [&img](Reply& r) { img.blockAcknowledged(r); }));
 
     // ---- network write replies
     {
         // The start acknowledged: the pump rests 5 s while the device
         // prepares; the wait for this reply is over.
-        ReplyRow r = reply("开始升级，请等待...", PumpEffect::Leave, ReplyOrder::TextDecodePump, [&e](Reply& rr) {
+        ReplyRow r = replyRow("开始升级，请等待...", PumpEffect::Leave, ReplyOrder::TextDecodePump, [&e](Reply& rr) {
             rr.dropWait();
             e.Sleeping(5000);
         });
@@ -267,8 +259,8 @@ void registerImages(link::Engine& e, Images& img) {
         e.addNetWriteReply(common::OBJ_USER_BLOCK, 0, std::move(r));
     }
     e.addNetWriteReply(common::OBJ_USER_BLOCK, 1,
-                       reply("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
-    e.addNetWriteReply(common::OBJ_USER_BLOCK, 2, reply("发送升级数据成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode,
+                       replyRow("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
+    e.addNetWriteReply(common::OBJ_USER_BLOCK, 2, replyRow("发送升级数据成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode,
                                                         [&img](Reply&) { img.netBlockAcknowledged(); }));
 
     // ---- events

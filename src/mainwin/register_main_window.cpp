@@ -5,6 +5,7 @@
 
 #include "common/device_constants.h"
 #include "common/sysinfo.h"
+#include "link/row_makers.h"
 #include "mainwin/sysinfo_jobs.h"
 #include "platform/cp936.h"
 
@@ -19,6 +20,10 @@ using link::ReplyOrder;
 using link::ReplyRow;
 using link::Send;
 using link::StatusText;
+using link::netRow;
+using link::replyRow;
+using link::runs;
+using link::serialRow;
 
 namespace {
 
@@ -195,55 +200,6 @@ void onlyDeviceSilent(Form1Controls& f) {
     f.txtTempComp.setText("");
 }
 
-// ---- rows
-
-JobRow serial(std::int16_t job, const char* name, StatusText status, std::uint8_t command, std::int16_t sendLen,
-              std::int16_t replyLen, link::Builder build, std::int32_t waitMs) {
-    JobRow r;
-    r.job = job;
-    r.name = name;
-    r.status = status;
-    r.command = command;
-    r.sendLen = sendLen;
-    r.replyLen = replyLen;
-    r.send = build ? Send::Builder : Send::Frame;
-    r.build = std::move(build);
-    r.wait.ms = waitMs;
-    return r;
-}
-
-JobRow net(std::int16_t job, const char* name, StatusText status, std::int32_t object, std::int32_t sub, Send send,
-           link::Builder build, std::int32_t waitMs) {
-    JobRow r;
-    r.job = job;
-    r.name = name;
-    r.status = status;
-    r.object = object;
-    r.subindex = sub;
-    r.send = send;
-    r.build = std::move(build);
-    r.wait.ms = waitMs;
-    return r;
-}
-
-template <class Fn>
-link::Builder proc(Fn fn) {
-    return [fn](Job&) {
-        fn();
-        return true;
-    };
-}
-
-ReplyRow reply(const char* status, PumpEffect pump, ReplyOrder order = ReplyOrder::TextDecodePump,
-               link::Decoder decode = {}) {
-    ReplyRow r;
-    r.status = status;
-    r.pump = pump;
-    r.order = order;
-    r.decode = std::move(decode);
-    return r;
-}
-
 }  // namespace
 
 void registerMainWindow(link::Engine& e, const MainWindowPieces& p) {
@@ -268,53 +224,53 @@ void registerMainWindow(link::Engine& e, const MainWindowPieces& p) {
     e.setNetWriteWatchdog(4, 10000);
 
     // ---- serial job rows
-    sj.add(serial(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7, 111, proc([&info] { info.GetSysInfo(); }), 0));
+    sj.add(serialRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7, 111, runs([&info] { info.GetSysInfo(); }), 0));
     // The long or the short write block, by type and version.
-    sj.add(serial(JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("置系统信息"), 4, 0, 0, proc([&st, &write] {
+    sj.add(serialRow(JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("置系统信息"), 4, 0, 0, runs([&st, &write] {
                       if (common::UseSysInfoFix(st.SysInfo.DeviceCode, st.SysInfo.InnerVersion)) write.SetSysInfoFix();
                       else write.SetSysInfo();
                   }),
                   5000));
-    sj.add(serial(JOB_READ_PDTAG, "JOB_READ_PDTAG", text("读DeviceID、PDTag"), 21, 7, 71,
-                  proc([&write] { write.GetPdtag(); }), 0));
-    sj.add(serial(JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", text("正在写DeviceID、PDTag"), 22, 71, 71,
-                  proc([&write] { write.SetPdtag(); }), 2000));
-    sj.add(serial(JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写设备MAC地址"), 36, 13, 13,
-                  proc([&write] { write.WriteMAC(); }), 1000));
-    sj.add(serial(JOB_READ_MAC, "JOB_READ_MAC", text("正在读设备MAC地址"), 37, 7, 13, proc([&write] { write.GetMAC(); }),
+    sj.add(serialRow(JOB_READ_PDTAG, "JOB_READ_PDTAG", text("读DeviceID、PDTag"), 21, 7, 71,
+                  runs([&write] { write.GetPdtag(); }), 0));
+    sj.add(serialRow(JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", text("正在写DeviceID、PDTag"), 22, 71, 71,
+                  runs([&write] { write.SetPdtag(); }), 2000));
+    sj.add(serialRow(JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写设备MAC地址"), 36, 13, 13,
+                  runs([&write] { write.WriteMAC(); }), 1000));
+    sj.add(serialRow(JOB_READ_MAC, "JOB_READ_MAC", text("正在读设备MAC地址"), 37, 7, 13, runs([&write] { write.GetMAC(); }),
                   1000));
-    sj.add(serial(JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), 77, 7, 15, {}, 1000));
-    sj.add(serial(JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), 78, 15, 7,
-                  proc([&write] { write.WriteNetGate(); }), 3000));
+    sj.add(serialRow(JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), 77, 7, 15, {}, 1000));
+    sj.add(serialRow(JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), 78, 15, 7,
+                  runs([&write] { write.WriteNetGate(); }), 3000));
 
     // ---- serial reply rows
     {
         // The system information: decoded, then (after the subscribers of
         // "reply decoded") shown. Mixed zero/full values read before belong
         // to whatever device answered before.
-        ReplyRow r = reply("取系统信息", Leave, ReplyOrder::TextDecodePump, [&st, &info](Reply&) {
+        ReplyRow r = replyRow("取系统信息", Leave, ReplyOrder::TextDecodePump, [&st, &info](Reply&) {
             st.AIMixFromDevice = false;
             info.DecodeSysInfoSerial();
         });
         r.then = [&info](Reply&) { info.ShowSysInfo(); };
         e.addSerialReply(1, std::move(r));
     }
-    e.addSerialReply(4, reply("设置配置信息成功", PumpEffect::ResumeAtPollInterval));
-    e.addSerialReply(21, reply("读PDTag、DeviceID成功", Leave, ReplyOrder::TextDecodePump,
+    e.addSerialReply(4, replyRow("设置配置信息成功", PumpEffect::ResumeAtPollInterval));
+    e.addSerialReply(21, replyRow("读PDTag、DeviceID成功", Leave, ReplyOrder::TextDecodePump,
                                [&write](Reply&) { write.DecodePdtagSerial21(); }));
-    e.addSerialReply(22, reply("写PDTag、DeviceID成功", Resume, ReplyOrder::PumpTextDecode,
+    e.addSerialReply(22, replyRow("写PDTag、DeviceID成功", Resume, ReplyOrder::PumpTextDecode,
                                [&write](Reply&) { write.ShowPdTagSerial22(); }));
-    e.addSerialReply(36, reply("写设备MAC地址成功", Resume));
-    e.addSerialReply(37, reply("读设备MAC地址成功", Resume, ReplyOrder::PumpTextDecode,
+    e.addSerialReply(36, replyRow("写设备MAC地址成功", Resume));
+    e.addSerialReply(37, replyRow("读设备MAC地址成功", Resume, ReplyOrder::PumpTextDecode,
                                [&write](Reply&) { write.DistributeMAC(); }));
-    e.addSerialReply(77, reply("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
+    e.addSerialReply(77, replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
                                [&write](Reply&) { write.DistributeNetGate(); }));
-    e.addSerialReply(78, reply("写入网关信息成功", Resume));
+    e.addSerialReply(78, replyRow("写入网关信息成功", Resume));
 
     // ---- network job rows
     constexpr auto U = common::OBJ_USER_BLOCK;
-    nj.add(net(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, 1, Send::Read, {}, 0));
-    nj.add(net(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), U, 4,
+    nj.add(netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, 1, Send::Read, {}, 0));
+    nj.add(netRow(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), U, 4,
                Send::StoreThenWrite,
                [&st, &write](Job&) {
                    if (common::UseSysInfoFix(st.SysInfo.DeviceCode, st.SysInfo.InnerVersion))
@@ -322,44 +278,44 @@ void registerMainWindow(link::Engine& e, const MainWindowPieces& p) {
                    return write.StoreSysInfo();
                },
                10000));
-    nj.add(net(NET_JOB_READ_MAC, "JOB_READ_MAC", text("正在读MAC地址"), U, 16, Send::Read, {}, 0));
-    nj.add(net(NET_JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写MAC地址"), U, 19, Send::Builder,
-               proc([&write] { write.WriteMAC(); }), 2000));
-    nj.add(net(NET_JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), common::OBJ_COMM_PARAM, 5, Send::Read,
+    nj.add(netRow(NET_JOB_READ_MAC, "JOB_READ_MAC", text("正在读MAC地址"), U, 16, Send::Read, {}, 0));
+    nj.add(netRow(NET_JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写MAC地址"), U, 19, Send::Builder,
+               runs([&write] { write.WriteMAC(); }), 2000));
+    nj.add(netRow(NET_JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), common::OBJ_COMM_PARAM, 5, Send::Read,
                {}, 3000));
-    nj.add(net(NET_JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), common::OBJ_COMM_PARAM, 7,
-               Send::Builder, proc([&write] { write.WriteNetGate(); }), 3000));
+    nj.add(netRow(NET_JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), common::OBJ_COMM_PARAM, 7,
+               Send::Builder, runs([&write] { write.WriteNetGate(); }), 3000));
     {
         // While a tag write is being prepared, the read ahead of it holds
         // the pump until its reply, so the write always finds the block it
         // needs.
-        JobRow r = net(NET_JOB_READ_PDTAG, "JOB_READ_PDTAG", none, common::OBJ_DEVICE_TAG, 2, Send::Read, {}, 0);
+        JobRow r = netRow(NET_JOB_READ_PDTAG, "JOB_READ_PDTAG", none, common::OBJ_DEVICE_TAG, 2, Send::Read, {}, 0);
         r.wait.when = [&st] { return st.PdTagToSend != 0 ? kTagReadWaitMs : 0; };
         nj.add(std::move(r));
     }
-    nj.add(net(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, common::OBJ_DEVICE_TAG, 1, Send::StoreThenWrite,
+    nj.add(netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, common::OBJ_DEVICE_TAG, 1, Send::StoreThenWrite,
                [&write](Job&) { return write.StorePDTag(); }, 5000));
 
     // ---- network read replies
-    e.addNetReadReply(U, 1, reply("读系统参数成功", Leave, ReplyOrder::TextDecodePump,
+    e.addNetReadReply(U, 1, replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump,
                                   [&info](Reply&) { info.DistributeSysParam(); }));
-    e.addNetReadReply(U, 16, reply("读设备MAC地址成功", Leave, ReplyOrder::TextDecodePump,
+    e.addNetReadReply(U, 16, replyRow("读设备MAC地址成功", Leave, ReplyOrder::TextDecodePump,
                                    [&write](Reply&) { write.DistributeMAC(); }));
     // The tag block shows itself, or becomes the base of the tag write while
     // one is being prepared.
-    e.addNetReadReply(common::OBJ_DEVICE_TAG, 2, reply(nullptr, Leave, ReplyOrder::TextDecodePump,
+    e.addNetReadReply(common::OBJ_DEVICE_TAG, 2, replyRow(nullptr, Leave, ReplyOrder::TextDecodePump,
                                                        [&write, &log](Reply& r) {
                                                            common::guarded(log, "OnDeviceTagRead(Form1)",
                                                                            [&] { write.OnDeviceTagRead(&r); });
                                                        }));
-    e.addNetReadReply(common::OBJ_COMM_PARAM, 5, reply("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
+    e.addNetReadReply(common::OBJ_COMM_PARAM, 5, replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
                                                        [&write](Reply&) { write.DistributeNetGate(); }));
 
     // ---- network write replies
-    e.addNetWriteReply(U, 4, reply("写系统参数成功", Resume));
-    e.addNetWriteReply(U, 19, reply("写MAC地址成功", Resume));
-    e.addNetWriteReply(common::OBJ_DEVICE_TAG, 1, reply("写PD_Tag成功", Resume));
-    e.addNetWriteReply(common::OBJ_COMM_PARAM, 7, reply("写入网关信息成功", Resume));
+    e.addNetWriteReply(U, 4, replyRow("写系统参数成功", Resume));
+    e.addNetWriteReply(U, 19, replyRow("写MAC地址成功", Resume));
+    e.addNetWriteReply(common::OBJ_DEVICE_TAG, 1, replyRow("写PD_Tag成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 7, replyRow("写入网关信息成功", Resume));
 
     // ---- events
     e.events.linkChosen.subscribe([&f](int index) {

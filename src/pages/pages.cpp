@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/device_constants.h"
+#include "link/row_makers.h"
 #include "pages/pages_jobs.h"
 
 namespace qmx::pages {
@@ -19,6 +20,12 @@ using link::ReplyOrder;
 using link::ReplyRow;
 using link::Send;
 using link::StatusText;
+using link::builds;
+using link::decodes;
+using link::netRow;
+using link::replyRow;
+using link::serialRow;
+using link::trapped;
 
 Pages::Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, common::ErrorLog& log)
     : e_(engine), f_(panel), st_(state), log_(log) {}
@@ -95,54 +102,6 @@ void Pages::onLinkStopped() {
 
 namespace {
 
-JobRow serial(std::int16_t job, const char* name, const char* status, std::uint8_t command, std::int16_t sendLen,
-              std::int16_t replyLen, link::Builder build, std::int32_t waitMs) {
-    JobRow r;
-    r.job = job;
-    r.name = name;
-    r.status = StatusText::of(status);
-    r.command = command;
-    r.sendLen = sendLen;
-    r.replyLen = replyLen;
-    r.send = build ? Send::Builder : Send::Frame;
-    r.build = std::move(build);
-    r.wait.ms = waitMs;
-    return r;
-}
-
-JobRow net(std::int16_t job, const char* name, const char* status, std::int32_t object, std::int32_t sub,
-           Send send, link::Builder build, std::int32_t waitMs) {
-    JobRow r;
-    r.job = job;
-    r.name = name;
-    r.status = StatusText::of(status);
-    r.object = object;
-    r.subindex = sub;
-    r.send = send;
-    r.build = std::move(build);
-    r.wait.ms = waitMs;
-    return r;
-}
-
-using Proc = PageProcedures::Proc;
-
-link::Builder builds(Pages& p, Proc PageProcedures::*m, const char* name) {
-    return [&p, m, name](Job&) {
-        callProc(p.procs.*m, name);
-        return true;
-    };
-}
-link::Decoder decodes(Pages& p, Proc PageProcedures::*m, const char* name) {
-    return [&p, m, name](Reply&) { callProc(p.procs.*m, name); };
-}
-// A network decoder of a page under its own trap: the row goes on, its
-// resume included, whatever the page does.
-link::Decoder trapped(Pages& p, Proc PageProcedures::*m, const char* name) {
-    return [&p, m, name](Reply&) {
-        common::guarded(p.log(), std::string(name) + "(Form1)", [&] { callProc(p.procs.*m, name); });
-    };
-}
-
 bool anyChanged(const PagesState& st) {
     for (bool changed : st.SlaveChanged)
         if (changed) return true;
@@ -160,17 +119,6 @@ void slaveRows(JobRow& r, Pages& p) {
     r.keepWhile = [&p] { return anyChanged(p.state()); };
 }
 
-ReplyRow reply(const char* status, PumpEffect pump, ReplyOrder order = ReplyOrder::TextDecodePump,
-               link::Decoder decode = {}) {
-    ReplyRow r;
-    r.status = status;
-    r.pump = pump;
-    r.order = order;
-    r.decode = std::move(decode);
-    return r;
-}
-
-
 }  // namespace
 
 void registerPages(link::Engine& e, Pages& p) {
@@ -183,40 +131,40 @@ void registerPages(link::Engine& e, Pages& p) {
     constexpr auto Read = Send::Read;
 
     // ---- serial job rows
-    sj.add(serial(JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", "正在读从设备信息", 32, 9, 19, builds(p, &PageProcedures::GetSlaveInfo, "GetSlaveInfo"),
+    sj.add(serialRow(JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", "正在读从设备信息", 32, 9, 19, builds(p.procs, &PageProcedures::GetSlaveInfo, "GetSlaveInfo"),
                   2000));
     {
-        JobRow r = serial(JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息", 33, 19, 19,
-                          builds(p, &PageProcedures::SetSlaveInfo, "SetSlaveInfo"), 1000);
+        JobRow r = serialRow(JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息", 33, 19, 19,
+                          builds(p.procs, &PageProcedures::SetSlaveInfo, "SetSlaveInfo"), 1000);
         slaveRows(r, p);
         sj.add(std::move(r));
     }
-    sj.add(serial(JOB_STORE_SYSPARAM, "JOB_STORE_SYSPARAM", "正在保存系统参数", 55, 7, 7, {}, 1000));
-    sj.add(serial(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
-    sj.add(serial(JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "正在读取zigbee配置参数", 57, 7, 41, {}, 1000));
-    sj.add(serial(JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "正在写入zigbee配置参数", 64, 41, 41,
-                  builds(p, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
-    sj.add(serial(JOB_TEST_ZIGBEE, "JOB_TEST_ZIGBEE", "正在进行zigbee通信测试", 65, 7, 9, {}, 12000));
-    sj.add(serial(JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", 75, 7, 249, {}, 10000));
-    sj.add(serial(JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", 76, 249, 7, builds(p, &PageProcedures::WriteCtrl, "WriteCtrl"), 10000));
-    sj.add(serial(JOB_READ_SM, "JOB_READ_SM", "正在读取SM区数据", 73, 7, 519, {}, 10000));
-    sj.add(serial(JOB_WRITE_SM, "JOB_WRITE_SM", "正在写入SM区数据", 74, 519, 7, builds(p, &PageProcedures::WriteSM, "WriteSM"), 10000));
-    sj.add(serial(JOB_READ_RESEND, "JOB_READ_RESEND", "正在读取转发参数", 68, 7, 495, {}, 10000));
-    sj.add(serial(JOB_WRITE_RESEND, "JOB_WRITE_RESEND", "正在写入转发参数", 69, 0, 7, builds(p, &PageProcedures::WriteResend, "WriteResend"), 10000));
-    sj.add(serial(JOB_READ_RONGYU, "JOB_READ_RONGYU", "正在读取冗余信息", 70, 7, 215, {}, 10000));
-    sj.add(serial(JOB_WRITE_RONGYU, "JOB_WRITE_RONGYU", "正在写入冗余信息", 71, 215, 7, builds(p, &PageProcedures::WriteRongyu, "WriteRongyu"), 10000));
-    sj.add(serial(JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息", 66, 7, 71, {}, 3000));
-    sj.add(serial(JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE", "正在写入从设备转发信息", 67, 71, 7,
-                  builds(p, &PageProcedures::WriteSlave, "WriteSlave"), 3000));
-    sj.add(serial(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000));
-    sj.add(serial(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,
+    sj.add(serialRow(JOB_STORE_SYSPARAM, "JOB_STORE_SYSPARAM", "正在保存系统参数", 55, 7, 7, {}, 1000));
+    sj.add(serialRow(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
+    sj.add(serialRow(JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "正在读取zigbee配置参数", 57, 7, 41, {}, 1000));
+    sj.add(serialRow(JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "正在写入zigbee配置参数", 64, 41, 41,
+                  builds(p.procs, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
+    sj.add(serialRow(JOB_TEST_ZIGBEE, "JOB_TEST_ZIGBEE", "正在进行zigbee通信测试", 65, 7, 9, {}, 12000));
+    sj.add(serialRow(JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", 75, 7, 249, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", 76, 249, 7, builds(p.procs, &PageProcedures::WriteCtrl, "WriteCtrl"), 10000));
+    sj.add(serialRow(JOB_READ_SM, "JOB_READ_SM", "正在读取SM区数据", 73, 7, 519, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_SM, "JOB_WRITE_SM", "正在写入SM区数据", 74, 519, 7, builds(p.procs, &PageProcedures::WriteSM, "WriteSM"), 10000));
+    sj.add(serialRow(JOB_READ_RESEND, "JOB_READ_RESEND", "正在读取转发参数", 68, 7, 495, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_RESEND, "JOB_WRITE_RESEND", "正在写入转发参数", 69, 0, 7, builds(p.procs, &PageProcedures::WriteResend, "WriteResend"), 10000));
+    sj.add(serialRow(JOB_READ_RONGYU, "JOB_READ_RONGYU", "正在读取冗余信息", 70, 7, 215, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_RONGYU, "JOB_WRITE_RONGYU", "正在写入冗余信息", 71, 215, 7, builds(p.procs, &PageProcedures::WriteRongyu, "WriteRongyu"), 10000));
+    sj.add(serialRow(JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息", 66, 7, 71, {}, 3000));
+    sj.add(serialRow(JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE", "正在写入从设备转发信息", 67, 71, 7,
+                  builds(p.procs, &PageProcedures::WriteSlave, "WriteSlave"), 3000));
+    sj.add(serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000));
+    sj.add(serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,
                   [&p](Job& j) {
                       p.buildRestoreSelected(j.row);
                       return true;
                   },
                   12000));
-    sj.add(serial(JOB_READ_PROFIBUS, "JOB_READ_PROFIBUS", "正在读Profibus状态", 79, 7, 8, {}, 2000));
-    sj.add(serial(JOB_WRITE_PROFIBUS, "JOB_WRITE_PROFIBUS", "正在写Profibus状态", 80, 8, 8,
+    sj.add(serialRow(JOB_READ_PROFIBUS, "JOB_READ_PROFIBUS", "正在读Profibus状态", 79, 7, 8, {}, 2000));
+    sj.add(serialRow(JOB_WRITE_PROFIBUS, "JOB_WRITE_PROFIBUS", "正在写Profibus状态", 80, 8, 8,
                   [&p](Job& j) {
                       p.buildProfibusWrite(j.row);
                       return true;
@@ -224,123 +172,123 @@ void registerPages(link::Engine& e, Pages& p) {
                   3000));
 
     // ---- serial reply rows
-    e.addSerialReply(32, reply("读从设备信息成功", Resume, ReplyOrder::PumpTextDecode, [&p](Reply& r) {
-                         decodes(p, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
-                         decodes(p, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
+    e.addSerialReply(32, replyRow("读从设备信息成功", Resume, ReplyOrder::PumpTextDecode, [&p](Reply& r) {
+                         decodes(p.procs, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
+                         decodes(p.procs, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
                      }));
-    e.addSerialReply(33, reply("写从设备信息成功", Resume));
+    e.addSerialReply(33, replyRow("写从设备信息成功", Resume));
     {
         // The device's defaults restored: the pump rests while the upgrade
         // chain (on "reply decoded") takes its next step, then goes on.
-        ReplyRow r = reply("恢复默认参数成功", Resume);
+        ReplyRow r = replyRow("恢复默认参数成功", Resume);
         r.before = [](Reply& rr) { rr.holdPump(); };
         e.addSerialReply(52, std::move(r));
     }
-    e.addSerialReply(55, reply("保存系统参数成功", Resume));
-    e.addSerialReply(56, reply("恢复系统参数成功", Resume));
+    e.addSerialReply(55, replyRow("保存系统参数成功", Resume));
+    e.addSerialReply(56, replyRow("恢复系统参数成功", Resume));
     {
-        ReplyRow r = reply("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
+        ReplyRow r = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
                            [&p](Reply&) { p.decodeZigbeeRecord(p.engine().replyBody(), 3); });
-        r.then = decodes(p, &PageProcedures::ShowZigbeeParam, "ShowZigbeeParam");
+        r.then = decodes(p.procs, &PageProcedures::ShowZigbeeParam, "ShowZigbeeParam");
         e.addSerialReply(57, std::move(r));
     }
-    e.addSerialReply(64, reply("写入zigbee参数成功", Resume));
+    e.addSerialReply(64, replyRow("写入zigbee参数成功", Resume));
     // The test result chooses the text itself.
-    e.addSerialReply(65, reply(nullptr, Resume, ReplyOrder::DecodeTextPump, [&p](Reply&) { p.decodeZigbeeTest(); }));
-    e.addSerialReply(66, reply("读取从设备转发参数成功", Resume, ReplyOrder::TextDecodePump,
-                               decodes(p, &PageProcedures::OnReadSlave, "OnReadSlave")));
-    e.addSerialReply(67, reply("写从设备转发参数成功", Resume));
-    e.addSerialReply(68, reply("读取转发参数成功", Resume, ReplyOrder::TextDecodePump, decodes(p, &PageProcedures::OnReadResend, "OnReadResend")));
-    e.addSerialReply(69, reply("写入转发参数成功", Resume));
-    e.addSerialReply(70, reply("读取冗余信息成功", Resume, ReplyOrder::TextDecodePump, decodes(p, &PageProcedures::OnReadRongyu, "OnReadRongyu")));
-    e.addSerialReply(71, reply("写入冗余信息成功", Resume));
-    e.addSerialReply(73, reply("读取SM区数据成功", Resume, ReplyOrder::TextDecodePump, decodes(p, &PageProcedures::OnReadSM, "OnReadSM")));
-    e.addSerialReply(74, reply("写入SM区数据成功", Resume));
-    e.addSerialReply(75, reply("读取控制参数成功", Resume, ReplyOrder::TextDecodePump, decodes(p, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
-    e.addSerialReply(76, reply("写入控制参数成功", Resume));
-    e.addSerialReply(79, reply("读Profibus状态成功", Resume, ReplyOrder::TextDecodePump,
+    e.addSerialReply(65, replyRow(nullptr, Resume, ReplyOrder::DecodeTextPump, [&p](Reply&) { p.decodeZigbeeTest(); }));
+    e.addSerialReply(66, replyRow("读取从设备转发参数成功", Resume, ReplyOrder::TextDecodePump,
+                               decodes(p.procs, &PageProcedures::OnReadSlave, "OnReadSlave")));
+    e.addSerialReply(67, replyRow("写从设备转发参数成功", Resume));
+    e.addSerialReply(68, replyRow("读取转发参数成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadResend, "OnReadResend")));
+    e.addSerialReply(69, replyRow("写入转发参数成功", Resume));
+    e.addSerialReply(70, replyRow("读取冗余信息成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadRongyu, "OnReadRongyu")));
+    e.addSerialReply(71, replyRow("写入冗余信息成功", Resume));
+    e.addSerialReply(73, replyRow("读取SM区数据成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadSM, "OnReadSM")));
+    e.addSerialReply(74, replyRow("写入SM区数据成功", Resume));
+    e.addSerialReply(75, replyRow("读取控制参数成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
+    e.addSerialReply(76, replyRow("写入控制参数成功", Resume));
+    e.addSerialReply(79, replyRow("读Profibus状态成功", Resume, ReplyOrder::TextDecodePump,
                                [&p](Reply&) { p.decodeProfibus(); }));
-    e.addSerialReply(80, reply("写Profibus状态成功", Resume));
+    e.addSerialReply(80, replyRow("写Profibus状态成功", Resume));
 
     // ---- network job rows
     constexpr auto U = common::OBJ_USER_BLOCK;
     {
-        JobRow r = net(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", nullptr, U, 14, Read, {}, 0);
+        JobRow r = netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", nullptr, U, 14, Read, {}, 0);
         r.offsetFrom = OffsetFrom::Entry;
         nj.add(std::move(r));
         // Slave rows are read one per request with consecutive offsets.
         e.setNetReadAdvancesArgument(14);
     }
     {
-        JobRow r = net(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息，请等待", U, 17, Store,
+        JobRow r = netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息，请等待", U, 17, Store,
                        [&p](Job&) { return callProc(p.procs.StoreSlaveInfo, "StoreSlaveInfo"); }, 1000);
         slaveRows(r, p);
         nj.add(std::move(r));
     }
     {
-        JobRow r = net(NET_JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", nullptr, U, 28, Builder,
-                       builds(p, &PageProcedures::ResumeParam_E, "ResumeParam_E"), 5000);
+        JobRow r = netRow(NET_JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", nullptr, U, 28, Builder,
+                       builds(p.procs, &PageProcedures::ResumeParam_E, "ResumeParam_E"), 5000);
         r.offsetFrom = OffsetFrom::Entry;
         nj.add(std::move(r));
     }
-    nj.add(net(NET_JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", common::OBJ_CTRL_PARAM, 0, Read, {}, 10000));
-    nj.add(net(NET_JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", common::OBJ_CTRL_PARAM, 0, Builder,
-               builds(p, &PageProcedures::WriteCtrl, "WriteCtrl"), 10000));
+    nj.add(netRow(NET_JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", common::OBJ_CTRL_PARAM, 0, Read, {}, 10000));
+    nj.add(netRow(NET_JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", common::OBJ_CTRL_PARAM, 0, Builder,
+               builds(p.procs, &PageProcedures::WriteCtrl, "WriteCtrl"), 10000));
     {
         // The retained area is read at offset 256 of object 107.
-        JobRow r = net(NET_JOB_READ_SM, "JOB_READ_SM", "正在读取SM区信息", common::OBJ_SM_AREA, 0, Read, {}, 10000);
+        JobRow r = netRow(NET_JOB_READ_SM, "JOB_READ_SM", "正在读取SM区信息", common::OBJ_SM_AREA, 0, Read, {}, 10000);
         r.offset = 256;
         nj.add(std::move(r));
     }
-    nj.add(net(NET_JOB_WRITE_SM, "JOB_WRITE_SM", "正在写入SM区信息", common::OBJ_SM_AREA, 257, Builder,
-               builds(p, &PageProcedures::WriteSM, "WriteSM"), 10000));
-    nj.add(net(NET_JOB_READ_RESEND, "JOB_READ_RESEND", "正在读取转发信息", common::OBJ_COMM_PARAM, 4, Read, {}, 10000));
-    nj.add(net(NET_JOB_WRITE_RESEND, "JOB_WRITE_RESEND", "正在写入转发信息", common::OBJ_COMM_PARAM, 6, Builder,
-               builds(p, &PageProcedures::WriteResend, "WriteResend"), 10000));
-    nj.add(net(NET_JOB_READ_RONGYU, "JOB_READ_RONGYU", "正在读取冗余信息", common::OBJ_RONGYU, 0, Read, {}, 10000));
-    nj.add(net(NET_JOB_WRITE_RONGYU, "JOB_WRITE_RONGYU", "正在写入冗余信息", common::OBJ_RONGYU, 0, Builder,
-               builds(p, &PageProcedures::WriteRongyu, "WriteRongyu"), 10000));
-    nj.add(net(NET_JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息", common::OBJ_COMM_PARAM, 3,
+    nj.add(netRow(NET_JOB_WRITE_SM, "JOB_WRITE_SM", "正在写入SM区信息", common::OBJ_SM_AREA, 257, Builder,
+               builds(p.procs, &PageProcedures::WriteSM, "WriteSM"), 10000));
+    nj.add(netRow(NET_JOB_READ_RESEND, "JOB_READ_RESEND", "正在读取转发信息", common::OBJ_COMM_PARAM, 4, Read, {}, 10000));
+    nj.add(netRow(NET_JOB_WRITE_RESEND, "JOB_WRITE_RESEND", "正在写入转发信息", common::OBJ_COMM_PARAM, 6, Builder,
+               builds(p.procs, &PageProcedures::WriteResend, "WriteResend"), 10000));
+    nj.add(netRow(NET_JOB_READ_RONGYU, "JOB_READ_RONGYU", "正在读取冗余信息", common::OBJ_RONGYU, 0, Read, {}, 10000));
+    nj.add(netRow(NET_JOB_WRITE_RONGYU, "JOB_WRITE_RONGYU", "正在写入冗余信息", common::OBJ_RONGYU, 0, Builder,
+               builds(p.procs, &PageProcedures::WriteRongyu, "WriteRongyu"), 10000));
+    nj.add(netRow(NET_JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息", common::OBJ_COMM_PARAM, 3,
                Read, {}, 3000));
-    nj.add(net(NET_JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE", "正在写入从设备转发信息", common::OBJ_COMM_PARAM,
-               5, Builder, builds(p, &PageProcedures::WriteSlave, "WriteSlave"), 3000));
-    nj.add(net(NET_JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "读取以太网zigbee参数", common::OBJ_COMM_PARAM, 1, Read, {},
+    nj.add(netRow(NET_JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE", "正在写入从设备转发信息", common::OBJ_COMM_PARAM,
+               5, Builder, builds(p.procs, &PageProcedures::WriteSlave, "WriteSlave"), 3000));
+    nj.add(netRow(NET_JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "读取以太网zigbee参数", common::OBJ_COMM_PARAM, 1, Read, {},
                1000));
-    nj.add(net(NET_JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "写入以太网zigbee参数", common::OBJ_COMM_PARAM, 1, Builder,
-               builds(p, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
+    nj.add(netRow(NET_JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "写入以太网zigbee参数", common::OBJ_COMM_PARAM, 1, Builder,
+               builds(p.procs, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
 
     // ---- network read replies
-    e.addNetReadReply(U, 14, reply("读从设备配置信息成功", Leave, ReplyOrder::TextDecodePump, [&p](Reply& r) {
-                          trapped(p, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
-                          trapped(p, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
+    e.addNetReadReply(U, 14, replyRow("读从设备配置信息成功", Leave, ReplyOrder::TextDecodePump, [&p](Reply& r) {
+                          trapped(p.log(), p.procs, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
+                          trapped(p.log(), p.procs, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
                       }));
-    e.addNetReadReply(common::OBJ_CTRL_PARAM, 0, reply("读取控制参数成功", Resume, ReplyOrder::TextDecodePump,
-                                                       trapped(p, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
+    e.addNetReadReply(common::OBJ_CTRL_PARAM, 0, replyRow("读取控制参数成功", Resume, ReplyOrder::TextDecodePump,
+                                                       trapped(p.log(), p.procs, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
     {
-        ReplyRow r = reply("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
+        ReplyRow r = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
                            [&p](Reply&) { p.decodeZigbeeRecord(p.engine().state().NetRecvBuf, 12); });
-        r.then = trapped(p, &PageProcedures::ShowZigbeeParam, "ShowZigbeeParam");
+        r.then = trapped(p.log(), p.procs, &PageProcedures::ShowZigbeeParam, "ShowZigbeeParam");
         e.addNetReadReply(common::OBJ_COMM_PARAM, 1, std::move(r));
     }
-    e.addNetReadReply(common::OBJ_COMM_PARAM, 3, reply("读取从设备转发信息成功", Resume, ReplyOrder::TextDecodePump,
-                                                       trapped(p, &PageProcedures::OnReadSlave, "OnReadSlave")));
-    e.addNetReadReply(common::OBJ_COMM_PARAM, 4, reply("读取转发信息成功", Resume, ReplyOrder::TextDecodePump,
-                                                       trapped(p, &PageProcedures::OnReadResend, "OnReadResend")));
-    e.addNetReadReply(common::OBJ_RONGYU, 0, reply("读取冗余信息成功", Resume, ReplyOrder::TextDecodePump,
-                                                   trapped(p, &PageProcedures::OnReadRongyu, "OnReadRongyu")));
+    e.addNetReadReply(common::OBJ_COMM_PARAM, 3, replyRow("读取从设备转发信息成功", Resume, ReplyOrder::TextDecodePump,
+                                                       trapped(p.log(), p.procs, &PageProcedures::OnReadSlave, "OnReadSlave")));
+    e.addNetReadReply(common::OBJ_COMM_PARAM, 4, replyRow("读取转发信息成功", Resume, ReplyOrder::TextDecodePump,
+                                                       trapped(p.log(), p.procs, &PageProcedures::OnReadResend, "OnReadResend")));
+    e.addNetReadReply(common::OBJ_RONGYU, 0, replyRow("读取冗余信息成功", Resume, ReplyOrder::TextDecodePump,
+                                                   trapped(p.log(), p.procs, &PageProcedures::OnReadRongyu, "OnReadRongyu")));
     // Object 107 at offset 256: the retained area.
-    e.addNetReadReplyAtOffset(common::OBJ_SM_AREA, 256, reply(nullptr, Resume, ReplyOrder::TextDecodePump,
-                                                              trapped(p, &PageProcedures::OnReadSM, "OnReadSM")));
+    e.addNetReadReplyAtOffset(common::OBJ_SM_AREA, 256, replyRow(nullptr, Resume, ReplyOrder::TextDecodePump,
+                                                              trapped(p.log(), p.procs, &PageProcedures::OnReadSM, "OnReadSM")));
 
     // ---- network write replies
-    e.addNetWriteReply(U, 17, reply("写从设备信息成功", Resume));
-    e.addNetWriteReply(U, 28, reply("恢复系统参数成功", Resume));
-    e.addNetWriteReply(common::OBJ_CTRL_PARAM, 0, reply("写入控制参数成功", Resume));
-    e.addNetWriteReply(common::OBJ_COMM_PARAM, 1, reply("写入zigbee参数成功", Resume));
-    e.addNetWriteReply(common::OBJ_COMM_PARAM, 5, reply("写入从设备转发信息成功", Resume));
-    e.addNetWriteReply(common::OBJ_COMM_PARAM, 6, reply("写入转发信息成功", Resume));
-    e.addNetWriteReply(common::OBJ_RONGYU, 0, reply("写入冗余信息成功", Resume));
-    e.addNetWriteReply(common::OBJ_SM_AREA, 257, reply("写SM区信息成功", Resume));
+    e.addNetWriteReply(U, 17, replyRow("写从设备信息成功", Resume));
+    e.addNetWriteReply(U, 28, replyRow("恢复系统参数成功", Resume));
+    e.addNetWriteReply(common::OBJ_CTRL_PARAM, 0, replyRow("写入控制参数成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 1, replyRow("写入zigbee参数成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 5, replyRow("写入从设备转发信息成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 6, replyRow("写入转发信息成功", Resume));
+    e.addNetWriteReply(common::OBJ_RONGYU, 0, replyRow("写入冗余信息成功", Resume));
+    e.addNetWriteReply(common::OBJ_SM_AREA, 257, replyRow("写SM区信息成功", Resume));
 
     // ---- events
     // The ZigBee window's test button is a serial-only request: hidden

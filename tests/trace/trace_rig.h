@@ -23,6 +23,7 @@
 
 #include "app/form1.h"
 #include "common/error_log.h"
+#include "scratch_dir.h"
 #include "mainwin/state.h"
 #include "platform/cp936.h"
 #include "platform/dialogs.h"
@@ -34,29 +35,7 @@
 
 namespace qmx::trace {
 
-// Changes into a new empty directory for the life of the object.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char buf[PATH_MAX];
-        if (!getcwd(buf, sizeof buf)) throw std::runtime_error("getcwd");
-        old_ = buf;
-        char tmpl[] = "/tmp/qmx_trace_XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-        dir_ = tmpl;
-        if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir");
-    }
-    ~ScratchDir() {
-        if (chdir(old_.c_str()) != 0) {
-        }
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-
-private:
-    std::string old_, dir_;
-};
+using ScratchDir = link::testing::TempCwd;
 
 inline std::tm fixedTime() {
     std::tm t{};

@@ -21,6 +21,27 @@ void fillChannelBoxes(Driver& d) {
     }
 }
 
+// The idle poll; the system-information write with the long block; a
+// read-back of the device, which now takes the short block, and its write.
+void pollAndWriteBothBlocks(Program& p, Recorder& rec, Driver& d, sim::SysRecord& sys) {
+    p.loop.runFor(3000);
+    rec.checkpoint("idle poll");
+
+    fillChannelBoxes(d);
+    d.click("cmdSetPara");
+    p.loop.runFor(6000);
+    rec.checkpoint("system-information write, long block with the MAC address");
+
+    sys.innerVersion = 0x2000;
+    d.click("cmdGetSys");
+    p.loop.runFor(8000);
+    rec.checkpoint("read-back of a device that takes the short block");
+    fillChannelBoxes(d);
+    d.click("cmdSetPara");
+    p.loop.runFor(8000);
+    rec.checkpoint("system-information write, short block with the gateway");
+}
+
 TEST(Trace, SerialLink) {
     Program p;
     sim::SimDevice dev(p.loop);
@@ -39,22 +60,7 @@ TEST(Trace, SerialLink) {
     d.click("StartRun");
     p.loop.runFor(6000);
     rec.checkpoint("link start and read-back");
-    p.loop.runFor(3000);
-    rec.checkpoint("idle poll");
-
-    fillChannelBoxes(d);
-    d.click("cmdSetPara");
-    p.loop.runFor(6000);
-    rec.checkpoint("system-information write, long block with the MAC address");
-
-    dev.state().sys.innerVersion = 0x2000;
-    d.click("cmdGetSys");
-    p.loop.runFor(8000);
-    rec.checkpoint("read-back of a device that takes the short block");
-    fillChannelBoxes(d);
-    d.click("cmdSetPara");
-    p.loop.runFor(8000);
-    rec.checkpoint("system-information write, short block with the gateway");
+    pollAndWriteBothBlocks(p, rec, d, dev.state().sys);
 
     for (int c = 0; c < 256; ++c) dev.faults().setSerial(static_cast<std::uint8_t>(c), sim::Fault::drop());
     d.click("cmdGetSys");
@@ -106,22 +112,7 @@ TEST(Trace, NetworkLink) {
     d.choose("cmbDevice", -1, 0);
     p.loop.runFor(6000);
     rec.checkpoint("device chosen and read back");
-    p.loop.runFor(3000);
-    rec.checkpoint("idle poll");
-
-    fillChannelBoxes(d);
-    d.click("cmdSetPara");
-    p.loop.runFor(6000);
-    rec.checkpoint("system-information write, long block with the MAC address");
-
-    a.state().sys.innerVersion = 0x2000;
-    d.click("cmdGetSys");
-    p.loop.runFor(8000);
-    rec.checkpoint("read-back of a device that takes the short block");
-    fillChannelBoxes(d);
-    d.click("cmdSetPara");
-    p.loop.runFor(8000);
-    rec.checkpoint("system-information write, short block with the gateway");
+    pollAndWriteBothBlocks(p, rec, d, a.state().sys);
 
     a.stopAnnouncements();
     p.loop.runFor(25000);
