@@ -33,22 +33,23 @@ class Form1Controls : public ui::Form,
 public:
     explicit Form1Controls(platform::EventLoop& loop)
         : ui::Form("Form1"),
-          link::LinkPanel(window(), loop),
-          ShellPanel(window(), loop),
-          SysInfoPanel(window()),
-          images::ImagesPanel(window()),
-          aqstation::StationPanel(window()),
-          pages::PagesPanel(window()),
-          channels::ChannelsPanel(window()) {
+          link::LinkPanel(window(*this), loop),
+          ShellPanel(window(*this), loop),
+          SysInfoPanel(window(*this)),
+          images::ImagesPanel(window(*this)),
+          aqstation::StationPanel(window(*this)),
+          pages::PagesPanel(window(*this)),
+          channels::ChannelsPanel(window(*this)) {
         setCaption(common::kAppTitle);  // the start-up composes the real caption
         setKeyPreview(true);            // the key map sees every key, wherever the focus is
         endDesign();
     }
 
 private:
-    // The window itself, built before the panels that sit on it.
-    ui::Form& window() { return *this; }
-
+    // The window itself, built before the panels that sit on it. No member
+    // function of this class may run before every base is built, so the
+    // panels get the window by a cast to it, not by a call.
+    static ui::Form& window(ui::Form& self) { return self; }
 };
 
 }  // namespace qmx::mainwin

@@ -27,12 +27,9 @@ using link::testing::TempCwd;
 class LampWindow : public ui::Form, public link::LinkPanel, public LampsPanel {
 public:
     explicit LampWindow(platform::EventLoop& loop)
-        : ui::Form("FormLamps"), link::LinkPanel(window(), loop), LampsPanel(window()) {
+        : ui::Form("FormLamps"), link::LinkPanel(static_cast<ui::Form&>(*this), loop), LampsPanel(static_cast<ui::Form&>(*this)) {
         endDesign();
     }
-
-private:
-    ui::Form& window() { return *this; }
 };
 
 struct LampProgramState : link::LinkState, LampsState {};
