@@ -15,12 +15,11 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -I"$root/src"
        -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
 # The decoder and the pieces of the layers below that it stands on: the
-# common layer's helpers and state (not its window controls) and two platform
-# pieces. The archive lets the linker take only the objects the decoder
-# really uses; should the decoder come to need more, the link names the
-# missing symbols.
+# common layer's helpers and two platform pieces. The archive lets the
+# linker take only the objects the decoder really uses; should the decoder
+# come to need more, the link names the missing symbols.
 srcs=(src/project/*.cpp
-      src/common/{error_log,print_zone,numconv,module1,crc,state}.cpp
+      src/common/{error_log,print_zone,numconv,module1,crc}.cpp
       src/platform/{cp936,files}.cpp)
 rm -f "$out"/obj/*.o "$out/libdecoder.a"
 export CXX out root
