@@ -148,11 +148,9 @@ std::string fieldText(const std::array<std::uint8_t, N>& bytes) {
     return platform::cp936ToUtf8(std::string(bytes.begin(), bytes.end()));
 }
 
-// A device chosen: the window prepared for it, then its address, hardware
-// number and PD_Tag as the announcement gave them.
-void deviceChoosing(Form1Controls& f, const link::DeviceRecord& rec, const std::string& item) {
-    clearSysInfoTexts(f);
-    f.Option1.setEnabled(true);
+// The settings of the device linked before: emptied and locked, the
+// commands off.
+void clearDeviceSettings(Form1Controls& f) {
     f.Option2.setEnabled(false);
     f.Option3.setEnabled(false);
     f.ComboCold.setText("");
@@ -161,6 +159,14 @@ void deviceChoosing(Form1Controls& f, const link::DeviceRecord& rec, const std::
     clearSettings(f);
     disableSettings(f);
     disableCommands(f);
+}
+
+// A device chosen: the window prepared for it, then its address, hardware
+// number and PD_Tag as the announcement gave them.
+void deviceChoosing(Form1Controls& f, const link::DeviceRecord& rec, const std::string& item) {
+    clearSysInfoTexts(f);
+    f.Option1.setEnabled(true);
+    clearDeviceSettings(f);
     f.cmdGetSys.setEnabled(true);
     f.Option1.setValue(true);
     f.ComboCold.setEnabled(true);
@@ -182,14 +188,7 @@ void chosenDeviceSilent(Form1Controls& f) {
     for (int k = 0; k < 4; ++k) f.txtIp[k].setText("");
     clearSysInfoTexts(f);
     f.Option1.setEnabled(false);
-    f.Option2.setEnabled(false);
-    f.Option3.setEnabled(false);
-    f.ComboCold.setText("");
-    f.ComboCold.setEnabled(false);
-    f.txtTempComp.setText("");
-    clearSettings(f);
-    disableSettings(f);
-    disableCommands(f);
+    clearDeviceSettings(f);
 }
 
 void onlyDeviceSilent(Form1Controls& f) {
