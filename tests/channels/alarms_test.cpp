@@ -175,8 +175,7 @@ TEST(AlarmLimits, WriteThenReadBackOnBothLinks) {
     for (bool network : {false, true}) {
         SCOPED_TRACE(network ? "network" : "serial");
         CalibrationRig r;
-        if (network) r.startNetwork();
-        else r.startSerial();
+        r.start(network);
         r.dev.state().aiAlarm = 0x81;
         for (int i = 0; i < 8; ++i) {
             r.f.txt_AIUp[i].setText(std::to_string(1000 + i));
@@ -219,8 +218,7 @@ TEST(AlarmLimits, RefusedWriteEndsInTimeOutAndTheReadBackDiscardsTheEdits) {
     for (bool network : {false, true}) {
         SCOPED_TRACE(network ? "network" : "serial");
         CalibrationRig r;
-        if (network) r.startNetwork();
-        else r.startSerial();
+        r.start(network);
         r.dev.state().aiUp[0] = 55;
         r.dev.state().aiUp[2] = 77;
         for (int i = 0; i < 8; ++i) {

@@ -74,6 +74,11 @@ struct CalibrationRig : link::testing::LinkRig {
         return found;
     }
 
+    void start(bool network) {
+        if (network) startNetwork();
+        else startSerial();
+    }
+
     // Runs until the pump has nothing above its idle poll and waits for
     // nothing.
     bool settleJobs(platform::Millis maxMs = 30000) {

@@ -231,8 +231,7 @@ TEST(InternalCalibration, ButtonWritesTheBoxesOnBothLinks) {
     for (bool network : {false, true}) {
         SCOPED_TRACE(network ? "network" : "serial");
         CalibrationRig r;
-        if (network) r.startNetwork();
-        else r.startSerial();
+        r.start(network);
         const char* texts[8] = {"40000", "-1", "2.5", "0", "1", "2", "3", "-32768"};
         for (int i = 0; i < 8; ++i) r.f.txt_LeiCkeck[i].setText(texts[i]);
         r.channels.Cmd_LeiCheck_Click();

@@ -20,8 +20,7 @@ TEST(EngineeringValues, OnlyAReadEnablesTheButtonWhichWritesThenReadsBack) {
     for (bool network : {false, true}) {
         SCOPED_TRACE(network ? "network" : "serial");
         CalibrationRig r;
-        if (network) r.startNetwork();
-        else r.startSerial();
+        r.start(network);
         auto& d = r.dev.state();
         d.prjval[0] = 0;  // all zero: the read enables the button all the same
         r.f.cmdWriteprj.setEnabled(false);  // as the start-up leaves it
@@ -78,8 +77,7 @@ TEST(EngineeringValues, RefusedBoxes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(network ? "network " : "serial ") + c.boxes[0].second);
             CalibrationRig r;
-            if (network) r.startNetwork();
-            else r.startSerial();
+            r.start(network);
             fillBoxes(r.f, "1");
             for (const auto& [i, text] : c.boxes) r.f.prjTxt[i].setText(text);
             r.st.MainChannel.push(network ? NET_JOB_WRITE_PRJVAL : JOB_WRITE_PRJVAL);
