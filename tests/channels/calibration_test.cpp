@@ -254,5 +254,38 @@ TEST(InternalCalibration, ButtonWritesTheBoxesOnBothLinks) {
     }
 }
 
+// A read too short for the eight values fills the boxes of the values it
+// holds whole and logs once; the wait is left to its time-out.
+TEST(InternalCalibration, ShortReadFillsTheValuesItHoldsWhole) {
+    {
+        RawRig r;
+        for (int i = 0; i < 8; ++i) r.f.txt_LeiCkeck[i].setText("old");
+        r.st.MainChannel.push(JOB_READ_LEI_CHECK);
+        r.link.Timer1_Timer();
+        r.wire();
+        r.reply(62, Bytes{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6});
+        EXPECT_EQ(r.f.txt_LeiCkeck[4].text(), "5");
+        EXPECT_EQ(r.f.txt_LeiCkeck[5].text(), "old");
+        EXPECT_EQ(r.logTags().size(), 1u);
+        EXPECT_TRUE(r.f.Timer2.enabled());
+        r.loop.advance(1000);
+        EXPECT_EQ(r.f.Text2.text(), "通讯超时");
+    }
+    {
+        CalibrationRig r;
+        r.startNetwork();
+        for (std::size_t i = 0; i < 8; ++i) r.dev.state().innerCal[i] = static_cast<std::int16_t>(i + 1);
+        for (int i = 0; i < 8; ++i) r.f.txt_LeiCkeck[i].setText("old");
+        r.dev.faults().setUdp(10003, 21, sim::Fault::shortReply(5).once());
+        r.st.MainChannel.push(NET_JOB_READ_LEI_CHECK);
+        ASSERT_TRUE(r.runUntil([&] { return r.f.Timer2.enabled(); }, 1000));
+        r.run(100);
+        EXPECT_EQ(r.f.txt_LeiCkeck[4].text(), "5");
+        EXPECT_EQ(r.f.txt_LeiCkeck[5].text(), "old");
+        EXPECT_EQ(r.logTags().size(), 1u);
+        ASSERT_TRUE(r.runUntil([&] { return r.f.Text2.text() == "通讯超时"; }, 1000));
+    }
+}
+
 }  // namespace
 }  // namespace qmx::channels::testing

@@ -149,5 +149,42 @@ TEST(EngineeringValues, NothingRunsWhileTheMessageIsOpen) {
     EXPECT_TRUE(r.logTags().empty());
 }
 
+// A read too short for the eleven values fills the boxes of the values it
+// holds whole, logs once and leaves the button as it was.
+TEST(EngineeringValues, ShortReadFillsTheValuesItHoldsWhole) {
+    // Serial: values 0 to 8 and one byte of value 9.
+    {
+        RawRig r;
+        fillBoxes(r.f, "old");
+        r.f.cmdWriteprj.setEnabled(false);
+        Bytes payload;
+        for (int i = 0; i < 9; ++i) payload.insert(payload.end(), {static_cast<std::uint8_t>(246 - i), 0xFF});
+        payload.push_back(0xED);
+        r.reply(18, payload);
+        EXPECT_EQ(r.f.prjTxt[0].text(), "-10");
+        EXPECT_EQ(r.f.prjTxt[8].text(), "-18");
+        EXPECT_EQ(r.f.prjTxt[9].text(), "old");
+        EXPECT_FALSE(r.f.cmdWriteprj.enabled());
+        EXPECT_EQ(r.logTags().size(), 1u);
+    }
+    // Network: the datagram three bytes short, value 9 lacks a byte.
+    {
+        CalibrationRig r;
+        r.startNetwork();
+        for (std::size_t i = 0; i < 11; ++i)
+            r.dev.state().prjval[i] = static_cast<std::int16_t>(-10 - static_cast<int>(i));
+        fillBoxes(r.f, "old");
+        r.f.cmdWriteprj.setEnabled(false);
+        r.dev.faults().setUdp(10003, 4, sim::Fault::shortReply(3).once());
+        r.st.MainChannel.push(NET_JOB_READ_PRJVAL);
+        r.run(600);
+        EXPECT_EQ(r.requests(), (std::vector<std::string>{"R4"}));
+        EXPECT_EQ(r.f.prjTxt[8].text(), "-18");
+        EXPECT_EQ(r.f.prjTxt[9].text(), "old");
+        EXPECT_FALSE(r.f.cmdWriteprj.enabled());
+        EXPECT_EQ(r.logTags(), (std::vector<std::string>{"DistriPrj(Form1)"}));
+    }
+}
+
 }  // namespace
 }  // namespace qmx::channels::testing
