@@ -74,6 +74,14 @@ public:
     // ---- the network idle poll
     void CircularRead();
 
+    // ---- digital outputs: a click toggles one and pushes the write with
+    // its read-back; the serial write and the network block
+    void cmdDO_Click(int index);
+    void WriteDo();
+    bool StoreDOstate();
+    // The whole length of the serial DI/DO reply the read expects.
+    std::int16_t didoReplyLength() const;
+
     // ---- decoders of the serial replies
     void decodeZero();
     void decodeFull();
@@ -138,6 +146,12 @@ private:
     void disableEditButtons();
     void whiteLamps();
     void restoreEditCell();
+    // the DI/DO read's parts
+    std::uint8_t doMask() const;
+    bool doWritePending() const;
+    void showDO(std::uint8_t byte);
+    void showDI(std::uint8_t byte);
+    void showBattery(common::ByteView data, std::size_t at);
 
     link::Engine& e_;
     ChannelsPanel& f_;
@@ -156,6 +170,9 @@ private:
 // Adds the channel services' job rows and reply rows to both tables and
 // subscribes their resets and follow-ups to the link's events.
 void registerChannels(link::Engine& engine, Channels& channels);
+// The digital inputs' and outputs' part of it: the DO buttons and the
+// procedures of the DO write.
+void registerDigitalIO(link::Engine& engine, Channels& channels);
 
 // The records that both links carry with the same layout, at serial frame
 // offset 3 or network datagram offset 12.

@@ -91,6 +91,13 @@ struct DeviceState {
     std::uint8_t doMask = 0;
     std::uint8_t hardAddr = 1;
     std::uint8_t battery = 36;  // tenths of a volt
+    // Firmware 0x2604 answers the DI/DO read without the battery byte
+    // unless this is set.
+    bool batteryAt2604 = false;
+    // Outputs stuck whatever is written: the bits of `doStuckMask` keep
+    // their value in `doStuckValue`.
+    std::uint8_t doStuckMask = 0;
+    std::uint8_t doStuckValue = 0;
     std::array<std::uint8_t, 18> lamps{};
     std::uint8_t lampCheck = 0;
 
@@ -133,6 +140,8 @@ void applySysInfoWrite(DeviceState& s, ByteView block);
 std::string checkSysInfoGuards(ByteView block);
 
 Bytes encodeDiDo(const DeviceState& s);  // 19 or 20 bytes (battery)
+// A DO write: the mask as the outputs take it, stuck bits forced.
+std::uint8_t applyDoWrite(DeviceState& s, std::uint8_t mask);
 Bytes encodeClock(const DeviceState& s, bool withWeekDay);
 void applyClock(DeviceState& s, ByteView block, bool withWeekDay);
 Bytes encodeAiWarning(const DeviceState& s);  // 33 bytes
