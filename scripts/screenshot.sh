@@ -5,6 +5,8 @@
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
+# QMXSIM_ARGS passes further options to the simulated device (for example
+# "--io 5:1" for inputs 0 and 2 and output 0 on).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,7 +17,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >
 cmake --build "$build" -j 4 --target qmxsetw qmxsim
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
-"$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+# shellcheck disable=SC2086 # QMXSIM_ARGS: further options of the simulated device, split at blanks
+"$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet ${QMXSIM_ARGS:-} >"$work/qmxsim.log" 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
