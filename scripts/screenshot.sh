@@ -7,6 +7,9 @@
 # page's title or number saves that page alone; "" the page in view alone.
 # QMXSIM_ARGS passes further options to the simulated device (for example
 # "--io 5:1" for inputs 0 and 2 and output 0 on).
+# QMXSETW_SCREENSHOT_KEYS releases keys on the main window before the
+# picture (codes, comma separated: "119,39,39,39" is F8 and three times
+# Right).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -31,5 +34,6 @@ mkdir -p "$(dirname "$out")"
 cd "$work"
 QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS=StartRun \
   QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+  QMXSETW_SCREENSHOT_KEYS="${QMXSETW_SCREENSHOT_KEYS:-}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

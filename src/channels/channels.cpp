@@ -138,12 +138,9 @@ void Channels::buildMixWrite(const link::JobRow& r) {
 void decodeZeroRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
                       std::size_t base) {
     for (std::size_t i = 0; i < 11; ++i) {
-        const std::int32_t v = common::i32le(b, base + 4 * i);
-        st.ZeroPoint[i] = v;
-        const auto code = main.SysInfo.SensorCode[i];
-        if (code == 1 || code == 24) st.VZero[i] = v;
-        if (code == 2 || code == 25) st.IZero[i] = v;
-        f.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(v));
+        st.ZeroPoint[i] = common::i32le(b, base + 4 * i);
+        groupZero(st, main, i);
+        f.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(st.ZeroPoint[i]));
     }
 }
 
@@ -185,26 +182,7 @@ void decodeLeiCheckRecord(ChannelsPanel& f, common::ByteView b, std::size_t base
 
 void Channels::decodeZero() { decodeZeroRecord(st_, main_, f_, e_.replyBody(), 3); }
 
-void Channels::decodeFull() {
-    const common::ByteView fr = e_.replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        const std::int32_t v = common::i32le(fr, 3 + 4 * i);
-        st_.FullPoint[i] = v;
-        f_.ChnlDis[static_cast<int>(22 + i)].setText(std::to_string(v));
-        const auto code = main_.SysInfo.SensorCode[i];
-        if (code == 24) st_.VFull[i] = v;
-        if (code == 25) st_.IFull[i] = v;
-    }
-}
-
-void Channels::decodeSensorEcho() {
-    const common::ByteView fr = e_.replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        const std::uint8_t code = common::u8(fr, 3 + i);
-        main_.SysInfo.SensorCode[i] = code;
-        f_.ChnlSensor[static_cast<int>(i)].setListIndex(code);
-    }
-}
+void Channels::decodeFull() { decodeFullRecord(st_, main_, f_, e_.replyBody(), 3); }
 
 void Channels::decodeAD() { decodeADRecord(st_, f_, e_.replyBody(), 3); }
 
@@ -276,17 +254,8 @@ void Channels::DistributeZero() {
 }
 
 void Channels::DistributeFull() {
-    common::guarded(log_, "DistributeFull(Form1)", [&] {
-        const auto& b = e_.state().NetRecvBuf;
-        for (std::size_t i = 0; i < 11; ++i) {
-            const std::int32_t v = common::i32le(b, 12 + 4 * i);
-            st_.FullPoint[i] = v;
-            const auto code = main_.SysInfo.SensorCode[i];
-            if (code == 1 || code == 24) st_.VFull[i] = v;
-            if (code == 2 || code == 25) st_.IFull[i] = v;
-            f_.ChnlDis[static_cast<int>(22 + i)].setText(std::to_string(v));
-        }
-    });
+    common::guarded(log_, "DistributeFull(Form1)",
+                    [&] { decodeFullRecord(st_, main_, f_, e_.state().NetRecvBuf, 12); });
 }
 
 void Channels::DistributeADMeas() {

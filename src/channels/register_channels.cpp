@@ -625,6 +625,9 @@ void registerChannels(link::Engine& e, Channels& c) {
     e.addNetWriteReply(common::OBJ_SM_AREA, 59, replyRow(nullptr, Resume));
 
     registerDigitalIO(e, c);
+    registerZeroFull(e, c);
+    registerEditMode(e, c);
+    registerSensors(e, c);
 
     // ---- events
     // The RAM test button follows the link option; on the network option

@@ -255,7 +255,7 @@ TEST(DecodeZeroFull, GroupsBySensorCode) {
     r.reply(3, full);
     EXPECT_EQ(r.f.Text2.text(), "读入满度数据");
     EXPECT_EQ(r.f.ChnlDis[22].text(), "100000");
-    EXPECT_EQ(r.st.VFull[0], 77);  // code 1 leaves the full value of its group
+    EXPECT_EQ(r.st.VFull[0], 100000);  // code 1 is of the voltage group, as for the zero values
     EXPECT_EQ(r.st.IFull[1], 100001);
     EXPECT_EQ(r.st.VFull[2], 100002);
 }

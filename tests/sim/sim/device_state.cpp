@@ -262,4 +262,12 @@ void applyAqZeroFull(DeviceState& s, ByteView b) {
     }
 }
 
+// ---- Sensor types -----------------------------------------------------------
+
+Bytes applySensorTypes(DeviceState& s, ByteView block) {
+    for (std::size_t i = 0; i < s.sys.sensorCode.size() && i < block.size(); ++i)
+        if (!s.refusedSensorCodes.test(block[i])) s.sys.sensorCode[i] = block[i];
+    return Bytes(s.sys.sensorCode.begin(), s.sys.sensorCode.end());
+}
+
 }  // namespace qmx::sim

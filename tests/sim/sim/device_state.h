@@ -4,6 +4,7 @@
 // the other way round. Block layouts (what goes where in a reply) live in
 // the codec functions below, one per block, next to the state they encode.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -81,6 +82,8 @@ struct DeviceState {
     std::array<std::int16_t, 8> innerCal{};
     // Mixed zero/full values per sensor group (command 89/90), kept whole.
     Bytes aiMix = Bytes(260, 0);
+    // Sensor types the device refuses: a channel written one keeps its code.
+    std::bitset<256> refusedSensorCodes;
 
     // Analog outputs and digital I/O.
     std::array<std::uint8_t, 8> aqType{};
@@ -147,6 +150,9 @@ void applyClock(DeviceState& s, ByteView block, bool withWeekDay);
 Bytes encodeAiWarning(const DeviceState& s);  // 33 bytes
 void applyAiLimits(DeviceState& s, ByteView block);  // 32 bytes
 Bytes encodeAqZeroFull(const DeviceState& s);  // 64 bytes
+// Stores the 11 sensor types of a write, but for refused codes; returns the
+// codes now in force (the serial echo).
+Bytes applySensorTypes(DeviceState& s, ByteView block);
 void applyAqZeroFull(DeviceState& s, ByteView block);  // 33 bytes, mode first
 
 }  // namespace qmx::sim

@@ -209,7 +209,10 @@ void addDefaultSerialCommands(DeviceModel& m) {
         const std::size_t shortFrame = kSysInfoShortBlockLen + kFrameOverhead;
         m.addSerial({4, "write system information", {longFrame, shortFrame}, 0, writeSysInfo});
     }
-    m.addSerial(echoRow(5, "write sensor types", 18, [](DeviceState& s, ByteView p) { unpackU8(s.sys.sensorCode, p); }));
+    // The echo carries the codes the device kept, not those sent.
+    m.addSerial({5, "write sensor types", {18}, 18, [](DeviceModel& dm, ByteView p) {
+                     return Outcome::reply(applySensorTypes(dm.state(), p), "stored");
+                 }});
     m.addSerial(echoRow(6, "write zero values", 51, [](DeviceState& s, ByteView p) { unpackI32(s.zero, p); }));
     m.addSerial(echoRow(7, "write full values", 51, [](DeviceState& s, ByteView p) { unpackI32(s.full, p); }));
     m.addSerial(readRow(8, "read A/D codes", 51, [](const DeviceState& s) { return packI32(s.adCode); }));
@@ -388,7 +391,7 @@ void addDefaultNetItems(DeviceModel& m) {
                   applySysInfoWrite(dm.state(), r.payload);
                   return Outcome::reply({}, r.payload.size() > kSysInfoShortBlockLen ? "stored long block" : "stored short block");
               }});
-    m.addNet(netWrite(U, 5, "write sensor types", {11}, [](DeviceState& s, ByteView p) { unpackU8(s.sys.sensorCode, p); }));
+    m.addNet(netWrite(U, 5, "write sensor types", {11}, [](DeviceState& s, ByteView p) { applySensorTypes(s, p); }));
     m.addNet(netWrite(U, 6, "write zero values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.zero, p); }));
     m.addNet(netWrite(U, 7, "write full values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.full, p); }));
     m.addNet(netWrite(U, 8, "write engineering values", {22}, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
