@@ -38,9 +38,12 @@ void Channels::paintCursor(ui::TextBox& cell) {
     cell.setSelLength(static_cast<int>(cell.text().size()));
 }
 
+// Without the focus a cell would keep showing its selection as a marked
+// text: a cell the cursor leaves drops it.
 void Channels::paintNormal(ui::TextBox& cell) {
     cell.setBackColor(kCellBack);
     cell.setForeColor(kCellText);
+    cell.setSelLength(0);
 }
 
 // Both rows' cells of the cursor's channel back to normal.

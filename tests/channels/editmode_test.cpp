@@ -25,6 +25,7 @@ std::vector<int> blueCells(const mainwin::Form1Controls& f) {
 void expectNormal(const mainwin::Form1Controls& f, int cell) {
     EXPECT_EQ(f.ChnlDis[cell].backColor(), kWhite) << cell;
     EXPECT_EQ(f.ChnlDis[cell].foreColor(), kBlack) << cell;
+    EXPECT_EQ(f.ChnlDis[cell].selLength(), 0) << cell;
 }
 
 bool editButtonsEnabled(const mainwin::Form1Controls& f) {
