@@ -9,6 +9,11 @@
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
+# QMXSIM_ARGS passes further options to the simulated device (for example
+# "--io 5:1" for inputs 0 and 2 and output 0 on).
+# QMXSETW_SCREENSHOT_KEYS releases keys on the main window before the
+# picture (codes, comma separated: "119,39,39,39" is F8 and three times
+# Right).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -29,9 +34,11 @@ fi
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
 if [ "$link" = serial ]; then
-  "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+  # shellcheck disable=SC2086 # QMXSIM_ARGS: further options of the simulated device, split at blanks
+  "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet ${QMXSIM_ARGS:-} >"$work/qmxsim.log" 2>&1 &
 else
-  "$root/$build/src/app/qmxsim" --no-serial --announce-ms 1000 --quiet >"$work/qmxsim.log" 2>&1 &
+  # shellcheck disable=SC2086 # as above
+  "$root/$build/src/app/qmxsim" --no-serial --announce-ms 1000 --quiet ${QMXSIM_ARGS:-} >"$work/qmxsim.log" 2>&1 &
 fi
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
@@ -49,5 +56,6 @@ else
   export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="optComm(1) StartRun" QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
 fi
 QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+  QMXSETW_SCREENSHOT_KEYS="${QMXSETW_SCREENSHOT_KEYS:-}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

@@ -16,6 +16,9 @@
 // window left it; a page's title or number (1 for the first), that page;
 // "all", the page in view as file.png and then every page as file-1.png,
 // file-2.png, ...
+// QMXSETW_SCREENSHOT_KEYS="119,39" releases those keys (codes, comma
+// separated) on the main window one after the other, starting
+// QMXSETW_SCREENSHOT_KEYS_AT ms after the start (default 4000).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -69,6 +72,16 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
             emit list->activated(i);
         });
         pickDevice->start(200);
+    }
+    const std::string keys = env("QMXSETW_SCREENSHOT_KEYS");
+    if (!keys.empty()) {
+        int at = 4000;
+        if (const std::string k = env("QMXSETW_SCREENSHOT_KEYS_AT"); !k.empty()) at = std::atoi(k.c_str());
+        for (const QString& code : QString::fromStdString(keys).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int key = code.trimmed().toInt();
+            at += 100;
+            QTimer::singleShot(at, [&program, key] { program.form1().shell.Form_KeyUp(key, 0); });
+        }
     }
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     QTimer::singleShot(delay, [&program, path, tab] {

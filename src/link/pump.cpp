@@ -88,6 +88,7 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
         armTimers(waitMs);
         owner_ = t.waitOwner(row);
     }
+    if (armed || waitMs > 0) waitJob_ = row.job;
     if (dog && !row.watchdog.aroundWait) dog->setEnabled(true);
     if (row.pumpIntervalAfterWait > 0) p_.pump.setInterval(row.pumpIntervalAfterWait);
     if (row.after) row.after(job);
@@ -107,6 +108,11 @@ void JobPump::timeout() {
     owner_.reset();
     common::tryStep([&] { p_.pump.setEnabled(true); });
     common::tryStep([&] { p_.timeout.setEnabled(false); });
+}
+
+std::optional<std::int16_t> JobPump::waitingJob() const {
+    if (!armed_ || !p_.timeout.enabled()) return std::nullopt;
+    return waitJob_;
 }
 
 bool JobPump::ownsWait(WaitOwner owner) const {
