@@ -121,6 +121,8 @@ private:
     std::optional<WaitOwner> owner_;
     // The firmware row that set the firmware flag in this tick.
     const JobRow* flashRow_ = nullptr;
+    // The row whose wait is armed.
+    const JobRow* waitRow_ = nullptr;
     const JobCatalogue* lastTable_ = nullptr;
 };
 
