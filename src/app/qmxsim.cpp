@@ -39,6 +39,7 @@ const char* kUsage =
     "  --announce-to IP:PORT  announcement target (default 127.0.0.1:12000)\n"
     "  --announce-ms N        announcement interval (default 3000)\n"
     "  --no-announce          send no announcements\n"
+    "  --aq-kinds K,K,...     kinds of the analog outputs 0 to 7 (0 voltage, 1 current, 2 switch)\n"
     "  --fault WHAT           serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]\n"
     "                         KIND: delay:MS drop late[:MS] split[:N[:GAP]] badcrc short[:N]\n"
     "                               other[:IP:PORT]   (repeatable)\n"
@@ -55,6 +56,7 @@ struct Options {
     UdpAddress announceTo{"127.0.0.1", 12000};
     Millis announceMs = 3000;
     std::vector<std::string> faults;
+    std::vector<long> aqKinds;
 };
 
 long number(const std::string& text, int base, long lo, long hi, const char* what) {
@@ -69,11 +71,11 @@ long number(const std::string& text, int base, long lo, long hi, const char* wha
     return v;
 }
 
-std::vector<std::string> splitColons(const std::string& s) {
+std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
-        const auto c = s.find(':', start);
+        const auto c = s.find(sep, start);
         parts.push_back(s.substr(start, c == std::string::npos ? std::string::npos : c - start));
         if (c == std::string::npos) return parts;
         start = c + 1;
@@ -82,7 +84,7 @@ std::vector<std::string> splitColons(const std::string& s) {
 
 // serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]
 void applyFault(SimDevice& dev, const std::string& text) {
-    const auto p = splitColons(text);
+    const auto p = split(text, ':');
     if (p.size() < 3) throw std::invalid_argument("bad fault: " + text);
     const bool serial = p[0] == "serial";
     if (!serial && p[0] != "udp") throw std::invalid_argument("bad fault link: " + text);
@@ -133,6 +135,11 @@ Options parse(int argc, char** argv) {
         else if (a == "--announce-ms") o.announceMs = number(need(i), 10, 100, 3600000, "interval");
         else if (a == "--no-announce") o.announce = false;
         else if (a == "--fault") o.faults.push_back(need(i));
+        else if (a == "--aq-kinds") {
+            const auto kinds = split(need(i), ',');
+            if (kinds.size() > 8) throw std::invalid_argument("more than 8 AQ kinds");
+            for (const auto& k : kinds) o.aqKinds.push_back(number(k, 10, 0, 255, "AQ kind"));
+        }
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
@@ -151,6 +158,7 @@ void configure(SimDevice& dev, const Options& o) {
     if (o.series != -1) s.sys.series = static_cast<std::int32_t>(o.series);
     if (!o.deviceId.empty()) s.setDeviceId(o.deviceId);
     if (!o.pdTag.empty()) s.setPdTag(platform::utf8ToCp936(o.pdTag));
+    for (std::size_t i = 0; i < o.aqKinds.size(); ++i) s.aqType[i] = static_cast<std::uint8_t>(o.aqKinds[i]);
     for (const auto& f : o.faults) applyFault(dev, f);
 }
 

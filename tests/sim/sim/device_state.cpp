@@ -240,11 +240,19 @@ Bytes encodeAqZeroFull(const DeviceState& s) {
 
 void applyAqZeroFull(DeviceState& s, ByteView b) {
     // Modes 0 and 1 only drive the outputs; 2 stores zero points, 3 full.
+    // Every request is remembered as the last one driven.
     const std::uint8_t mode = u8(b, 0);
+    AqDriven driven;
+    driven.mode = mode;
+    for (int j = 0; j < 8; ++j) {
+        driven.voltage[j] = i16le(b, 1 + 4 * j);
+        driven.current[j] = i16le(b, 3 + 4 * j);
+    }
+    s.aqDriven = driven;
     if (mode != 2 && mode != 3) return;
     for (int j = 0; j < 8; ++j) {
-        const std::int16_t v = i16le(b, 1 + 4 * j);
-        const std::int16_t c = i16le(b, 3 + 4 * j);
+        const std::int16_t v = driven.voltage[j];
+        const std::int16_t c = driven.current[j];
         AqZeroFull& z = s.aqZeroFull[j];
         if (mode == 2) {
             z.vZero = v;

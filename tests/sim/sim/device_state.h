@@ -57,6 +57,13 @@ struct AqZeroFull {
     std::int16_t vZero = 0, vFull = 0, iZero = 0, iFull = 0;
 };
 
+// The last AQ zero/full request: its mode and the values it carried
+// (outputs driven by modes 0 and 1 are not stored as points).
+struct AqDriven {
+    int mode = -1;  // -1: none yet
+    std::array<std::int16_t, 8> voltage{}, current{};
+};
+
 struct Clock {
     std::uint16_t year = 2024;
     std::uint8_t month = 3, day = 5, hour = 14, minute = 7, second = 9;
@@ -85,6 +92,7 @@ struct DeviceState {
     // Analog outputs and digital I/O.
     std::array<std::uint8_t, 8> aqType{};
     std::array<AqZeroFull, 8> aqZeroFull{};
+    AqDriven aqDriven;
     std::array<std::int16_t, 8> aoValue{};
     std::uint8_t aqDq = 0;
     std::uint8_t di = 0;
