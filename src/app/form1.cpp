@@ -40,6 +40,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
         if (controls.StartRun.onClick) controls.StartRun.onClick();
     };
     h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };

@@ -15,7 +15,15 @@ namespace qmx::channels {
 Channels::Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
                    images::ImagesState& images, mainwin::ShellPanel& shell, mainwin::SysInfoPanel& sys,
                    common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), main_(main), images_(images), shell_(shell), sys_(sys), log_(log) {}
+    : e_(engine),
+      f_(panel),
+      st_(state),
+      main_(main),
+      images_(images),
+      shell_(shell),
+      sys_(sys),
+      log_(log),
+      aq_(engine, panel, state, main, images, log) {}
 
 // ===================================================================
 // Read requests of the read-back and the idle poll
@@ -33,7 +41,6 @@ void Channels::GetFull() { readRequest("GetFull(Form1)", 3, 51); }
 void Channels::GetPrjval() { readRequest("GetPrjval(Form1)", 18, 29); }
 void Channels::ReadClock_S() { readRequest("ReadClock_S(Form1)", 19, 15); }
 void Channels::GetLightState() { readRequest("GetLightState(Form1)", 23, 25); }
-void Channels::GetAQType() { readRequest("GetAQType(Form1)", 39, 15); }
 void Channels::ReadFreshAI() { readRequest("ReadFreshAI(Form1)", 50, 40); }
 
 void Channels::ReadData() {
@@ -297,15 +304,6 @@ void Channels::decodeLamps() {
                                                                                : ui::colors::ButtonFace);
     }
 }
-
-void Channels::colourDQButtons() {
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (st_.AQDQState[i] == 1) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::Green);
-        else if (st_.AQDQState[i] == 0) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::LightGrey);
-    }
-}
-
-void Channels::decodeAQDQEcho() { colourDQButtons(); }
 
 void Channels::decodeRunStopEcho() {
     if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace) f_.bt_RunStop.setBackColor(ui::colors::Green);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "channels/aq_outputs.h"
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
 #include "common/bytes.h"
@@ -35,16 +36,14 @@ struct ChannelProcedures {
     using Proc = std::function<void()>;
     using Store = std::function<bool()>;
     // serial request builders
-    Proc SetSensorType, SetZero, SetFull, SetAQPrjval, ExecuteSelfGain, SetPrjval, WriteDo, WriteAO, WriteClock_S,
-        SetLightState, WriteOrOutAQ, GetAQZeroFull, SetAQType, CheckRAM, WriteAQDQ, GetAQDQ, ClearCode, CheckLight,
-        RunStop, WriteAIWarning;
+    Proc SetSensorType, SetZero, SetFull, ExecuteSelfGain, SetPrjval, WriteDo, WriteClock_S, SetLightState, CheckRAM,
+        ClearCode, CheckLight, RunStop, WriteAIWarning;
     // network builders: blocks the dispatcher writes, and builders that
     // send by themselves
-    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreSelfGain, StoreDOstate, StoreAO, StoreLightState;
-    Proc StorPrj, StorAQPrj, WriteClock_E, WriteWeekDay_E;
+    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreSelfGain, StoreDOstate, StoreLightState;
+    Proc StorPrj, WriteClock_E, WriteWeekDay_E;
     // decoders of the replies
-    Proc DistributeAQZeroFullInfo, DistributeAQChnlType, DistributeRAMCheck, DistributeAQDQ, DistributeAIWarning,
-        DistributeAIMixZeroFull, SetAQDQChange;
+    Proc DistributeRAMCheck, DistributeAIWarning, DistributeAIMixZeroFull;
 };
 
 class Channels {
@@ -63,7 +62,6 @@ public:
     void GetPrjval();
     void ReadClock_S();
     void GetLightState();
-    void GetAQType();
     void ReadFreshAI();
     // ---- requests with a payload the dispatcher builds itself
     void buildColdCalWrite(const link::JobRow& row);
@@ -86,7 +84,6 @@ public:
     void decodePrjval();
     void decodeClock(bool echo);
     void decodeLamps();
-    void decodeAQDQEcho();
     void decodeRunStopEcho();
     void decodeLeiCheck();
 
@@ -102,7 +99,6 @@ public:
     void decodeNetClock();
     void decodeNetLeiCheck();
     void decodeWeekDay();
-    void colourDQButtons();
 
     // A newly linked device: the eight analogue-output type lists get their
     // three kinds again and the unit labels beside them are blanked until
@@ -117,6 +113,8 @@ public:
     void onDeviceListEmpty();
 
     ChannelProcedures procs;
+    // The analog outputs.
+    AqOutputs& aq() { return aq_; }
 
     link::Engine& engine() { return e_; }
     ChannelsPanel& panel() { return f_; }
@@ -147,6 +145,7 @@ private:
     mainwin::ShellPanel& shell_;
     mainwin::SysInfoPanel& sys_;
     common::ErrorLog& log_;
+    AqOutputs aq_;
     // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
     int serialPollPhase_ = 0;
     // CircularRead's phase, the same on the network.

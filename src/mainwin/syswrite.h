@@ -36,11 +36,6 @@ inline constexpr const char* kNoMacToKeepText = "序列号大于4095，无法自
 // The DeviceID/PD_Tag write found no block freshly read from the device.
 inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDTag数据块，DeviceID、PDTag未写入";
 
-// Modes of the AQ zero/full write that the write-command variant pushes as
-// a pair: the zero values first, then the full values.
-inline constexpr std::int32_t kAQWriteZero = 2;
-inline constexpr std::int32_t kAQWriteFull = 3;
-
 // How long the tag read ahead of a network tag write holds the pump.
 inline constexpr std::int32_t kTagReadWaitMs = 5000;
 

@@ -31,14 +31,13 @@ struct NetDeviceRig {
     std::vector<std::unique_ptr<sim::SimDevice>> devices;
     // Decoders of the channel services and the ZigBee page, which the
     // read-back reaches and which are not built yet: counted here.
-    int aqKinds = 0, alarms = 0, zigbee = 0;
+    int alarms = 0, zigbee = 0;
 
     NetDeviceRig() {
         auto& pg = window.w.pages.procs;
         pg.ShowZigbeeTest = [](bool) {};
         pg.ShowZigbeeParam = [this] { ++zigbee; };
         auto& ch = window.w.channels.procs;
-        ch.DistributeAQChnlType = [this] { ++aqKinds; };
         ch.DistributeAIWarning = [this] { ++alarms; };
         sw.hooks.bt_WriteAQType_Click = [] {};
         sw.hooks.Command3_Click = [] {};
@@ -117,15 +116,16 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     s.setWeekDay(4);
     r.choose(0);
 
-    // Every item of the device, in the order of the seed list, then the poll.
-    const std::vector<std::pair<int, int>> seeded{{14000, 1}, {10003, 21}, {10010, 2}, {10003, 1}, {10003, 2},
-                                                 {107, 0},    {10003, 5},  {10003, 10}, {10003, 3}, {14000, 5},
-                                                 {10003, 16}, {10003, 17}, {10003, 4},  {10003, 20}};
+    // Every item of the device, in the order of the seed list (the kinds'
+    // reply queues the AQ zero/full and switch-output reads), then the poll.
+    const std::vector<std::pair<int, int>> seeded{
+        {14000, 1},  {10003, 21}, {10010, 2},  {10003, 1},  {10003, 2},  {107, 0},    {10003, 5},  {10003, 10},
+        {10003, 3},  {14000, 5},  {10003, 16}, {10003, 17}, {10003, 15}, {10003, 19}, {10003, 4},  {10003, 20}};
     const auto asked = r.reads(a);
     ASSERT_GE(asked.size(), seeded.size() + 2);
-    const std::vector<std::pair<int, int>> first(asked.begin(), asked.begin() + 14);
+    const std::vector<std::pair<int, int>> first(asked.begin(), asked.begin() + 16);
     EXPECT_EQ(first, seeded);
-    std::set<std::pair<int, int>> polled(asked.begin() + 14, asked.end());
+    std::set<std::pair<int, int>> polled(asked.begin() + 16, asked.end());
     EXPECT_EQ(polled, (std::set<std::pair<int, int>>{{10003, 9}, {10003, 13}}));
     EXPECT_TRUE(r.reads(b).empty());
 
@@ -145,7 +145,8 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     EXPECT_EQ(r.f.txt_MAC[1].text(), "FC");
     EXPECT_EQ(r.f.txtGate[0].text(), "127");
     EXPECT_EQ(r.f.txt_HardAddr.text(), "1");
-    EXPECT_EQ(r.aqKinds, 1);
+    EXPECT_EQ(r.f.ComboType2[0].listIndex(), 0);
+    EXPECT_EQ(r.f.lbl_unit0[0].caption(), "V");
     EXPECT_EQ(r.alarms, 1);
     EXPECT_EQ(r.zigbee, 1);
     EXPECT_EQ(r.f.Text4.text(), std::to_string(r.st.NetReplyCount));

@@ -96,10 +96,10 @@ struct CatalogueRig : NetRig {
         };
         auto& c = channels.procs;
         for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreSelfGain, &c.StoreDOstate,
-                        &c.StoreAO, &c.StoreLightState})
+                        &c.StoreLightState})
             *s = storeOk;
-        for (auto* p : {&c.StorPrj, &c.StorAQPrj, &c.WriteClock_E, &c.WriteWeekDay_E, &c.WriteOrOutAQ, &c.SetAQType,
-                        &c.WriteAQDQ, &c.ClearCode, &c.CheckLight, &c.RunStop, &c.WriteAIWarning})
+        for (auto* p : {&c.StorPrj, &c.WriteClock_E, &c.WriteWeekDay_E, &c.ClearCode, &c.CheckLight, &c.RunStop,
+                        &c.WriteAIWarning})
             *p = sendsItself;
         auto& pg = window.w.pages.procs;
         pg.StoreSlaveInfo = storeOk;
@@ -126,6 +126,12 @@ struct CatalogueRig : NetRig {
 TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
     CatalogueRig r;
     r.choosePeer();
+    // The AQ zero/full points the write of job 18 sends (the device choice
+    // empties their boxes).
+    for (int k = 0; k < 16; ++k) {
+        r.f.txt_AQV[k].setText("0");
+        r.f.txt_AQM[k].setText("0");
+    }
     for (const JobCase& c : kJobs) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);
