@@ -5,6 +5,8 @@
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
+# QMXSETW_SCREENSHOT_SIM adds options of the simulated device, such as
+# "--aq-kinds 0,1,2,0,1,2,2,0".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,7 +17,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >
 cmake --build "$build" -j 4 --target qmxsetw qmxsim
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
-"$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+# shellcheck disable=SC2086  # the device's options are words on purpose
+"$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet ${QMXSETW_SCREENSHOT_SIM:-} \
+  >"$work/qmxsim.log" 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
