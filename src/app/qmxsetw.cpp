@@ -57,8 +57,9 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         };
         bool ok = true;
         auto shoot = [&](const QString& file) {
-            // Lay the page out before it is drawn.
-            QCoreApplication::processEvents();
+            // Lay the page out before it is drawn: nested layouts settle
+            // one level per round of events.
+            for (int round = 0; round < 8; ++round) QCoreApplication::processEvents();
             const QPixmap shot = program.mainView().grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;
