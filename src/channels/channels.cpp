@@ -23,7 +23,8 @@ Channels::Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& st
       shell_(shell),
       sys_(sys),
       log_(log),
-      aq_(engine, panel, state, main, images, log) {}
+      aq_(engine, panel, state, main, images, log),
+      tools_(engine, panel, state, log) {}
 
 // ===================================================================
 // Read requests of the read-back and the idle poll
@@ -392,9 +393,10 @@ void Channels::DistributeDIDO() {
 
 void Channels::DistributeLightState() {
     common::guarded(log_, "DistributeLightState(Form1)", [&] {
-        const common::ByteView lamps = common::slice(e_.state().NetRecvBuf, 12, 18);
-        for (std::size_t i = 0; i < 18; ++i) st_.LampState[i] = lamps[i];
+        // A short reply sets the lamps it holds; the first one missing ends
+        // the decode.
         for (std::size_t i = 0; i < 18; ++i) {
+            st_.LampState[i] = common::u8(e_.state().NetRecvBuf, 12 + i);
             if (st_.LampState[i] == 0) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::ButtonFace);
             else if (st_.LampState[i] == 1) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::Green);
         }
@@ -414,8 +416,12 @@ void Channels::decodeNetClock() {
 void Channels::decodeNetLeiCheck() { decodeLeiCheckRecord(f_, e_.state().NetRecvBuf, 12); }
 
 void Channels::decodeWeekDay() {
-    const std::int16_t day = common::i16le(e_.state().NetRecvBuf, 128);
-    f_.Combo_WeekDay.setListIndex(day - 1);
+    // A value the list refuses is logged here, so the pump resumes at once
+    // instead of waiting for the time-out.
+    common::guarded(log_, "wsckR_W_DataArrival(Form1)", [&] {
+        const std::int16_t day = common::i16le(e_.state().NetRecvBuf, 128);
+        f_.Combo_WeekDay.setListIndex(day - 1);
+    });
 }
 
 void Channels::ResetAQTypes() {

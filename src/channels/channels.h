@@ -15,6 +15,7 @@
 #include "channels/aq_outputs.h"
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
+#include "channels/device_tools.h"
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "images/images_state.h"
@@ -115,6 +116,8 @@ public:
     ChannelProcedures procs;
     // The analog outputs.
     AqOutputs& aq() { return aq_; }
+    // The lamps, the RAM test, the clock and the device's program.
+    DeviceTools& tools() { return tools_; }
 
     link::Engine& engine() { return e_; }
     ChannelsPanel& panel() { return f_; }
@@ -146,6 +149,7 @@ private:
     mainwin::SysInfoPanel& sys_;
     common::ErrorLog& log_;
     AqOutputs aq_;
+    DeviceTools tools_;
     // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
     int serialPollPhase_ = 0;
     // CircularRead's phase, the same on the network.
@@ -155,6 +159,9 @@ private:
 // Adds the channel services' job rows and reply rows to both tables and
 // subscribes their resets and follow-ups to the link's events.
 void registerChannels(link::Engine& engine, Channels& channels);
+// Fills the placeholders of the lamps, the RAM test, the clock and the
+// device's program, and wires their controls.
+void registerDeviceTools(Channels& channels);
 
 // The records that both links carry with the same layout, at serial frame
 // offset 3 or network datagram offset 12.

@@ -271,6 +271,15 @@ JobRow netRead(std::int16_t job, const char* name, StatusText status, std::int32
 StatusText text(const char* t) { return StatusText::of(t); }
 const StatusText none = StatusText::none();
 
+// The receive watchdog back at its normal time after the RAM test, answered
+// or not.
+void watchdogToNormal(link::Engine& e) {
+    auto& dog = e.panel().timMscon;
+    dog.setEnabled(false);
+    dog.setInterval(5000);
+    dog.setEnabled(true);
+}
+
 }  // namespace
 
 void registerChannels(link::Engine& e, Channels& c) {
@@ -323,6 +332,7 @@ void registerChannels(link::Engine& e, Channels& c) {
         r.watchdog = {8000, true};
         r.statusLast = true;
         r.after = [&c](Job&) { mainwin::ProgressStart(c.shell(), 9, true); };
+        r.alsoOnTimeout = [&e] { watchdogToNormal(e); };
         sj.add(std::move(r));
     }
     sj.add(serialRow(JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机运行并清除下位机指令命令"), 43, 7, 7,
@@ -384,10 +394,7 @@ void registerChannels(link::Engine& e, Channels& c) {
     e.addSerialReply(23, replyRow("读出小灯状态", Resume, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodeLamps(); }));
     e.addSerialReply(24, replyRow("写入小灯状态成功", Resume));
     e.addSerialReply(40, replyRow("读测试扩展RAM结束", Resume, PumpFirst, [&e, &c](Reply& r) {
-                         auto& dog = e.panel().timMscon;
-                         dog.setEnabled(false);
-                         dog.setInterval(5000);
-                         dog.setEnabled(true);
+                         watchdogToNormal(e);
                          decodes(c.procs, &ChannelProcedures::DistributeRAMCheck, "DistributeRAMCheck")(r);
                      }));
     e.addSerialReply(43, replyRow("写停止下位机运行并清空下位机程序命令成功", Resume));
@@ -435,6 +442,7 @@ void registerChannels(link::Engine& e, Channels& c) {
         JobRow r = netRead(NET_JOB_CHECK_RAM, "JOB_CHECK_RAM", text("正在测试扩展RAM"), 18, 8000);
         r.watchdog = {8000, true};
         r.after = [&c](Job&) { mainwin::ProgressStart(c.shell(), 9, true); };
+        r.alsoOnTimeout = [&e] { watchdogToNormal(e); };
         nj.add(std::move(r));
     }
     nj.add(netRow(NET_JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机指令运行并清除指令命令"), U, 22, Builder,
@@ -503,10 +511,7 @@ void registerChannels(link::Engine& e, Channels& c) {
                                    [&c](Reply&) { c.DistributeDIDO(); }));
     e.addNetReadReply(U, 18, replyRow("测试RAM结束", Resume, ReplyOrder::TextDecodePump, [&e, &c](Reply& r) {
                           trapped(c.log(), c.procs, &ChannelProcedures::DistributeRAMCheck, "DistributeRAMCheck")(r);
-                          auto& dog = e.panel().timMscon;
-                          dog.setEnabled(false);
-                          dog.setInterval(5000);
-                          dog.setEnabled(true);
+                          watchdogToNormal(e);
                       }));
     e.addNetReadReply(U, 20, replyRow("读AI上下限报警状态成功", Resume, ReplyOrder::TextDecodePump,
                                    trapped(c.log(), c.procs, &ChannelProcedures::DistributeAIWarning, "DistributeAIWarning")));
@@ -589,6 +594,7 @@ void registerChannels(link::Engine& e, Channels& c) {
     });
 
     registerAqOutputs(e, c.aq());
+    registerDeviceTools(c);
 }
 
 }  // namespace qmx::channels

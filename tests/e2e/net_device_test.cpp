@@ -140,7 +140,9 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     EXPECT_EQ(r.f.prjTxt[3].text(), "-42");
     EXPECT_EQ(r.f.txt_LeiCkeck[2].text(), "77");
     EXPECT_EQ(r.f.LightState[4].backColor(), ui::colors::Green);
-    EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 3);
+    // The week day is read before the date, which then selects its own
+    // (2024-03-05, a Tuesday).
+    EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 1);
     EXPECT_EQ(r.f.clkDate.year(), 2024);
     EXPECT_EQ(r.f.txt_MAC[1].text(), "FC");
     EXPECT_EQ(r.f.txtGate[0].text(), "127");
