@@ -6,7 +6,8 @@
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
 # QMXSETW_SCREENSHOT_SIM adds options of the simulated device, such as
-# "--aq-kinds 0,1,2,0,1,2,2,0".
+# "--aq-kinds 0,1,2,0,1,2,2,0". QMXSETW_SCREENSHOT_PRESS (default StartRun)
+# presses buttons one after the other, such as "StartRun,bt_CheckRAM".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,7 +31,7 @@ done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
-QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS=StartRun \
+QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-StartRun}" \
   QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

@@ -8,7 +8,8 @@
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
 // program; QMXSETW_SCREENSHOT_PRESS=name presses that button of the main
-// window first (StartRun: the picture shows a device that answered).
+// window first (StartRun: the picture shows a device that answered), and
+// a list "StartRun,bt_CheckRAM" presses them one after the other.
 // QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
 // window left it; a page's title or number (1 for the first), that page;
 // "all", the page in view as file.png and then every page as file-1.png,
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,12 +40,18 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    const std::string press = env("QMXSETW_SCREENSHOT_PRESS");
-    if (!press.empty())
-        QTimer::singleShot(300, [&program, press] {
+    // Buttons to press, separated by commas, 2.5 s apart.
+    const std::string presses = env("QMXSETW_SCREENSHOT_PRESS");
+    int at = 300;
+    for (std::size_t from = 0; from < presses.size(); at += 2500) {
+        const std::size_t comma = std::min(presses.find(',', from), presses.size());
+        const std::string press = presses.substr(from, comma - from);
+        from = comma + 1;
+        QTimer::singleShot(at, [&program, press] {
             if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(press))) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
+    }
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     QTimer::singleShot(delay, [&program, path, tab] {
         QTabWidget* tabs = program.mainView().tabs();

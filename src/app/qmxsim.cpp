@@ -40,6 +40,8 @@ const char* kUsage =
     "  --announce-ms N        announcement interval (default 3000)\n"
     "  --no-announce          send no announcements\n"
     "  --aq-kinds K,K,...     kinds of the analog outputs 0 to 7 (0 voltage, 1 current, 2 switch)\n"
+    "  --lamps L,L,...        states of the lamps 0 to 17 (0 off, 1 on, others kept)\n"
+    "  --ram-result N         the RAM test's answer (0 to 255)\n"
     "  --fault WHAT           serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]\n"
     "                         KIND: delay:MS drop late[:MS] split[:N[:GAP]] badcrc short[:N]\n"
     "                               other[:IP:PORT]   (repeatable)\n"
@@ -57,6 +59,8 @@ struct Options {
     Millis announceMs = 3000;
     std::vector<std::string> faults;
     std::vector<long> aqKinds;
+    std::vector<long> lamps;
+    long ramResult = -1;
 };
 
 long number(const std::string& text, int base, long lo, long hi, const char* what) {
@@ -140,6 +144,12 @@ Options parse(int argc, char** argv) {
             if (kinds.size() > 8) throw std::invalid_argument("more than 8 AQ kinds");
             for (const auto& k : kinds) o.aqKinds.push_back(number(k, 10, 0, 255, "AQ kind"));
         }
+        else if (a == "--lamps") {
+            const auto lamps = split(need(i), ',');
+            if (lamps.size() > 18) throw std::invalid_argument("more than 18 lamps");
+            for (const auto& l : lamps) o.lamps.push_back(number(l, 10, 0, 255, "lamp"));
+        }
+        else if (a == "--ram-result") o.ramResult = number(need(i), 10, 0, 255, "RAM result");
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
@@ -159,6 +169,8 @@ void configure(SimDevice& dev, const Options& o) {
     if (!o.deviceId.empty()) s.setDeviceId(o.deviceId);
     if (!o.pdTag.empty()) s.setPdTag(platform::utf8ToCp936(o.pdTag));
     for (std::size_t i = 0; i < o.aqKinds.size(); ++i) s.aqType[i] = static_cast<std::uint8_t>(o.aqKinds[i]);
+    for (std::size_t i = 0; i < o.lamps.size(); ++i) s.lamps[i] = static_cast<std::uint8_t>(o.lamps[i]);
+    if (o.ramResult != -1) s.ramTestResult = static_cast<std::uint8_t>(o.ramResult);
     for (const auto& f : o.faults) applyFault(dev, f);
 }
 

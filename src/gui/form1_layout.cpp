@@ -178,25 +178,26 @@ std::vector<Box> aqPage() {
 }
 
 std::vector<Box> ioPage() {
+    // The lamp buttons as the board holds them: slaves 1 to 8 and the run
+    // lamp above, slaves 9 to 16 and the Ethernet speed lamp below.
     return {
         Box::titled("灯板/DIDO/RAM 测试区域",
                     {
                         layout::strip({"=DI0", "shpDI(0)", "=DI1", "shpDI(1)", "=DI2", "shpDI(2)", "Label35(6)",
                                        "shpDI(3)", "cmdDO(0..1)"}),
-                        {"LightState(0..5)"},
-                        {"LightState(6..11)"},
-                        {"LightState(12..17)"},
-                        {"cmdCheckLight", "cmdStopCheck", "bt_CheckRAM"},
-                        layout::strip({"=RAM灯", "ram_sap(0..7)"}),
+                        layout::strip({"LightState(0..7)", "LightState(16)"}),
+                        layout::strip({"LightState(8..15)", "LightState(17)"}),
+                        layout::strip({"cmdCheckLight", "cmdStopCheck"}),
+                        layout::strip({"bt_CheckRAM", "=RAM灯", "ram_sap(0..7)"}),
                     })
             .at(0, 0, 2, 1),
         Box::titled("实时时钟", {
                                     {"=日期", "clkDate", "=时间", "clkTime"},
                                     {"=星期", "Combo_WeekDay"},
-                                    {"cmdWrclock", "cmdReclock", "cmdNowclock"},
+                                    {"cmdReclock", "cmdWrclock", "cmdNowclock"},
                                 })
             .at(0, 1),
-        Box::titled("功能区", {{"bt_RunStop", "cmdClearCode"}}).at(1, 1),
+        Box::titled("功能区", {{"=强制运行", "bt_RunStop", "cmdClearCode"}}).at(1, 1),
     };
 }
 
@@ -224,6 +225,7 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
     };
     l.hints.dateOnly = {"datePicker", "clkDate"};
     l.hints.timeOnly = {"timePicker", "clkTime"};
+    l.hints.lampByBackColor = {"ram_sap"};
     // The longest text each box is given to show: counters and fields at
     // the extremes of their types, the longest model and status texts.
     const std::string i16 = "-32768", u16 = "65535", byte = "255", i32 = "-2147483648";

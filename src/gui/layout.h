@@ -124,6 +124,9 @@ struct Hints {
     // Notes on list items, by list name: the tooltip of each item and the
     // "&name" cell beside the list.
     std::map<std::string, std::function<std::string(const std::string& item)>> annotate;
+    // Shapes the program paints through their back colour rather than their
+    // fill: the lamp shows that colour.
+    std::set<std::string> lampByBackColor;
 };
 
 // A key of the window that starts work on a page: pressing it brings that
