@@ -7,23 +7,12 @@
 
 #include <algorithm>
 
-#include "aq_rig.h"
+#include "device_rig.h"
 
 namespace qmx::channels::testing {
 namespace {
 
-using link::testing::LinkRig;
-
 const ui::Color kGreen = ui::Color::rgb(0, 255, 0);
-
-// The procedures the read-back reaches that other parts have not built yet
-// are quiet stand-ins here.
-void quietStandIns(app::Form1& w) {
-    w.pages.procs.ShowZigbeeTest = [](bool) {};
-    w.pages.procs.ShowZigbeeParam = [] {};
-    w.channels.procs.DistributeAIWarning = [] {};
-    w.channels.procs.DistributeAIMixZeroFull = [] {};
-}
 
 // A device with switch outputs on channels 0 to 2, current outputs on 4
 // and 6, the switch mask A5 and a few zero/full points.
@@ -50,32 +39,9 @@ void expectMixedDeviceShown(mainwin::Form1Controls& f, const channels::ChannelsS
     EXPECT_EQ(f.txt_AQM[11].text(), "32.767");
 }
 
-struct SerialAqRig : LinkRig {
-    SerialAqRig() {
-        quietStandIns(window.w);
-        window.w.shell.InitialComboBox();
-        f.show();
-        mixedDevice(dev.state());
-    }
-    bool idle() { return st.MainChannel.JobTop == 0 && f.Timer1.enabled() && !f.Timer2.enabled(); }
-    void settle() {
-        ASSERT_TRUE(runUntil([&] { return idle(); }, 60000));
-        run(1000);
-    }
-    // The serial commands after the `n`th one.
-    std::vector<int> commandsFrom(std::size_t n) const {
-        const auto c = commands();
-        return n < c.size() ? std::vector<int>(c.begin() + static_cast<long>(n), c.end()) : std::vector<int>{};
-    }
-    // The polls (9 and 13) left out.
-    static std::vector<int> withoutPolls(std::vector<int> c) {
-        std::erase_if(c, [](int x) { return x == 9 || x == 13; });
-        return c;
-    }
-};
 
 TEST(AqSerialEndToEnd, StartReadsTheKindsThenTheZeroFullAndSwitchStates) {
-    SerialAqRig r;
+    SerialDeviceRig r{mixedDevice};
     r.link.StartRun_Click();
     r.settle();
     const auto c = r.commands();
@@ -89,7 +55,7 @@ TEST(AqSerialEndToEnd, StartReadsTheKindsThenTheZeroFullAndSwitchStates) {
 }
 
 TEST(AqSerialEndToEnd, UnionWriteSwitchPressAndOutputWrite) {
-    SerialAqRig r;
+    SerialDeviceRig r{mixedDevice};
     r.link.StartRun_Click();
     r.settle();
 
@@ -102,7 +68,7 @@ TEST(AqSerialEndToEnd, UnionWriteSwitchPressAndOutputWrite) {
     EXPECT_TRUE(r.f.OpAqSingle.value());
     r.settle();
     EXPECT_EQ(r.dev.state().aqType, (std::array<std::uint8_t, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(SerialAqRig::withoutPolls(r.commandsFrom(n)), (std::vector<int>{38, 35, 42, 39, 35, 42}));
+    EXPECT_EQ(SerialDeviceRig::withoutPolls(r.commandsFrom(n)), (std::vector<int>{38, 35, 42, 39, 35, 42}));
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(r.f.lbl_unit0[i].caption(), "mA");
         EXPECT_FALSE(r.f.cmdDQ3[i].enabled());
@@ -136,7 +102,7 @@ TEST(AqSerialEndToEnd, UnionWriteSwitchPressAndOutputWrite) {
 }
 
 TEST(AqSerialEndToEnd, ZeroFullOutputDrivesAndWriteStores) {
-    SerialAqRig r;
+    SerialDeviceRig r{mixedDevice};
     r.link.StartRun_Click();
     r.settle();
     // The boxes hold what the device sent; "输出满度" drives the zero
@@ -156,48 +122,9 @@ TEST(AqSerialEndToEnd, ZeroFullOutputDrivesAndWriteStores) {
 
 // ---------------------------------------------------------------- network
 
-struct NetAqRig {
-    link::testing::TempCwd cwd;
-    platform::VirtualLoop loop;
-    platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
-    common::ErrorLog log{link::testing::fixedTime};
-    platform::SerialPort comm1{loop};
-    link::testing::Window window{loop, dialogs, log, st, comm1, [](int) { return std::string(); },
-                                 link::testing::loopbackConfig()};
-    mainwin::Form1Controls& f = window.w.controls;
-    link::Engine& link = window.w.link;
-    sim::SimDevice dev{loop};
-
-    NetAqRig() {
-        quietStandIns(window.w);
-        window.w.shell.InitialComboBox();
-        f.show();
-        mixedDevice(dev.state());
-        link::testing::chooseLink(f, 1);
-        dev.serveUdp({"127.0.0.4", 0});
-        link.StartRun_Click();
-        dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-        EXPECT_TRUE(loop.runUntil([&] { return f.cmbDevice.listCount() == 1; }, 10000));
-        f.cmbDevice.setListIndex(0);
-        settle();
-    }
-    bool idle() { return st.MainChannel.JobTop == 0 && f.Timer1.enabled() && !f.Timer2.enabled(); }
-    void settle() {
-        ASSERT_TRUE(loop.runUntil([&] { return idle(); }, 60000));
-        loop.runFor(1500);
-    }
-    std::vector<std::string> reads() const {
-        std::vector<std::string> out;
-        for (const auto& e : dev.log())
-            if (!e.write && e.object == 10003 && e.subindex != 9 && e.subindex != 13)
-                out.push_back(std::to_string(e.subindex));
-        return out;
-    }
-};
 
 TEST(AqNetEndToEnd, DeviceChoiceReadsTheKindsThenTheZeroFullAndSwitchStates) {
-    NetAqRig r;
+    NetDeviceRig r{mixedDevice};
     const auto reads = r.reads();
     const auto at = std::find(reads.begin(), reads.end(), "17");
     ASSERT_NE(at, reads.end());
