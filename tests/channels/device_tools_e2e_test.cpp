@@ -60,6 +60,35 @@ TEST(RamEndToEnd, NetworkAnswerAfterThreeSecondsAndNoAnswer) {
     EXPECT_EQ(r.f.timMscon.interval(), 5000);
 }
 
+// A clock the device keeps at an impossible date, and a week day the list
+// cannot show: each costs one log line and the pump goes on.
+TEST(ClockEndToEnd, ImpossibleValuesOnBothLinks) {
+    {
+        SerialDeviceRig r;
+        r.link.StartRun_Click();
+        r.settle();
+        const auto before = r.logTags().size();
+        r.dev.state().clock.month = 13;
+        ASSERT_TRUE(r.f.cmdReclock.press());
+        r.settle();
+        EXPECT_EQ(r.logTags().size(), before + 1);
+        EXPECT_EQ(r.f.clkDate.month(), 3);
+    }
+    {
+        NetDeviceRig r;
+        ASSERT_TRUE(logTagsHere().empty());
+        r.dev.state().setWeekDay(9);
+        r.window.w.channels.tools().cmdReclock_Click();
+        // Read 107 answered: the pump resumes at once, long before its
+        // 3 s time-out, and reads the date.
+        const auto start = r.loop.now();
+        ASSERT_TRUE(r.loop.runUntil([&] { return r.f.Text2.text() == "读实时时钟成功"; }, 2000));
+        EXPECT_LT(r.loop.now() - start, 2000);
+        EXPECT_EQ(logTagsHere().size(), 1u);
+        EXPECT_NE(r.f.Text2.text(), "通讯超时");
+    }
+}
+
 // The run/stop bytes the device received, in order.
 std::vector<int> runStopBytes(const sim::SimDevice& dev) {
     std::vector<int> out;

@@ -1,6 +1,7 @@
 #include "sim/device_state.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "sim/wire.h"
 
@@ -207,6 +208,25 @@ void applyClock(DeviceState& s, ByteView b, bool withWeekDay) {
     s.clock.minute = u8(b, 5);
     s.clock.second = u8(b, 6);
     if (withWeekDay) s.setWeekDay(u8(b, 7));
+}
+
+void normaliseClock(Clock& c) {
+    std::tm t{};
+    t.tm_year = c.year - 1900;
+    t.tm_mon = c.month - 1;
+    t.tm_mday = c.day;
+    t.tm_hour = c.hour;
+    t.tm_min = c.minute;
+    t.tm_sec = c.second;
+    const std::time_t at = timegm(&t);
+    std::tm n{};
+    gmtime_r(&at, &n);
+    c.year = static_cast<std::uint16_t>(n.tm_year + 1900);
+    c.month = static_cast<std::uint8_t>(n.tm_mon + 1);
+    c.day = static_cast<std::uint8_t>(n.tm_mday);
+    c.hour = static_cast<std::uint8_t>(n.tm_hour);
+    c.minute = static_cast<std::uint8_t>(n.tm_min);
+    c.second = static_cast<std::uint8_t>(n.tm_sec);
 }
 
 Bytes encodeAiWarning(const DeviceState& s) {

@@ -117,6 +117,11 @@ struct DeviceState {
 
     // Device services.
     std::uint8_t ramTestResult = 0;
+    // The serial clock write answers with the device's own time, brought
+    // into range as its clock would run on (month 13 is January of the next
+    // year), instead of echoing the request. Stored values stay as written
+    // otherwise, impossible ones included.
+    bool clockWriteAnswersOwnTime = false;
     std::uint8_t zigbeeTestResult = 0;
     std::uint16_t firmwareBlockCount = 0;
     Bytes firmware;  // blocks received since the last start of an update
@@ -143,6 +148,8 @@ std::string checkSysInfoGuards(ByteView block);
 Bytes encodeDiDo(const DeviceState& s);  // 19 or 20 bytes (battery)
 Bytes encodeClock(const DeviceState& s, bool withWeekDay);
 void applyClock(DeviceState& s, ByteView block, bool withWeekDay);
+// The clock brought into range as a running clock would carry it over.
+void normaliseClock(Clock& c);
 Bytes encodeAiWarning(const DeviceState& s);  // 33 bytes
 void applyAiLimits(DeviceState& s, ByteView block);  // 32 bytes
 Bytes encodeAqZeroFull(const DeviceState& s);  // 64 bytes
