@@ -28,6 +28,9 @@ struct ChannelsState : common::AIZeroFull {
     // thousandths.
     std::array<double, 8> AOSet{};
     std::uint8_t SelfCalMode = 0;
+    // The payload of the self-offset request by its own command; nothing
+    // sets it.
+    std::uint8_t SelfOffsetByte = 0;
     std::int16_t ColdCalValue = 0;
     std::uint8_t ZFMode = 0;
     std::uint8_t ZFCursor = 0;

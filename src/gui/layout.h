@@ -116,6 +116,9 @@ struct Page {
 struct Hints {
     // Date/time pickers showing only the date or only the time.
     std::set<std::string> dateOnly, timeOnly;
+    // Shapes whose fill is transparent, so that the lamp shows their back
+    // colour (the program paints them through it) instead of the fill.
+    std::set<std::string> backColorLamps;
     // The longest texts a text box (every element of an array) must show
     // whole, in the box's own font: the box keeps to the width of the
     // widest. A box without any gets room for ten digits and may grow
@@ -124,9 +127,6 @@ struct Hints {
     // Notes on list items, by list name: the tooltip of each item and the
     // "&name" cell beside the list.
     std::map<std::string, std::function<std::string(const std::string& item)>> annotate;
-    // Shapes the program paints through their back colour rather than their
-    // fill: the lamp shows that colour.
-    std::set<std::string> lampByBackColor;
 };
 
 // A key of the window that starts work on a page: pressing it brings that

@@ -20,7 +20,6 @@ using Prepare = std::function<void(sim::DeviceState&)>;
 inline void quietStandIns(app::Form1& w) {
     w.pages.procs.ShowZigbeeTest = [](bool) {};
     w.pages.procs.ShowZigbeeParam = [] {};
-    w.channels.procs.DistributeAIWarning = [] {};
     w.channels.procs.DistributeAIMixZeroFull = [] {};
 }
 

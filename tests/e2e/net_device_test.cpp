@@ -31,14 +31,12 @@ struct NetDeviceRig {
     std::vector<std::unique_ptr<sim::SimDevice>> devices;
     // Decoders of the channel services and the ZigBee page, which the
     // read-back reaches and which are not built yet: counted here.
-    int alarms = 0, zigbee = 0;
+    int zigbee = 0;
 
     NetDeviceRig() {
         auto& pg = window.w.pages.procs;
         pg.ShowZigbeeTest = [](bool) {};
         pg.ShowZigbeeParam = [this] { ++zigbee; };
-        auto& ch = window.w.channels.procs;
-        ch.DistributeAIWarning = [this] { ++alarms; };
         sw.hooks.bt_WriteAQType_Click = [] {};
         sw.hooks.Command3_Click = [] {};
         f.load();
@@ -113,6 +111,8 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     s.prjval[3] = -42;
     s.innerCal[2] = 77;
     s.lamps[4] = 1;
+    s.aiAlarm = 0x04;
+    s.aiDown[2] = -300;
     s.setWeekDay(4);
     r.choose(0);
 
@@ -149,7 +149,9 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     EXPECT_EQ(r.f.txt_HardAddr.text(), "1");
     EXPECT_EQ(r.f.ComboType2[0].listIndex(), 0);
     EXPECT_EQ(r.f.lbl_unit0[0].caption(), "V");
-    EXPECT_EQ(r.alarms, 1);
+    EXPECT_EQ(r.f.txt_AIDown[2].text(), "-300");
+    EXPECT_EQ(r.f.sapAI[2].backColor(), ui::colors::Red);
+    EXPECT_EQ(r.f.sapAI[1].backColor(), ui::colors::White);
     EXPECT_EQ(r.zigbee, 1);
     EXPECT_EQ(r.f.Text4.text(), std::to_string(r.st.NetReplyCount));
     EXPECT_TRUE(r.logTags().empty()) << ::testing::PrintToString(r.logTags());

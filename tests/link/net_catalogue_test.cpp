@@ -95,11 +95,9 @@ struct CatalogueRig : NetRig {
             net.WriteCmd();
         };
         auto& c = channels.procs;
-        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreSelfGain, &c.StoreDOstate,
-                        &c.StoreLightState})
+        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreDOstate, &c.StoreLightState})
             *s = storeOk;
-        for (auto* p : {&c.StorPrj, &c.WriteClock_E, &c.WriteWeekDay_E, &c.ClearCode, &c.CheckLight, &c.RunStop,
-                        &c.WriteAIWarning})
+        for (auto* p : {&c.WriteClock_E, &c.WriteWeekDay_E, &c.ClearCode, &c.CheckLight, &c.RunStop})
             *p = sendsItself;
         auto& pg = window.w.pages.procs;
         pg.StoreSlaveInfo = storeOk;
@@ -132,6 +130,9 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
         r.f.txt_AQV[k].setText("0");
         r.f.txt_AQM[k].setText("0");
     }
+    // The engineering values the write checks (the device choice empties
+    // their boxes).
+    for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
     for (const JobCase& c : kJobs) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);

@@ -18,7 +18,7 @@ const std::string kGreen = "RGB(0,255,0)";
 struct ReadRig : SysRig {
     ReadRig() {
         auto& c = w.channels.procs;
-        for (auto* p : {&c.DistributeAIWarning, &c.DistributeAIMixZeroFull, &w.pages.procs.ShowZigbeeParam})
+        for (auto* p : {&c.DistributeAIMixZeroFull, &w.pages.procs.ShowZigbeeParam})
             *p = [] {};
     }
 
