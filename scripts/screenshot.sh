@@ -14,6 +14,8 @@
 # QMXSETW_SCREENSHOT_KEYS releases keys on the main window before the
 # picture (codes, comma separated: "119,39,39,39" is F8 and three times
 # Right).
+# QMXSETW_SCREENSHOT_PRESS (default StartRun) presses buttons one after the
+# other, such as "StartRun bt_CheckRAM".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -51,9 +53,9 @@ done
 mkdir -p "$(dirname "$out")"
 cd "$work"
 if [ "$link" = serial ]; then
-  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS=StartRun
+  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-StartRun}"
 else
-  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="optComm(1) StartRun" QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
+  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-optComm(1) StartRun}" QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
 fi
 QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
   QMXSETW_SCREENSHOT_KEYS="${QMXSETW_SCREENSHOT_KEYS:-}" \

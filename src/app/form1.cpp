@@ -14,7 +14,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
              std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
     : controls(loop),
       link(loop, state, controls, dialogs, log, comm1, std::move(comPath), std::move(netConfig)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
+      shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
       sysinfo(state, controls, dialogs, log, link),
       syswrite(state, controls, dialogs, log, link),
       channels(link, controls, state, state, state, controls, controls, log),
@@ -51,6 +51,9 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     h.cmdZFCancel_Click = [this] { channels.cmdZFCancel_Click(); };
     syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    // "初始化" reads the window's own clock.
+    channels.tools().localNow = localNow;
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };

@@ -8,8 +8,10 @@
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
 // program; QMXSETW_SCREENSHOT_PRESS names buttons of the main window to
-// press first, blank-separated and 300 ms apart, an element of a control
-// array as name(index) ("optComm(1) StartRun": the network link started);
+// press first, separated by blanks or commas, the first after 300 ms and
+// each further one 2.5 s later so that what the one before started has
+// answered, an element of a control array as name(index) ("optComm(1)
+// StartRun": the network link started; "StartRun bt_CheckRAM");
 // QMXSETW_SCREENSHOT_DEVICE=address picks that device from the device list
 // once it is announced.
 // QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
@@ -26,6 +28,7 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -46,10 +49,12 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    std::istringstream presses(env("QMXSETW_SCREENSHOT_PRESS"));
-    int at = 0;
+    std::string pressList = env("QMXSETW_SCREENSHOT_PRESS");
+    std::replace(pressList.begin(), pressList.end(), ',', ' ');
+    std::istringstream presses(pressList);
+    int at = -2200;
     for (std::string press; presses >> press;) {
-        at += 300;
+        at += 2500;
         QTimer::singleShot(at, [&program, press] {
             std::string name = press;
             int index = -1;
@@ -96,8 +101,9 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         };
         bool ok = true;
         auto shoot = [&](const QString& file) {
-            // Lay the page out before it is drawn.
-            QCoreApplication::processEvents();
+            // Lay the page out before it is drawn: nested layouts settle
+            // one level per round of events.
+            for (int round = 0; round < 8; ++round) QCoreApplication::processEvents();
             const QPixmap shot = program.mainView().grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;

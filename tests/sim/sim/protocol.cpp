@@ -235,7 +235,13 @@ void addDefaultSerialCommands(DeviceModel& m) {
     m.addSerial(echoRow(17, "write engineering values", 29, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
     m.addSerial(readRow(18, "read engineering values", 29, [](const DeviceState& s) { return packI16(s.prjval); }));
     m.addSerial(readRow(19, "read clock", 15, [](const DeviceState& s) { return encodeClock(s, true); }));
-    m.addSerial(echoRow(20, "write clock", 15, [](DeviceState& s, ByteView p) { applyClock(s, p, true); }));
+    m.addSerial({20, "write clock", {15}, 15, [](DeviceModel& dm, ByteView p) {
+                     DeviceState& s = dm.state();
+                     applyClock(s, p, true);
+                     if (!s.clockWriteAnswersOwnTime) return Outcome::reply(echo(p), "stored");
+                     normaliseClock(s.clock);
+                     return Outcome::reply(encodeClock(s, true), "stored, answered with the device's time");
+                 }});
     m.addSerial(readRow(21, "read DeviceID and PD_Tag", 71,
                         [](const DeviceState& s) { return Bytes(s.deviceTag.begin(), s.deviceTag.begin() + 64); }));
     m.addSerial(echoRow(22, "write DeviceID and PD_Tag", 71, [](DeviceState& s, ByteView p) {
