@@ -40,6 +40,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
         if (controls.StartRun.onClick) controls.StartRun.onClick();
     };
     h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    registerPageWindows(shell.windows, pages.windows);
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };
@@ -55,6 +56,14 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     pages::registerPages(link, pages);
     images::registerImages(link, images);
     aqstation::registerStation(link, station);
+}
+
+// The parameter pages join the windows that the main window unloads when
+// it closes and that the front end draws.
+void registerPageWindows(mainwin::SecondaryWindows& w, pages::PageWindows& p) {
+    w.Form_Ctrl = &p.ctrl;
+    w.Form_SM = &p.sm;
+    w.Form_Resend_Slave = &p.resendSlave;
 }
 
 link::SeedList serialSeed() {

@@ -1,0 +1,33 @@
+#pragma once
+// The parameter pages' windows, one instance of each for the whole run, and
+// the main window's buttons that open them. Each opener calls its page's
+// read click (under the page's own trap, so a refused push is one log line)
+// and then shows the page modeless.
+#include "link/engine.h"
+#include "pages/ctrl_page.h"
+#include "pages/pages_panel.h"
+#include "pages/pages_state.h"
+#include "pages/resend_slave_page.h"
+#include "pages/sm_page.h"
+
+namespace qmx::pages {
+
+struct PageProcedures;
+
+class PageWindows {
+public:
+    // Fills the pages' procedures that the rows call and wires the openers.
+    PageWindows(link::Engine& engine, PagesPanel& panel, PagesState& state, PageProcedures& procs);
+    PageWindows(const PageWindows&) = delete;
+    PageWindows& operator=(const PageWindows&) = delete;
+
+    Form_Ctrl ctrl;
+    Form_SM sm;
+    Form_Resend_Slave resendSlave;
+
+    // The openers of the main window.
+    void bt_Ctrl_Click();
+    void bt_SM_Click();
+};
+
+}  // namespace qmx::pages
