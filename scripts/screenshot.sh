@@ -5,6 +5,10 @@
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
+# QMXSETW_SCREENSHOT_OPEN opens another window after the start and pictures
+# it instead: the buttons to press, in turn ("bt_Ctrl", or
+# "bt_Resend,Form_Resend.bt_resendSlave"), and QMXSETW_SCREENSHOT_WINDOW the
+# window to picture (Form_Ctrl, Form_SM, ...).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,7 +30,12 @@ done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
-QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS=StartRun \
-  QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+open="${QMXSETW_SCREENSHOT_OPEN:-}"
+window="${QMXSETW_SCREENSHOT_WINDOW:-}"
+tab_default=all
+[ -n "$window" ] && tab_default=""
+QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS="StartRun${open:+,$open}" \
+  QMXSETW_SCREENSHOT_WINDOW="$window" \
+  QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-$tab_default}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

@@ -8,11 +8,15 @@
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
 // program; QMXSETW_SCREENSHOT_PRESS=name presses that button of the main
-// window first (StartRun: the picture shows a device that answered).
-// QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
-// window left it; a page's title or number (1 for the first), that page;
-// "all", the page in view as file.png and then every page as file-1.png,
-// file-2.png, ...
+// window first (StartRun: the picture shows a device that answered); a
+// list "StartRun,bt_Ctrl" presses them in turn, 1.5 s apart, and
+// "Form_Resend.bt_resendSlave" names a button of another window (opened
+// first when it is not).
+// QMXSETW_SCREENSHOT_WINDOW=Form_Ctrl pictures that window instead of the
+// main window. QMXSETW_SCREENSHOT_TAB picks the main window's page: unset,
+// the page in view as the window left it; a page's title or number (1 for
+// the first), that page; "all", the page in view as file.png and then every
+// page as file-1.png, file-2.png, ...
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
@@ -33,20 +38,47 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+std::vector<std::string> split(const std::string& list) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < list.size()) {
+        const std::size_t comma = list.find(',', from);
+        const std::size_t end = comma == std::string::npos ? list.size() : comma;
+        if (end > from) out.push_back(list.substr(from, end - from));
+        from = end + 1;
+    }
+    return out;
+}
+
 void scheduleScreenshot(qmx::app::SetwProgram& program) {
     const std::string path = env("QMXSETW_SCREENSHOT");
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    const std::string press = env("QMXSETW_SCREENSHOT_PRESS");
-    if (!press.empty())
-        QTimer::singleShot(300, [&program, press] {
-            if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(press))) b->click();
+    int at = 300;
+    for (const std::string& press : split(env("QMXSETW_SCREENSHOT_PRESS"))) {
+        QTimer::singleShot(at, [&program, press] {
+            const auto dot = press.find('.');
+            qmx::gui::FormView* view =
+                dot == std::string::npos ? &program.mainView() : program.viewOf(press.substr(0, dot));
+            const std::string name = dot == std::string::npos ? press : press.substr(dot + 1);
+            // A button of another window is pressed with that window open.
+            if (view && dot != std::string::npos && !view->form().visible()) view->form().show();
+            if (auto* b = view ? qobject_cast<QPushButton*>(view->widgetFor(name)) : nullptr) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
+        at += 1500;
+    }
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
-    QTimer::singleShot(delay, [&program, path, tab] {
-        QTabWidget* tabs = program.mainView().tabs();
+    const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
+    QTimer::singleShot(delay, [&program, path, tab, window] {
+        qmx::gui::FormView* view = window.empty() ? &program.mainView() : program.viewOf(window);
+        if (!view) {
+            std::fprintf(stderr, "qmxsetw: no window %s\n", window.c_str());
+            QCoreApplication::exit(1);
+            return;
+        }
+        QTabWidget* tabs = view->tabs();
         auto fileFor = [&](int page) {
             QString file = QString::fromStdString(path);
             if (page > 0) {
@@ -59,7 +91,7 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         auto shoot = [&](const QString& file) {
             // Lay the page out before it is drawn.
             QCoreApplication::processEvents();
-            const QPixmap shot = program.mainView().grab();
+            const QPixmap shot = view->grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;
             std::fprintf(saved ? stdout : stderr, "%s %s (%dx%d, page \"%s\")\n",

@@ -92,6 +92,11 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
                 if (QWidget* w = widgetFor(*a); w && pageOf(w) == page) giveKeyboard(w);
         });
 
+    if (layout && layout->fixedSize) {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        this->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
     form_.onPropertyChanged = [this](ui::Form&, std::string_view p) {
         ++pushing_;
         pushForm(p);
@@ -203,7 +208,9 @@ void FormView::build(const layout::WindowLayout& l) {
         s->setWidget(content);
         return s;
     };
-    if (built.size() == 1) {
+    if (built.size() == 1 && l.fixedSize) {
+        top->addWidget(built.front().second, 1);
+    } else if (built.size() == 1) {
         top->addWidget(scrolled(built.front().second), 1);
     } else if (!built.empty()) {
         tabs_ = new QTabWidget;

@@ -144,6 +144,10 @@ struct WindowLayout {
     std::vector<KeyPage> keyPages;
     // Initial size in pixels; 0 lets Qt choose.
     int width = 0, height = 0;
+    // A window with a fixed border: it keeps the size its contents need,
+    // has no minimise or maximise button, and its single page is not
+    // scrolled.
+    bool fixedSize = false;
 };
 
 // A parsed cell.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gui/bindings.h"
+#include "gui/page_layouts.h"
 #include "main_window_rig.h"
 
 namespace qmx::app {
@@ -372,6 +373,72 @@ TEST_F(MainWindowTest, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
     // The display captions the channel buttons: they take the caption.
     EXPECT_EQ(view.widgetFor("cmdChnlEnable", 3)->accessibleName().toStdString(), "Enabled");
     walk("with the device shown");
+}
+
+// Each parameter page as its opener shows it after a read: a window of its
+// own with a fixed border that fits the screen, every control placed, every
+// box wide enough for the longest text its field can hold, and the boxes
+// the page never writes disabled.
+TEST_F(MainWindowTest, EachParameterPageOpensInAFixedWindowThatFitsTheScreen) {
+    program->show();
+    ASSERT_TRUE(startSerialLink());
+    auto& f = program->form1().controls;
+    auto& pages = program->form1().pages.windows;
+    struct Page {
+        ui::Form& form;
+        std::function<void()> open;
+        const char* caption;
+        const char* readText;
+    };
+    const Page list[] = {
+        {pages.ctrl, [&] { QTest::mouseClick(qt<QPushButton>("bt_Ctrl"), Qt::LeftButton); }, "控制信息",
+         "读取控制参数成功"},
+        {pages.sm, [&] { QTest::mouseClick(qt<QPushButton>("bt_SM"), Qt::LeftButton); }, "SM区信息", "读取SM区数据成功"},
+        {pages.resendSlave,
+         [&] {
+             pages.resendSlave.bt_readSlave_Click();
+             pages.resendSlave.show();
+         },
+         "从设备转发映射表", "读取从设备转发参数成功"},
+    };
+    for (const Page& p : list) {
+        SCOPED_TRACE(p.form.name());
+        p.open();
+        ASSERT_TRUE(program->loop().runUntil([&] { return f.Text2.text() == p.readText; }, 20000));
+        QApplication::processEvents();
+        gui::FormView* view = program->viewOf(p.form.name());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->windowTitle().toStdString(), p.caption);
+        EXPECT_TRUE(view->unplaced().empty()) << view->unplaced().front();
+        EXPECT_FALSE(view->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(view->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_LE(view->width(), 1366);
+        EXPECT_LE(view->height(), 740);
+        const auto layout = gui::pageLayout(p.form.name());
+        ASSERT_TRUE(layout);
+        for (ui::Control* c : p.form.controls()) {
+            auto* box = dynamic_cast<ui::TextBox*>(c);
+            if (!box) continue;
+            auto* e = qobject_cast<QLineEdit*>(view->widgetFor(*box));
+            ASSERT_NE(e, nullptr) << box->displayName();
+            EXPECT_TRUE(e->isVisible()) << box->displayName();
+            const auto it = layout->hints.longest.find(box->name());
+            ASSERT_NE(it, layout->hints.longest.end()) << "no longest text for " << box->displayName();
+            for (const auto& text : it->second)
+                EXPECT_LT(e->fontMetrics().horizontalAdvance(q(text)), textRoom(e))
+                    << box->displayName() << " cuts \"" << text << "\" (box " << e->width() << " px)";
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(program->viewOf("Form_Ctrl")->widgetFor("txt_VKeepAddr", i)->isEnabled());
+        EXPECT_FALSE(program->viewOf("Form_Ctrl")->widgetFor("txt_VKeepLen", i)->isEnabled());
+    }
+    EXPECT_FALSE(program->viewOf("Form_Ctrl")->widgetFor("txt_fbdCheck")->isEnabled());
+
+    // Closing a page's window unloads it: the next opening starts afresh.
+    program->viewOf("Form_SM")->close();
+    EXPECT_FALSE(pages.sm.loaded());
 }
 
 }  // namespace
