@@ -63,7 +63,11 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
 void registerPageWindows(mainwin::SecondaryWindows& w, pages::PageWindows& p) {
     w.Form_Ctrl = &p.ctrl;
     w.Form_SM = &p.sm;
+    w.Form_Resend = &p.resend;
     w.Form_Resend_Slave = &p.resendSlave;
+    w.Form_Rongyu = &p.rongyu;
+    w.ZigBee = &p.zigbee;
+    w.ZigbeeAdvanceParam = &p.zigbeeAdvance;
 }
 
 link::SeedList serialSeed() {

@@ -45,6 +45,10 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
         const auto own = gui::pageLayout(f->name());
         otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
     }
+    // The ZigBee page's dialog runs modal in its window.
+    form1_.pages.windows.zigbee.runModal = [this](ui::Form& dialog) {
+        if (gui::FormView* v = viewOf(dialog.name())) v->execModal();
+    };
 }
 
 gui::FormView* SetwProgram::viewOf(const std::string& formName) {

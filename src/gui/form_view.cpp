@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -129,7 +130,7 @@ void FormView::build(const layout::WindowLayout& l) {
     auto collect = [&](const std::vector<layout::Box>& boxes) {
         for (const auto& box : boxes) {
             if (!box.frame.empty())
-                if (auto* c = form_.findControl(box.frame)) b.referenced.insert(c);
+                if (auto* c = frameNamed(box.frame)) b.referenced.insert(c);
             for (const auto& row : box.rows)
                 for (const auto& cell : row)
                     for (const auto& ref : layout::parseCell(cell.ref))
@@ -214,7 +215,7 @@ void FormView::build(const layout::WindowLayout& l) {
         top->addWidget(scrolled(built.front().second), 1);
     } else if (!built.empty()) {
         tabs_ = new QTabWidget;
-        for (auto& [title, w] : built) tabs_->addTab(scrolled(w), qs(title));
+        for (auto& [title, w] : built) tabs_->addTab(l.fixedSize ? w : scrolled(w), qs(title));
         top->addWidget(tabs_, 1);
     }
     if (footer) top->addWidget(footer);
@@ -256,7 +257,7 @@ QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
     const ui::Control* frame = nullptr;
     std::string title = bx.title;
     if (!bx.frame.empty()) {
-        if (auto* f = dynamic_cast<ui::Frame*>(form_.findControl(bx.frame))) {
+        if (auto* f = dynamic_cast<ui::Frame*>(frameNamed(bx.frame))) {
             g = qobject_cast<QGroupBox*>(bindings_.at(f)->widget());
             b.placed.insert(f);
             frame = f;
@@ -280,6 +281,13 @@ QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
     }
     grid->setColumnStretch(grid->columnCount(), 1);
     return g;
+}
+
+ui::Control* FormView::frameNamed(const std::string& ref) const {
+    const auto cells = layout::parseCell(ref);
+    if (cells.size() != 1 || cells.front().controls.size() != 1) return nullptr;
+    const auto& [name, index] = cells.front().controls.front();
+    return form_.findControl(name, index);
 }
 
 int FormView::addGroup(QGroupBox* box, const ui::Control* frame, int parent, const std::string& title) {
@@ -598,6 +606,17 @@ void FormView::pushForm(std::string_view p) {
             }
     }
     if ((p == "Loaded" || p == "*") && !modelLoaded(form_)) emit unloaded();
+    if (modalLoop_ && !formProperty<bool>(form_, "Visible")) modalLoop_->quit();
+}
+
+void FormView::execModal() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    form_.show();
+    if (formProperty<bool>(form_, "Visible")) loop.exec();
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
 }
 
 void FormView::giveKeyboard(QWidget* w) {

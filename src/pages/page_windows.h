@@ -7,8 +7,11 @@
 #include "pages/ctrl_page.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
+#include "pages/resend_page.h"
 #include "pages/resend_slave_page.h"
+#include "pages/rongyu_page.h"
 #include "pages/sm_page.h"
+#include "pages/zigbee_page.h"
 
 namespace qmx::pages {
 
@@ -23,11 +26,20 @@ public:
 
     Form_Ctrl ctrl;
     Form_SM sm;
+    Form_Resend resend;
     Form_Resend_Slave resendSlave;
+    Form_Rongyu rongyu;
+    ZigbeeAdvanceParam zigbeeAdvance;
+    ZigBee zigbee;
 
-    // The openers of the main window.
+    // The openers of the main window, and the forwarding page's opener of
+    // the slave forwarding map.
     void bt_Ctrl_Click();
     void bt_SM_Click();
+    void bt_Resend_Click();
+    void bt_Rongyu_Click();
+    void btShowZigBee_Click();
+    void openSlaveMap();
 };
 
 }  // namespace qmx::pages

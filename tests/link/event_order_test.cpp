@@ -68,9 +68,10 @@ TEST(EventOrder, LinkChoiceRunsTheSubsystemsInTheProceduresOrder) {
 }
 
 TEST(EventOrder, AFailingShareEndsTheLinkChoiceWhereItStands) {
-    // The ZigBee page is not built: its share fails as a missing method.
+    // The ZigBee page's share fails: its procedure is missing.
     {
         ChoiceRig r;
+        r.pages().procs.ShowZigbeeTest = nullptr;
         r.f.Text2.setText("");
         r.f.optComm[1].setValue(true);
         // Nothing after it ran: the RAM test button stays, no status, the
@@ -84,6 +85,7 @@ TEST(EventOrder, AFailingShareEndsTheLinkChoiceWhereItStands) {
     }
     {
         ChoiceRig r;
+        r.pages().procs.ShowZigbeeTest = nullptr;
         chooseLink(r.f, 1);
         r.st.AQSerialLink = 0;
         r.f.bt_CheckRAM.setVisible(false);

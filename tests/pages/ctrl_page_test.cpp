@@ -248,5 +248,21 @@ TEST(ControlPage, AReplyCutInsideAFieldShowsTheFieldsBeforeItOnly) {
     EXPECT_EQ(r.logTags(), (std::vector<std::string>{"OnReadCtrl(Form_Ctrl)"}));
 }
 
+TEST(ControlPage, OnTheSerialLineTheChecksumIsNotPartOfTheBlock) {
+    // A frame whose block ends one byte into the field at 180: the checksum
+    // that follows must not complete the field.
+    link::testing::RawRig r;
+    Form_Ctrl& p = r.pages().windows.ctrl;
+    p.load();
+    p.txt_resendKeepTime.setText("old");
+    Bytes block = deviceBlock();
+    block.resize(181);
+    r.reply(75, block);
+    EXPECT_EQ(r.f.Text2.text(), "读取控制参数成功");
+    EXPECT_EQ(p.txt_SlaveADQ[15].text(), "-70015");
+    EXPECT_EQ(p.txt_resendKeepTime.text(), "old");
+    EXPECT_EQ(r.logTags(), (std::vector<std::string>{"OnReadCtrl(Form_Ctrl)"}));
+}
+
 }  // namespace
 }  // namespace qmx::pages::testing

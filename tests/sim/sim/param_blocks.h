@@ -93,4 +93,50 @@ void setMapEntry(DeviceState& s, int i, std::uint16_t start, std::uint16_t end);
 std::uint16_t mapStart(const DeviceState& s, int i);
 std::uint16_t mapEnd(const DeviceState& s, int i);
 
+// The forwarding table: a count, then 20 entries of a source and a
+// destination endpoint.
+struct ResendEndpoint {
+    std::uint8_t protocol = 0;
+    std::uint8_t interface = 0;
+    std::array<std::uint8_t, 4> address{};
+    std::uint16_t port = 0;
+    friend bool operator==(const ResendEndpoint&, const ResendEndpoint&) = default;
+};
+void setResendCount(DeviceState& s, std::uint16_t count);
+std::uint16_t resendCount(const DeviceState& s);
+void setResendEntry(DeviceState& s, int i, const ResendEndpoint& source, const ResendEndpoint& destination);
+ResendEndpoint resendSource(const DeviceState& s, int i);
+ResendEndpoint resendDestination(const DeviceState& s, int i);
+
+// The redundancy block: its header (switch, type, role, level and the two
+// area masks, a set bit an area left out) and 16 slave records.
+struct RongyuHeader {
+    std::uint8_t on = 0, type = 0, role = 0, level = 0;
+    std::uint32_t areas0 = 0, areas1 = 0;
+    friend bool operator==(const RongyuHeader&, const RongyuHeader&) = default;
+};
+struct RongyuSlave {
+    std::uint8_t flags = 0;  // start, active serial, active wireless, backup serial, backup wireless
+    std::uint8_t ports = 0;  // bit 0 active on COM1, bit 4 backup on COM1
+    std::int16_t maxErrors = 0, switchTime = 0, address = 0;
+    friend bool operator==(const RongyuSlave&, const RongyuSlave&) = default;
+};
+void setRongyuHeader(DeviceState& s, const RongyuHeader& h);
+RongyuHeader rongyuHeader(const DeviceState& s);
+void setRongyuSlave(DeviceState& s, int h, const RongyuSlave& slave);
+RongyuSlave rongyuSlave(const DeviceState& s, int h);
+
+// The ZigBee record.
+struct ZigbeeFields {
+    std::uint8_t logic = 0, netType = 0;
+    std::uint16_t deviceNo = 0;
+    std::uint32_t channels = 0;  // bit 11 + j: channel box j
+    std::array<std::uint8_t, 8> mac{}, extPan{};
+    std::uint8_t enable = 0, link = 0;
+    std::uint16_t readInterval = 0, writeInterval = 0, maxWait = 0, selfTest = 0;
+    friend bool operator==(const ZigbeeFields&, const ZigbeeFields&) = default;
+};
+void setZigbee(DeviceState& s, const ZigbeeFields& z);
+ZigbeeFields zigbee(const DeviceState& s);
+
 }  // namespace qmx::sim
