@@ -16,7 +16,7 @@ bash scripts/deps.sh
 build=build/app
 out=$(realpath -m "${1:-$build/qmxsetw-main.png}")
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target qmxsetw qmxsim
+cmake --build "$build" -j 3 --target qmxsetw qmxsim
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
 "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &

@@ -26,29 +26,27 @@ struct PageRig : LinkRig {
     PageWindows& w = pages().windows;
     Over over = Over::Serial;
 
-    explicit PageRig(Over link = Over::Serial) : over(link) {
-        // The ZigBee window that the link choice and the network read-back
-        // reach is another page's.
-        pages().procs.ShowZigbeeTest = [](bool) {};
-        pages().procs.ShowZigbeeParam = [] {};
+    // Whether the network device choice's read-back runs, or only the idle
+    // poll stays.
+    enum class ReadBack { Drop, Keep };
+
+    explicit PageRig(Over link = Over::Serial, ReadBack readBack = ReadBack::Drop) : over(link) {
         f.show();
         if (link == Over::Serial) {
             startPump({});
         } else {
-            startNetwork();
+            startNetwork(readBack);
         }
     }
 
-    void startNetwork() {
+    void startNetwork(ReadBack readBack) {
         link::testing::chooseLink(f, 1);
         link.StartRun_Click();
         dev.serveUdp({"127.0.0.2", 0});
         dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
         ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
         f.cmbDevice.setListIndex(0);
-        // The device's read-back is not what these tests are about: only
-        // the idle poll stays.
-        st.MainChannel.clear();
+        if (readBack == ReadBack::Drop) st.MainChannel.clear();
     }
 
     // Requests of the pages, as the device received them: serial frames of
