@@ -400,6 +400,12 @@ TEST_F(MainWindowTest, EachParameterPageOpensInAFixedWindowThatFitsTheScreen) {
              pages.resendSlave.show();
          },
          "从设备转发映射表", "读取从设备转发参数成功"},
+        {pages.resend, [&] { QTest::mouseClick(qt<QPushButton>("bt_Resend"), Qt::LeftButton); }, "转发配置",
+         "读取转发参数成功"},
+        {pages.rongyu, [&] { QTest::mouseClick(qt<QPushButton>("bt_Rongyu"), Qt::LeftButton); }, "冗余信息",
+         "读取冗余信息成功"},
+        {pages.zigbee, [&] { QTest::mouseClick(qt<QPushButton>("btShowZigBee"), Qt::LeftButton); }, "ZigBee参数配置",
+         "读取zigbee参数成功"},
     };
     for (const Page& p : list) {
         SCOPED_TRACE(p.form.name());
@@ -417,17 +423,26 @@ TEST_F(MainWindowTest, EachParameterPageOpensInAFixedWindowThatFitsTheScreen) {
         EXPECT_LE(view->height(), 740);
         const auto layout = gui::pageLayout(p.form.name());
         ASSERT_TRUE(layout);
-        for (ui::Control* c : p.form.controls()) {
-            auto* box = dynamic_cast<ui::TextBox*>(c);
-            if (!box) continue;
-            auto* e = qobject_cast<QLineEdit*>(view->widgetFor(*box));
-            ASSERT_NE(e, nullptr) << box->displayName();
-            EXPECT_TRUE(e->isVisible()) << box->displayName();
-            const auto it = layout->hints.longest.find(box->name());
-            ASSERT_NE(it, layout->hints.longest.end()) << "no longest text for " << box->displayName();
-            for (const auto& text : it->second)
-                EXPECT_LT(e->fontMetrics().horizontalAdvance(q(text)), textRoom(e))
-                    << box->displayName() << " cuts \"" << text << "\" (box " << e->width() << " px)";
+        // A window of several tabs shows each box on its own tab.
+        QTabWidget* tabs = view->tabs();
+        for (int t = 0; t < (tabs ? tabs->count() : 1); ++t) {
+            for (ui::Control* c : p.form.controls()) {
+                auto* box = dynamic_cast<ui::TextBox*>(c);
+                if (!box || !box->visible()) continue;
+                auto* e = qobject_cast<QLineEdit*>(view->widgetFor(*box));
+                ASSERT_NE(e, nullptr) << box->displayName();
+                if (tabs) {
+                    if (!tabs->widget(t)->isAncestorOf(e)) continue;
+                    tabs->setCurrentIndex(t);
+                    QApplication::processEvents();
+                }
+                EXPECT_TRUE(e->isVisible()) << box->displayName();
+                const auto it = layout->hints.longest.find(box->name());
+                ASSERT_NE(it, layout->hints.longest.end()) << "no longest text for " << box->displayName();
+                for (const auto& text : it->second)
+                    EXPECT_LT(e->fontMetrics().horizontalAdvance(q(text)), textRoom(e))
+                        << box->displayName() << " cuts \"" << text << "\" (box " << e->width() << " px)";
+            }
         }
     }
     for (int i = 0; i < 10; ++i) {
