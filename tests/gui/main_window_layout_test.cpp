@@ -451,6 +451,18 @@ TEST_F(MainWindowTest, EachParameterPageOpensInAFixedWindowThatFitsTheScreen) {
     }
     EXPECT_FALSE(program->viewOf("Form_Ctrl")->widgetFor("txt_fbdCheck")->isEnabled());
 
+    // A serial interface puts the station box where the octets stood.
+    gui::FormView* resend = program->viewOf("Form_Resend");
+    resend->tabs()->setCurrentIndex(0);
+    const QPoint octets = resend->widgetFor("txt_ipS0", 0)->mapTo(resend, QPoint(0, 0));
+    pages.resend.cb_infS[0].setListIndex(1);
+    QApplication::processEvents();
+    QWidget* station = resend->widgetFor("txt_serialS", 0);
+    EXPECT_TRUE(station->isVisible());
+    EXPECT_FALSE(resend->widgetFor("txt_ipS0", 0)->isVisible());
+    EXPECT_FALSE(resend->widgetFor("txt_portS", 0)->isEnabled());
+    EXPECT_EQ(station->mapTo(resend, QPoint(0, 0)).y(), octets.y());
+
     // Closing a page's window unloads it: the next opening starts afresh.
     program->viewOf("Form_SM")->close();
     EXPECT_FALSE(pages.sm.loaded());
