@@ -145,5 +145,24 @@ TEST(Rongyu, ABoxThatDoesNotFitSendsNothing) {
     EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteRongyu(Form_Rongyu)"}));
 }
 
+TEST(Rongyu, AReplyCutInsideASlaveRecordShowsTheRecordsBeforeIt) {
+    PageRig r(Over::Network);
+    Form_Rongyu& p = r.w.rongyu;
+    p.show();
+    for (int h = 0; h < kRongyuSlaves; ++h) {
+        p.txt_rongyuAddr[h].setText("old");
+        sim::setRongyuSlave(r.dev.state(), h, {0, 0, 1, 2, static_cast<std::int16_t>(100 + h)});
+    }
+    // The datagram ends inside slave 5's address (block bytes 82..83).
+    r.dev.faults().setUdp(15000, 0, sim::Fault::shortReply(208 - 83).once());
+    ASSERT_TRUE(p.bt_readRongyu.press());
+    ASSERT_TRUE(r.settled());
+    EXPECT_EQ(p.txt_rongyuAddr[4].text(), "104");
+    EXPECT_EQ(p.txt_switchTime[5].text(), "2");
+    EXPECT_EQ(p.txt_rongyuAddr[5].text(), "old");
+    EXPECT_EQ(p.txt_rongyuAddr[15].text(), "old");
+    EXPECT_EQ(r.logTags(), (std::vector<std::string>{"OnReadRongyu(Form_Rongyu)"}));
+}
+
 }  // namespace
 }  // namespace qmx::pages::testing
