@@ -7,24 +7,29 @@
 //
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
-// program; QMXSETW_SCREENSHOT_PRESS=name presses that button of the main
-// window first (StartRun: the picture shows a device that answered); a
-// list "StartRun,bt_Ctrl" presses them in turn, 1.5 s apart, and
-// "Form_Resend.bt_resendSlave" names a button of another window (opened
-// first when it is not).
+// program; QMXSETW_SCREENSHOT_PRESS names buttons to press first,
+// blank-separated and 300 ms apart, an element of a control array as
+// name(index) ("optComm(1) StartRun": the network link started); a button
+// of another window as Window.name ("Form_Resend.bt_resendSlave", the
+// window opened first when it is not), pressed 1.5 s after the one before
+// so that the window's read has come back.
+// QMXSETW_SCREENSHOT_DEVICE=address picks that device from the device list
+// once it is announced.
 // QMXSETW_SCREENSHOT_WINDOW=Form_Ctrl pictures that window instead of the
-// main window. QMXSETW_SCREENSHOT_TAB picks the main window's page: unset,
-// the page in view as the window left it; a page's title or number (1 for
-// the first), that page; "all", the page in view as file.png and then every
-// page as file-1.png, file-2.png, ...
+// main window. QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in
+// view as the window left it; a page's title or number (1 for the first),
+// that page; "all", the page in view as file.png and then every page as
+// file-1.png, file-2.png, ...
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,36 +43,42 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-std::vector<std::string> split(const std::string& list) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    while (from < list.size()) {
-        const std::size_t comma = list.find(',', from);
-        const std::size_t end = comma == std::string::npos ? list.size() : comma;
-        if (end > from) out.push_back(list.substr(from, end - from));
-        from = end + 1;
-    }
-    return out;
-}
-
 void scheduleScreenshot(qmx::app::SetwProgram& program) {
     const std::string path = env("QMXSETW_SCREENSHOT");
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    int at = 300;
-    for (const std::string& press : split(env("QMXSETW_SCREENSHOT_PRESS"))) {
-        QTimer::singleShot(at, [&program, press] {
-            const auto dot = press.find('.');
+    std::istringstream presses(env("QMXSETW_SCREENSHOT_PRESS"));
+    int at = 0;
+    for (std::string press; presses >> press;) {
+        const auto dot = press.find('.');
+        at += dot == std::string::npos ? 300 : 1500;
+        QTimer::singleShot(at, [&program, press, dot] {
             qmx::gui::FormView* view =
                 dot == std::string::npos ? &program.mainView() : program.viewOf(press.substr(0, dot));
-            const std::string name = dot == std::string::npos ? press : press.substr(dot + 1);
+            std::string name = dot == std::string::npos ? press : press.substr(dot + 1);
+            int index = -1;
+            if (const auto open = name.find('('); open != std::string::npos && name.back() == ')') {
+                index = std::atoi(name.c_str() + open + 1);
+                name = name.substr(0, open);
+            }
             // A button of another window is pressed with that window open.
             if (view && dot != std::string::npos && !view->form().visible()) view->form().show();
-            if (auto* b = view ? qobject_cast<QPushButton*>(view->widgetFor(name)) : nullptr) b->click();
+            if (auto* b = view ? qobject_cast<QAbstractButton*>(view->widgetFor(name, index)) : nullptr) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
-        at += 1500;
+    }
+    if (const std::string device = env("QMXSETW_SCREENSHOT_DEVICE"); !device.empty()) {
+        auto* pickDevice = new QTimer(&program.mainView());
+        QObject::connect(pickDevice, &QTimer::timeout, [&program, device, pickDevice] {
+            auto* list = qobject_cast<QComboBox*>(program.mainView().widgetFor("cmbDevice"));
+            const int i = list ? list->findText(QString::fromStdString(device)) : -1;
+            if (i < 0) return;
+            pickDevice->stop();
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+        });
+        pickDevice->start(200);
     }
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");

@@ -38,6 +38,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     const auto layout = gui::form1Layout([this](int n) { return catalogue_.pathFor(n); });
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
+    form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
     // Every other window the main window knows, by its own layout or, for
     // a window without one, by its frames.
     for (ui::Form* f : form1_.shell.windows.inUnloadOrder()) {
@@ -59,7 +60,9 @@ gui::FormView* SetwProgram::viewOf(const std::string& formName) {
 }
 
 SetwProgram::~SetwProgram() {
+    form1_.pages.windows.zigbee.runModal = nullptr;
     otherViews_.clear();
+    form1_.controls.bringIntoView = nullptr;
     mainView_.reset();
     gui::setErrorReporter(nullptr);
 }

@@ -619,6 +619,13 @@ void FormView::execModal() {
     setWindowModality(Qt::NonModal);
 }
 
+void FormView::bringIntoView(const ui::Control& c) {
+    QWidget* w = widgetFor(c);
+    const int page = w ? pageOf(w) : -1;
+    // The page's change hands the keyboard to the model's focus.
+    if (page >= 0) tabs_->setCurrentIndex(page);
+}
+
 void FormView::giveKeyboard(QWidget* w) {
     QWidget* target = w->focusProxy() ? w->focusProxy() : w;
     if (target->isAncestorOf(QApplication::focusWidget())) return;
