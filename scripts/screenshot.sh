@@ -16,6 +16,10 @@
 # Right).
 # QMXSETW_SCREENSHOT_PRESS (default StartRun) presses buttons one after the
 # other, such as "StartRun bt_CheckRAM".
+# QMXSETW_SCREENSHOT_OPEN opens another window after the start and pictures
+# it instead: the buttons to press, in turn ("bt_Ctrl", or
+# "bt_Resend Form_Resend.bt_resendSlave"), and QMXSETW_SCREENSHOT_WINDOW the
+# window to picture (Form_Ctrl, Form_SM, ...).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -52,12 +56,18 @@ done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
+open="${QMXSETW_SCREENSHOT_OPEN:-}"
+window="${QMXSETW_SCREENSHOT_WINDOW:-}"
+tab_default=all
+[ -n "$window" ] && tab_default=""
 if [ "$link" = serial ]; then
-  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-StartRun}"
+  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-StartRun}${open:+ $open}"
 else
-  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-optComm(1) StartRun}" QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
+  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-optComm(1) StartRun}${open:+ $open}" \
+    QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
 fi
-QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_WINDOW="$window" \
+  QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-$tab_default}" \
   QMXSETW_SCREENSHOT_KEYS="${QMXSETW_SCREENSHOT_KEYS:-}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

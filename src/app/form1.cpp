@@ -54,6 +54,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
     // "初始化" reads the window's own clock.
     channels.tools().localNow = localNow;
+    registerPageWindows(shell.windows, pages.windows);
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };
@@ -69,6 +70,18 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     pages::registerPages(link, pages);
     images::registerImages(link, images);
     aqstation::registerStation(link, station);
+}
+
+// The parameter pages join the windows that the main window unloads when
+// it closes and that the front end draws.
+void registerPageWindows(mainwin::SecondaryWindows& w, pages::PageWindows& p) {
+    w.Form_Ctrl = &p.ctrl;
+    w.Form_SM = &p.sm;
+    w.Form_Resend = &p.resend;
+    w.Form_Resend_Slave = &p.resendSlave;
+    w.Form_Rongyu = &p.rongyu;
+    w.ZigBee = &p.zigbee;
+    w.ZigbeeAdvanceParam = &p.zigbeeAdvance;
 }
 
 link::SeedList serialSeed() {

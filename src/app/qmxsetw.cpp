@@ -7,17 +7,21 @@
 //
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
-// program; QMXSETW_SCREENSHOT_PRESS names buttons of the main window to
-// press first, separated by blanks or commas, the first after 300 ms and
-// each further one 2.5 s later so that what the one before started has
-// answered, an element of a control array as name(index) ("optComm(1)
-// StartRun": the network link started; "StartRun bt_CheckRAM");
+// program; QMXSETW_SCREENSHOT_PRESS names buttons to press first,
+// separated by blanks or commas, the first after 300 ms and each further
+// one of the main window 2.5 s later so that what the one before started
+// has answered, an element of a control array as name(index) ("optComm(1)
+// StartRun": the network link started; "StartRun bt_CheckRAM"); a button
+// of another window as Window.name ("Form_Resend.bt_resendSlave", the
+// window opened first when it is not), pressed 1.5 s after the one before
+// so that the window's read has come back.
 // QMXSETW_SCREENSHOT_DEVICE=address picks that device from the device list
 // once it is announced.
-// QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
-// window left it; a page's title or number (1 for the first), that page;
-// "all", the page in view as file.png and then every page as file-1.png,
-// file-2.png, ...
+// QMXSETW_SCREENSHOT_WINDOW=Form_Ctrl pictures that window instead of the
+// main window. QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in
+// view as the window left it; a page's title or number (1 for the first),
+// that page; "all", the page in view as file.png and then every page as
+// file-1.png, file-2.png, ...
 // QMXSETW_SCREENSHOT_KEYS="119,39" releases those keys (codes, comma
 // separated) on the main window one after the other, starting
 // QMXSETW_SCREENSHOT_KEYS_AT ms after the start (default 4000).
@@ -33,6 +37,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
@@ -54,15 +59,20 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
     std::istringstream presses(pressList);
     int at = -2200;
     for (std::string press; presses >> press;) {
-        at += 2500;
-        QTimer::singleShot(at, [&program, press] {
-            std::string name = press;
+        const auto dot = press.find('.');
+        at += dot == std::string::npos ? 2500 : 1500;
+        QTimer::singleShot(at, [&program, press, dot] {
+            qmx::gui::FormView* view =
+                dot == std::string::npos ? &program.mainView() : program.viewOf(press.substr(0, dot));
+            std::string name = dot == std::string::npos ? press : press.substr(dot + 1);
             int index = -1;
-            if (const auto open = press.find('('); open != std::string::npos && press.back() == ')') {
-                name = press.substr(0, open);
-                index = std::atoi(press.c_str() + open + 1);
+            if (const auto open = name.find('('); open != std::string::npos && name.back() == ')') {
+                index = std::atoi(name.c_str() + open + 1);
+                name = name.substr(0, open);
             }
-            if (auto* b = qobject_cast<QAbstractButton*>(program.mainView().widgetFor(name, index))) b->click();
+            // A button of another window is pressed with that window open.
+            if (view && dot != std::string::npos && !view->form().visible()) view->form().show();
+            if (auto* b = view ? qobject_cast<QAbstractButton*>(view->widgetFor(name, index)) : nullptr) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
     }
@@ -89,8 +99,15 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         }
     }
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
-    QTimer::singleShot(delay, [&program, path, tab] {
-        QTabWidget* tabs = program.mainView().tabs();
+    const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
+    QTimer::singleShot(delay, [&program, path, tab, window] {
+        qmx::gui::FormView* view = window.empty() ? &program.mainView() : program.viewOf(window);
+        if (!view) {
+            std::fprintf(stderr, "qmxsetw: no window %s\n", window.c_str());
+            QCoreApplication::exit(1);
+            return;
+        }
+        QTabWidget* tabs = view->tabs();
         auto fileFor = [&](int page) {
             QString file = QString::fromStdString(path);
             if (page > 0) {
@@ -104,7 +121,7 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
             // Lay the page out before it is drawn: nested layouts settle
             // one level per round of events.
             for (int round = 0; round < 8; ++round) QCoreApplication::processEvents();
-            const QPixmap shot = program.mainView().grab();
+            const QPixmap shot = view->grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;
             std::fprintf(saved ? stdout : stderr, "%s %s (%dx%d, page \"%s\")\n",

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gui/form1_layout.h"
+#include "gui/page_layouts.h"
 
 namespace qmx::app {
 namespace {
@@ -38,13 +39,28 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
     form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
-    // Every other window the main window knows, arranged by its frames
-    // until it has a layout of its own.
-    for (ui::Form* f : form1_.shell.windows.inUnloadOrder())
-        if (f) otherViews_.push_back(std::make_unique<gui::FormView>(*f, nullptr));
+    // Every other window the main window knows, by its own layout or, for
+    // a window without one, by its frames.
+    for (ui::Form* f : form1_.shell.windows.inUnloadOrder()) {
+        if (!f) continue;
+        const auto own = gui::pageLayout(f->name());
+        otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
+    }
+    // The ZigBee page's dialog runs modal in its window.
+    form1_.pages.windows.zigbee.runModal = [this](ui::Form& dialog) {
+        if (gui::FormView* v = viewOf(dialog.name())) v->execModal();
+    };
+}
+
+gui::FormView* SetwProgram::viewOf(const std::string& formName) {
+    if (formName == form1_.controls.name()) return mainView_.get();
+    for (auto& v : otherViews_)
+        if (v->form().name() == formName) return v.get();
+    return nullptr;
 }
 
 SetwProgram::~SetwProgram() {
+    form1_.pages.windows.zigbee.runModal = nullptr;
     otherViews_.clear();
     form1_.controls.bringIntoView = nullptr;
     mainView_.reset();

@@ -86,14 +86,15 @@ Box portBox(int p) {
 }
 
 // The nine lamps of the parameter blocks, each beside the caption of its
-// block (the pages' buttons "控制", "转发", "SM" and "冗余" are named by
-// their captions until the pages come). The other seven are never shown.
+// block, and the buttons that open the pages of four of them. The other
+// seven lamps are never shown.
 Box flashBox() {
     return Box::titled("Flash参数指示", {
                                             {"=设备", "shpFlash(0)", "=从设备", "shpFlash(1)", "=控制", "shpFlash(2)"},
                                             {"=描述", "shpFlash(3)", "=系统", "shpFlash(4)", "=转发", "shpFlash(5)"},
                                             {"=ZigBee", "shpFlash(6)", "=SM", "shpFlash(7)", "=冗余", "shpFlash(14)"},
                                             {"shpFlash(8..13)", "shpFlash(15)"},
+                                            layout::strip({"bt_Ctrl", "bt_Resend", "bt_SM", "bt_Rongyu"}),
                                         });
 }
 

@@ -140,8 +140,9 @@ TEST(Reception, LongFramesAreNotChecksummed) {
     fr[2] = 73;
     fr[517] = fr[518] = 0xAA;
     r.send(fr);
-    // Handed on to the SM page, which is not built yet.
-    EXPECT_EQ(r.logTexts(), (std::vector<std::string>{missing("OnReadSM")}));
+    // Handed on to the SM page, which shows the 128 zeros.
+    EXPECT_TRUE(r.logTexts().empty());
+    EXPECT_EQ(r.pages().windows.sm.txt_sm[127].text(), "0");
     EXPECT_EQ(r.f.Text2.text(), "读取SM区数据成功");
 }
 

@@ -438,7 +438,12 @@ void addDefaultNetItems(DeviceModel& m) {
                   return Outcome::reply({}, "stored");
               }});
     m.addNet(netWrite(OBJ_CTRL_PARAM, 0, "write control parameters", {242}, [](DeviceState& s, ByteView p) { assignPadded(s.ctrl, p); }));
-    m.addNet(netWrite(OBJ_COMM_PARAM, 1, "write ZigBee", {34}, [](DeviceState& s, ByteView p) { assignPadded(s.zigbee, p); }));
+    // The record travels with eight zero bytes behind it; the device keeps
+    // the record.
+    m.addNet(netWrite(OBJ_COMM_PARAM, 1, "write ZigBee", {42}, [](DeviceState& s, ByteView p) {
+        requireBytes(p, 0, s.zigbee.size());
+        std::copy_n(p.begin(), s.zigbee.size(), s.zigbee.begin());
+    }));
     m.addNet(netWrite(OBJ_COMM_PARAM, 5, "write slave forwarding map", {64},
                       [](DeviceState& s, ByteView p) { assignPadded(s.resendSlave, p); }));
     {
