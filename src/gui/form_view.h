@@ -108,6 +108,8 @@ private:
     int pushing_ = 0;
     // Inside the model's handling of a key the user pressed.
     int userKeys_ = 0;
+    // The window opens in the middle of the screen.
+    bool centred_ = false;
 };
 
 }  // namespace qmx::gui

@@ -144,6 +144,10 @@ struct WindowLayout {
     std::vector<KeyPage> keyPages;
     // Initial size in pixels; 0 lets Qt choose.
     int width = 0, height = 0;
+    // A window without a maximise button.
+    bool noMaximise = false;
+    // A window that opens in the middle of the screen.
+    bool centred = false;
 };
 
 // A parsed cell.
