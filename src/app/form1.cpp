@@ -20,7 +20,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, log),
       images(link, controls, state, controls, log),
-      station(link, controls, state) {
+      station(link, controls, state, state) {
     link.wire();
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
@@ -43,6 +43,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };
+    shell.windows.Form_AQ = &station.form();
     shell.wire();
 }
 

@@ -19,6 +19,9 @@ DeviceState::DeviceState() {
     for (std::size_t i = 0; i < 8; ++i) {
         aiUp[i] = 1000;
         aiDown[i] = 0;
+        // Stored zero and full values inside the station's limits: 6 and
+        // 17 V, 5 and 16 mA.
+        aqZeroFull[i] = AqZeroFull{6000, 17000, 5000, 16000};
     }
     setDeviceId("00000000000000000095201605090012");
     setPdTag("QMX-SIM");
