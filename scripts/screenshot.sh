@@ -5,17 +5,37 @@
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
+#
+#   scripts/screenshot.sh --aq [out.png]  (default: build/app/qmxsetw-aq.png)
+# takes the AQ station instead, on the network link: the simulated device
+# at 127.0.0.2 is chosen once it has announced itself, and the station is
+# opened through the main window's hidden button 11 s after the start.
+# QMXSETW_SCREENSHOT_STEPS adds steps of its own after that (see
+# src/app/qmxsetw.cpp), QMXSETW_SCREENSHOT_DELAY (default 16000 ms) says
+# when the picture is taken.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
 build=build/app
-out=$(realpath -m "${1:-$build/qmxsetw-main.png}")
+aq=0
+if [ "${1:-}" = "--aq" ]; then
+  aq=1
+  shift
+fi
+default=$build/qmxsetw-main.png
+[ "$aq" = 1 ] && default=$build/qmxsetw-aq.png
+out=$(realpath -m "${1:-$default}")
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j 4 --target qmxsetw qmxsim
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
-"$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+if [ "$aq" = 1 ]; then
+  "$root/$build/src/app/qmxsim" --link "$work/com1" --udp 127.0.0.2:50000 --announce-ms 1000 \
+    --quiet >"$work/qmxsim.log" 2>&1 &
+else
+  "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+fi
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
@@ -26,7 +46,15 @@ done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
+delay=8000
+if [ "$aq" = 1 ]; then
+  export QMXSETW_SCREENSHOT_WINDOW=Form_AQ
+  export QMXSETW_NET_ADDRESS=127.0.0.1
+  steps="100:Form1.optComm(1);3500:Form1.cmbDevice;11000:Form1.bt_AQAuto"
+  export QMXSETW_SCREENSHOT_STEPS="$steps${QMXSETW_SCREENSHOT_STEPS:+;$QMXSETW_SCREENSHOT_STEPS}"
+  delay=16000
+fi
 QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS=StartRun \
   QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
-  QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
+  QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-$delay}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

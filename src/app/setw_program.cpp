@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gui/form1_layout.h"
+#include "gui/form_aq_layout.h"
 
 namespace qmx::app {
 namespace {
@@ -39,8 +40,16 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
     // Every other window the main window knows, arranged by its frames
     // until it has a layout of its own.
+    const auto aqLayout = gui::formAQLayout();
     for (ui::Form* f : form1_.shell.windows.inUnloadOrder())
-        if (f) otherViews_.push_back(std::make_unique<gui::FormView>(*f, nullptr));
+        if (f) otherViews_.push_back(std::make_unique<gui::FormView>(*f, f->name() == "Form_AQ" ? &aqLayout : nullptr));
+}
+
+gui::FormView* SetwProgram::viewOf(const std::string& window) {
+    if (window.empty() || window == mainView_->form().name()) return mainView_.get();
+    for (auto& v : otherViews_)
+        if (v->form().name() == window) return v.get();
+    return nullptr;
 }
 
 SetwProgram::~SetwProgram() {
