@@ -27,7 +27,7 @@ default=$build/qmxsetw-main.png
 [ "$aq" = 1 ] && default=$build/qmxsetw-aq.png
 out=$(realpath -m "${1:-$default}")
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target qmxsetw qmxsim
+cmake --build "$build" -j 3 --target qmxsetw qmxsim
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
 if [ "$aq" = 1 ]; then

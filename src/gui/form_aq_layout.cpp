@@ -73,6 +73,9 @@ layout::WindowLayout formAQLayout() {
     l.hints.longest["txtIpM"] = {"255.255.255.255"};
     l.hints.longest["txtIpV"] = {"255.255.255.255"};
     l.hints.longest["Text1"] = {"自动验证未完成：有读数丢失", "正在读测试设备AI数据，请等待"};
+    // Every frame in view at once on a 1366x768 screen.
+    l.width = 820;
+    l.height = 768;
     l.noMaximise = true;
     l.centred = true;
     return l;

@@ -109,6 +109,7 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
         QSize size(layout->width, layout->height);
         if (const QScreen* s = QGuiApplication::primaryScreen()) size = size.boundedTo(s->availableSize());
         resize(size);
+        sized_ = true;
     }
     qApp->installEventFilter(this);
 }
@@ -579,7 +580,7 @@ void FormView::pushForm(std::string_view p) {
     if (p == "Visible" || p == "*") {
         const bool show = formProperty<bool>(form_, "Visible");
         if (show && !isVisible() && centred_) {
-            adjustSize();
+            if (!sized_) adjustSize();
             if (const QScreen* s = QGuiApplication::primaryScreen())
                 move(s->availableGeometry().center() - rect().center());
         }

@@ -110,6 +110,8 @@ private:
     int userKeys_ = 0;
     // The window opens in the middle of the screen.
     bool centred_ = false;
+    // The layout gave the window its size.
+    bool sized_ = false;
 };
 
 }  // namespace qmx::gui
