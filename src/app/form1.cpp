@@ -32,6 +32,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
 
     sysinfo.wire();
     syswrite.wire();
+    station.followSerialNumber(controls.lblNUM);
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
     h.optComm_Click = [this](int index) { link.optComm_Click(index); };

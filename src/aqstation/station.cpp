@@ -77,6 +77,17 @@ Station::Station(link::Engine& engine, StationPanel& panel, StationState& state,
     f_.Timer2.onTimer = [this] { Timer2_Timer(); };
     f_.AutoManual.wire(&ui::OptionButton::onClick, [this](int i) { AutoManual_Click(i); });
     f_.SpecalDQ.onClick = [this] { SpecalDQ_Click(); };
+    f_.AutoCheck.onClick = [this] { AutoCheck_Click(); };
+    f_.SetVAutoCheck.onClick = [this] { SetVAutoCheck_Click(); };
+    f_.DQAutoCheck.onClick = [this] { DQAutoCheck_Click(); };
+    f_.ManualCheckM.onClick = [this] { ManualCheckM_Click(); };
+    f_.ManualCheck10mA.onClick = [this] { ManualCheck10mA_Click(); };
+    f_.ManualCheck20mA.onClick = [this] { ManualCheck20mA_Click(); };
+    f_.ManualCheckV.onClick = [this] { ManualCheckV_Click(); };
+    f_.ManualCheck10V.onClick = [this] { ManualCheck10V_Click(); };
+    f_.ManualCheckDQ.onClick = [this] { ManualCheckDQ_Click(); };
+    f_.ManualCheckDQF.onClick = [this] { ManualCheckDQF_Click(); };
+    wireModules();
 }
 
 Station::~Station() = default;
@@ -293,10 +304,6 @@ void Station::idleTick(bool idle) {
             CheckMVDQ();
         }
     });
-}
-
-void Station::CheckMVDQ() {
-    guarded(e_.log(), "CheckMVDQ(Form_AQ)", [&] { link::callProc(procs.CheckMVDQ, "CheckMVDQ"); });
 }
 
 // ===================================================================

@@ -77,13 +77,43 @@ public:
     // ---- requests
     void ReadAQType();
     void ReadAQZeroFull();
+    void WriteAO();
+    void StoreAQ();
+    void WriteDQ();
+    void WriteAQDQState();
+    void WriteZero();
+
+    // ---- the reference modules
+    void ReadAI();
+    void SocketM_DataArrival();
+    void SocketV_DataArrival();
+    void ReadAIComplete();
+
+    // ---- verification and colouring
+    void AutoCheck_Click();
+    void SetVAutoCheck_Click();
+    void DQAutoCheck_Click();
+    void ManualCheckM_Click();
+    void ManualCheck10mA_Click();
+    void ManualCheck20mA_Click();
+    void ManualCheckV_Click();
+    void ManualCheck10V_Click();
+    void ManualCheckDQ_Click();
+    void ManualCheckDQF_Click();
+    void CheckMVDQ();
 
     // Procedures of the station that are not built yet: each empty one
     // fails as a missing method.
     struct Procedures {
-        std::function<void()> WriteAO, StoreAQ, WriteDQ, WriteAQDQState, WriteAQType, WriteOutAQ, ReadAI,
-            CheckMVDQ;
+        std::function<void()> WriteAQType, WriteOutAQ;
     } procs;
+
+    // The main window shows a device's serial number.
+    void serialShown(const std::string& serial);
+    // Results measured on one device are never kept for another: `box`,
+    // the main window's serial number, clears them when it shows another
+    // device's (after its own change handler).
+    void followSerialNumber(ui::TextBox& box);
 
     // ---- for the program and the tests
     FormAQ& form() { return f_; }
@@ -134,7 +164,27 @@ private:
     void sendNet(Peer peer, link::NetService service, platform::UdpSocket& socket);
     void resume(WaitOwner owner) { pump_.resume(owner); }
 
-    void CheckMVDQ();
+    // ---- check points and their results
+    struct PointBoxes {
+        ui::ControlArray<ui::TextBox>* boxes;
+        Texts8* results;
+    };
+    PointBoxes pointBoxes(int kind, int point);
+    static std::int16_t pointValue(int kind, int point);
+    std::optional<int> currentPoint() const;
+    void showPoint(int kind, int point, const Texts8& texts);
+    // The serial number the main window shows for the device.
+    std::string currentSerial() const;
+    // The results are those of `serial` from now on: another device's are
+    // cleared first.
+    void keepResultsOf(const std::string& serial);
+    void clearResults();
+
+    // ---- the modules and the runs
+    void wireModules();
+    void moduleData(Peer peer);
+    void autoCheck(int kind, const char* tag);
+    void manualCheck(ui::CommandButton& button, const char* idle, int kind, int point, const char* tag);
 
     link::Engine& e_;
     link::LinkState& ls_;

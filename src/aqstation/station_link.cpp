@@ -83,7 +83,7 @@ void Station::addRows() {
     // Serial: every row builds its frame and waits.
     auto& s = serialJobs_;
     link::JobRow writeAO = row(AQ_JOB_WRITE_AO, "AQ_JOB_WRITE_AO", "正在写入AQ数据，请等待", 0, 0,
-                               proc(&Procedures::WriteAO, "WriteAO"), 5000);
+                               run([this] { WriteAO(); }), 5000);
     writeAO.before = step;
     s.add(std::move(writeAO));
     s.add(row(AQ_JOB_READ_AQ_TYPE, "AQ_JOB_READ_AQ_TYPE", "正在读AQ通道类型", 0, 0, run([this] { ReadAQType(); }),
@@ -92,14 +92,14 @@ void Station::addRows() {
               proc(&Procedures::WriteAQType, "WriteAQType"), 5000));
     s.add(row(AQ_JOB_READ_AQ_ZEROFULL, "AQ_JOB_READ_AQ_ZEROFULL", "正在读AQ零点满度信息", 0, 0,
               run([this] { ReadAQZeroFull(); }), 1000));
-    s.add(row(AQ_JOB_READ_AI, "AQ_JOB_READ_AI", "正在读AI数据，请等待", OBJ_REF_AI, 0, proc(&Procedures::ReadAI, "ReadAI"),
+    s.add(row(AQ_JOB_READ_AI, "AQ_JOB_READ_AI", "正在读AI数据，请等待", OBJ_REF_AI, 0, run([this] { ReadAI(); }),
               2000));
     link::JobRow writeDQ = row(AQ_JOB_WRITE_DQ, "AQ_JOB_WRITE_DQ", "正在写入DQ数据，请等待", 0, 0,
-                               proc(&Procedures::WriteDQ, "WriteDQ"), 5000);
+                               run([this] { WriteDQ(); }), 5000);
     writeDQ.before = step;
     s.add(std::move(writeDQ));
     s.add(row(AQ_JOB_WRITE_AQDQ, "AQ_JOB_WRITE_AQDQ", "正在写AQ转DQ状态信息", 0, 0,
-              proc(&Procedures::WriteAQDQState, "WriteAQDQState"), 4000));
+              run([this] { WriteAQDQState(); }), 4000));
     s.add(row(AQ_JOB_WRITE_OUT_AQ, "AQ_JOB_WRITE_OUT_AQ", "输出或写入AQ零点满度信息", 0, 0,
               proc(&Procedures::WriteOutAQ, "WriteOutAQ"), 2000));
     s.add(row(AQ_JOB_FIXTURE, "AQ_JOB_FIXTURE", "正在写入DQ数据，请等待", U, 14, fixture, 5000));
@@ -110,8 +110,7 @@ void Station::addRows() {
     link::JobRow storeAO = row(AQ_JOB_WRITE_AO, "AQ_JOB_WRITE_AO", "正在写入AQ数据，请等待", U, 16,
                                [this](link::Job&) {
                                    // The write follows with whatever the block holds.
-                                   guarded(e_.log(), "StoreAQ(Form_AQ)",
-                                           [&] { link::callProc(procs.StoreAQ, "StoreAQ"); });
+                                   StoreAQ();
                                    WriteCmd();
                                    return true;
                                },
@@ -125,13 +124,13 @@ void Station::addRows() {
     n.add(row(AQ_JOB_READ_AQ_ZEROFULL, "AQ_JOB_READ_AQ_ZEROFULL", "读取AQ零点满度信息", U, 15,
               run([this] { ReadCmd(); }), 0));
     n.add(row(AQ_JOB_READ_AI, "AQ_JOB_READ_AI", "正在读测试设备AI数据，请等待", OBJ_REF_AI, 0,
-              proc(&Procedures::ReadAI, "ReadAI"), 2000));
+              run([this] { ReadAI(); }), 2000));
     link::JobRow netDQ = row(AQ_JOB_WRITE_DQ, "AQ_JOB_WRITE_DQ", "正在写入DQ数据，请等待", U, 14,
                              run([this] { writeNetDQ(); }), 5000);
     netDQ.before = step;
     n.add(std::move(netDQ));
     n.add(row(AQ_JOB_WRITE_AQDQ, "AQ_JOB_WRITE_AQDQ", "正在写AQ转DQ状态信息", U, 21,
-              proc(&Procedures::WriteAQDQState, "WriteAQDQState"), 3000));
+              run([this] { WriteAQDQState(); }), 3000));
     n.add(row(AQ_NET_JOB_WRITE_OUT_AQ, "AQ_JOB_WRITE_OUT_AQ", "输出或写入AQ零点满度信息", U, 18,
               proc(&Procedures::WriteOutAQ, "WriteOutAQ"), 2000));
     n.add(row(AQ_JOB_FIXTURE, "AQ_JOB_FIXTURE", "正在写入DQ数据，请等待", U, 14, fixture, 5000));

@@ -8,36 +8,6 @@
 namespace qmx::aqstation::testing {
 namespace {
 
-// The station open on `serial` or the network, its opening reads done and
-// its pump stopped, so that a test dispatches job by job.
-struct PumpRig : StationRig {
-    explicit PumpRig(bool serial) {
-        start(serial);
-        station.bt_AQAuto_Click();
-        EXPECT_TRUE(runUntil([&] { return st.AQChannel.JobTop == 0 && q.Text1.text() == "读AQ零点满度成功"; }, 5000));
-        run(600);
-        q.Timer1.setEnabled(false);
-        q.Timer2.setEnabled(false);
-    }
-    // One tick with `job` on top; what the pump's timers say right after it.
-    struct Dispatched {
-        std::string status;
-        bool pumpStopped;
-        platform::Millis wait;
-    };
-    Dispatched dispatch(std::int16_t job, std::int32_t arg = 0) {
-        st.AQChannel.clear();
-        station.push(job, arg);
-        q.Timer1.setEnabled(true);
-        station.Timer1_Timer();
-        Dispatched d{q.Text1.text(), !q.Timer1.enabled(), q.Timer2.enabled() ? q.Timer2.interval() : 0};
-        loop.settle();
-        q.Timer1.setEnabled(false);
-        q.Timer2.setEnabled(false);
-        return d;
-    }
-};
-
 struct RowCase {
     bool serial;
     std::int16_t job;

@@ -15,6 +15,7 @@
 #include "link_rig.h"
 #include "net_rig.h"
 #include "platform/udp_socket.h"
+#include "sim/ref_modules.h"
 #include "sim/sim_device.h"
 
 namespace qmx::aqstation::testing {
@@ -70,7 +71,7 @@ inline mainwin::Form1Settings moduleSettings() {
 
 // The whole program on the simulated device, started by the engineer's
 // own steps; the station opens from its button's procedure.
-struct StationRig : link::testing::SimRig {
+struct StationProgram : link::testing::SimRig {
     app::Form1 w{loop,
                  dialogs,
                  log,
@@ -84,14 +85,11 @@ struct StationRig : link::testing::SimRig {
     mainwin::Form1Controls& f = w.controls;
     Station& station = w.station;
     FormAQ& q = w.station.form();
-    ModuleStandIns modules{loop};
 
-    StationRig() {
+    StationProgram() {
         // The ZigBee page, whose test button the link choice touches, is
         // not part of this program yet.
         w.pages.procs.ShowZigbeeTest = [](bool) {};
-        station.procs.CheckMVDQ = [] {};
-        station.setReferencePort(modules.port());
         w.Show();
     }
 
@@ -131,13 +129,71 @@ struct StationRig : link::testing::SimRig {
     }
 };
 
+// The program with stand-ins for the reference modules that the test
+// answers itself.
+struct StationRig : StationProgram {
+    ModuleStandIns modules{loop};
+    StationRig() { station.setReferencePort(modules.port()); }
+};
+
+// The station open on a started link with its pump stopped: each
+// dispatch runs one tick by hand.
+struct PumpRig : StationRig {
+    explicit PumpRig(bool serial) {
+        start(serial);
+        station.bt_AQAuto_Click();
+        EXPECT_TRUE(runUntil([&] { return st.AQChannel.JobTop == 0 && q.Text1.text() == "读AQ零点满度成功"; }, 5000));
+        run(600);
+        q.Timer1.setEnabled(false);
+        q.Timer2.setEnabled(false);
+    }
+    // One tick with `job` on top; what the pump's timers say right after it.
+    struct Dispatched {
+        std::string status;
+        bool pumpStopped;
+        platform::Millis wait;
+    };
+    Dispatched dispatch(std::int16_t job, std::int32_t arg = 0) {
+        st.AQChannel.clear();
+        station.push(job, arg);
+        q.Timer1.setEnabled(true);
+        station.Timer1_Timer();
+        Dispatched d{q.Text1.text(), !q.Timer1.enabled(), q.Timer2.enabled() ? q.Timer2.interval() : 0};
+        loop.settle();
+        q.Timer1.setEnabled(false);
+        q.Timer2.setEnabled(false);
+        return d;
+    }
+};
+
+// The program with the simulated reference modules and fixture over the
+// simulated device.
+struct VerifyRig : StationProgram {
+    sim::RefModules ref{loop, dev.state()};
+    VerifyRig() { station.setReferencePort(ref.serve("127.0.0.201", "127.0.0.202", 0)); }
+
+    // The station open on the given link, its opening's reads done, in the
+    // given mode, with `type` on record as the output type last set.
+    void open(bool serial, int type, bool manual = false) {
+        start(serial);
+        station.bt_AQAuto_Click();
+        ASSERT_TRUE(runUntil([&] { return q.Text1.text() == "读AQ零点满度成功"; }, 5000));
+        if (manual) q.AutoManual[1].setValue(true);
+        st.AQOutType = static_cast<std::int16_t>(type);
+    }
+    // The fixture switched and the device's outputs set to one type.
+    void setType(std::uint8_t deviceType, std::uint8_t fixtureByte) {
+        dev.state().aqType.fill(deviceType);
+        ref.fixture.switchByte = fixtureByte;
+    }
+};
+
 // The station on a window whose link the test answers byte by byte.
 struct RawStationRig : link::testing::RawRig {
     Station& station = window.w.station;
     FormAQ& q = window.w.station.form();
 
     RawStationRig() {
-        station.procs.CheckMVDQ = [] {};
         st.AQSerialLink = -1;
         st.RefHostM = "127.0.0.201";
         st.RefHostV = "127.0.0.202";
@@ -149,7 +205,6 @@ struct NetStationRig : link::testing::NetRig {
     FormAQ& q = window.w.station.form();
 
     NetStationRig() {
-        station.procs.CheckMVDQ = [] {};
         st.AQSerialLink = 0;
         st.RefHostM = "127.0.0.201";
         st.RefHostV = "127.0.0.202";
