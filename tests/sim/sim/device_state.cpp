@@ -244,6 +244,7 @@ Bytes encodeAqZeroFull(const DeviceState& s) {
 void applyAqZeroFull(DeviceState& s, ByteView b) {
     // Modes 0 and 1 only drive the outputs; 2 stores zero points, 3 full.
     const std::uint8_t mode = u8(b, 0);
+    if (mode == 0 || mode == 1) s.aqDrive = static_cast<std::int8_t>(mode);
     if (mode != 2 && mode != 3) return;
     for (int j = 0; j < 8; ++j) {
         const std::int16_t v = i16le(b, 1 + 4 * j);

@@ -42,6 +42,8 @@ std::int32_t outputOf(const DeviceState& dut, const Fixture& fx, int channel) {
     const bool current = type == kCurrent;
     const double cz = current ? stored.iZero : stored.vZero, cf = current ? stored.iFull : stored.vFull;
     const double pz = current ? raw.iZero : raw.vZero, pf = current ? raw.iFull : raw.vFull;
+    if (dut.aqDrive == 0) return static_cast<std::int32_t>(pz);
+    if (dut.aqDrive == 1) return static_cast<std::int32_t>(pf);
     const double x = dut.aoValue[i];
     if (cf == cz) return static_cast<std::int32_t>(pz);
     return static_cast<std::int32_t>(std::lround(pz + (x - cz) * (pf - pz) / (cf - cz)));
@@ -88,8 +90,9 @@ void RefModule::onData() {
             const auto c = counts();
             for (std::size_t i = 0; i < 8; ++i) put16(r, 12 + 2 * i, static_cast<std::uint16_t>(c[i]));
         } else if (kind_ == ModuleKind::Voltage && service == kWrite && object == kUserBlock && sub == kDoSubindex &&
-                   q.size() == 17) {
-            fx_.switchByte = q[16];
+                   q.size() == 19) {
+            // An 18-byte write header, then the byte.
+            fx_.switchByte = q[18];
             r = header(kWrite | kOk, id, 12);
         } else {
             r = header(static_cast<std::uint8_t>(service | kFailed), id, 12);

@@ -12,7 +12,8 @@
 // The fixture: a current or voltage output set to X gives
 // Pz + (X - Cz)(Pf - Pz)/(Cf - Cz), with the stored zero and full Cz, Cf
 // and the output's hidden raw points Pz, Pf (by default the stored ones:
-// the device is calibrated); a DQ output gives 20.000 V when its DO bit is
+// the device is calibrated), or Pz or Pf while the device drives its zero
+// or full point; a DQ output gives 20.000 V when its DO bit is
 // set and -2.000 V when not. The current module sees the current outputs
 // while the switch byte is 0x01, the voltage module the voltage and DQ
 // outputs while it is 0x00; every other output reads 0.
