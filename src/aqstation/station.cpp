@@ -87,6 +87,17 @@ Station::Station(link::Engine& engine, StationPanel& panel, StationState& state,
     f_.ManualCheck10V.onClick = [this] { ManualCheck10V_Click(); };
     f_.ManualCheckDQ.onClick = [this] { ManualCheckDQ_Click(); };
     f_.ManualCheckDQF.onClick = [this] { ManualCheckDQF_Click(); };
+    f_.SetMA.onClick = [this] { SetMA_Click(); };
+    f_.SetVStyle.onClick = [this] { SetVStyle_Click(); };
+    f_.SetDQStyle.onClick = [this] { SetDQStyle_Click(); };
+    f_.AutoAdjustM.onClick = [this] { AutoAdjustM_Click(); };
+    f_.AutoAdjustV.onClick = [this] { AutoAdjustV_Click(); };
+    f_.ManualAdjustM.onClick = [this] { ManualAdjustM_Click(); };
+    f_.ManualAdjustMF.onClick = [this] { ManualAdjustMF_Click(); };
+    f_.ManualAdjustV.onClick = [this] { ManualAdjustV_Click(); };
+    f_.ManualAdjustVF.onClick = [this] { ManualAdjustVF_Click(); };
+    f_.WriteTFM.onClick = [this] { WriteTFM_Click(); };
+    f_.WriteTFV.onClick = [this] { WriteTFV_Click(); };
     wireModules();
 }
 

@@ -102,11 +102,22 @@ public:
     void ManualCheckDQF_Click();
     void CheckMVDQ();
 
-    // Procedures of the station that are not built yet: each empty one
-    // fails as a missing method.
-    struct Procedures {
-        std::function<void()> WriteAQType, WriteOutAQ;
-    } procs;
+    // ---- type change, calibration and adjustment
+    void WriteAQType();
+    // `arg` is the block job's argument: kOutWriteZero, kOutWriteFull, or
+    // kOutFromState.
+    void WriteOutAQ(std::int32_t arg);
+    void SetMA_Click();
+    void SetVStyle_Click();
+    void SetDQStyle_Click();
+    void AutoAdjustM_Click();
+    void AutoAdjustV_Click();
+    void ManualAdjustM_Click();
+    void ManualAdjustMF_Click();
+    void ManualAdjustV_Click();
+    void ManualAdjustVF_Click();
+    void WriteTFM_Click();
+    void WriteTFV_Click();
 
     // The main window shows a device's serial number.
     void serialShown(const std::string& serial);
@@ -185,6 +196,14 @@ private:
     void moduleData(Peer peer);
     void autoCheck(int kind, const char* tag);
     void manualCheck(ui::CommandButton& button, const char* idle, int kind, int point, const char* tag);
+    void typeChange(const char* question, std::uint8_t code, std::uint8_t fixture, int outType, const char* tag);
+    // The zero/full block's job on the link in use.
+    std::int16_t blockJob() const;
+    // Whether `kind` is the output type on record; else its message.
+    bool typeIs(int kind);
+    void autoAdjust(int kind, const char* tag);
+    void manualAdjust(ui::CommandButton& button, const char* idle, int kind, int target, const char* tag);
+    void writeZeroFull(int kind, const char* tag);
 
     link::Engine& e_;
     link::LinkState& ls_;

@@ -67,13 +67,11 @@ void Station::addRows() {
             return true;
         };
     };
-    auto proc = [this](std::function<void()> Procedures::*m, const char* name) {
-        return [this, m, name](link::Job&) {
-            link::callProc(procs.*m, name);
-            return true;
-        };
-    };
     auto step = [this](link::Job&) { autoStep(); };
+    auto outBlock = [this](link::Job& j) {
+        WriteOutAQ(j.arg);
+        return true;
+    };
     auto fixture = [this](link::Job& j) {
         sendFixture(static_cast<std::uint8_t>(j.arg));
         return true;
@@ -89,7 +87,7 @@ void Station::addRows() {
     s.add(row(AQ_JOB_READ_AQ_TYPE, "AQ_JOB_READ_AQ_TYPE", "正在读AQ通道类型", 0, 0, run([this] { ReadAQType(); }),
               1000));
     s.add(row(AQ_JOB_WRITE_AQ_TYPE, "AQ_JOB_WRITE_AQ_TYPE", "正在写AQ通道类型", 0, 0,
-              proc(&Procedures::WriteAQType, "WriteAQType"), 5000));
+              run([this] { WriteAQType(); }), 5000));
     s.add(row(AQ_JOB_READ_AQ_ZEROFULL, "AQ_JOB_READ_AQ_ZEROFULL", "正在读AQ零点满度信息", 0, 0,
               run([this] { ReadAQZeroFull(); }), 1000));
     s.add(row(AQ_JOB_READ_AI, "AQ_JOB_READ_AI", "正在读AI数据，请等待", OBJ_REF_AI, 0, run([this] { ReadAI(); }),
@@ -101,7 +99,7 @@ void Station::addRows() {
     s.add(row(AQ_JOB_WRITE_AQDQ, "AQ_JOB_WRITE_AQDQ", "正在写AQ转DQ状态信息", 0, 0,
               run([this] { WriteAQDQState(); }), 4000));
     s.add(row(AQ_JOB_WRITE_OUT_AQ, "AQ_JOB_WRITE_OUT_AQ", "输出或写入AQ零点满度信息", 0, 0,
-              proc(&Procedures::WriteOutAQ, "WriteOutAQ"), 2000));
+              outBlock, 2000));
     s.add(row(AQ_JOB_FIXTURE, "AQ_JOB_FIXTURE", "正在写入DQ数据，请等待", U, 14, fixture, 5000));
 
     // Network: the reads of the types and of the zero/full values do not
@@ -120,7 +118,7 @@ void Station::addRows() {
     n.add(row(AQ_JOB_READ_AQ_TYPE, "AQ_JOB_READ_AQ_TYPE", "正在读AQ通道类型", U, 17, run([this] { ReadCmd(); }),
               0));
     n.add(row(AQ_JOB_WRITE_AQ_TYPE, "AQ_JOB_WRITE_AQ_TYPE", "正在写AQ通道类型", U, 20,
-              proc(&Procedures::WriteAQType, "WriteAQType"), 5000));
+              run([this] { WriteAQType(); }), 5000));
     n.add(row(AQ_JOB_READ_AQ_ZEROFULL, "AQ_JOB_READ_AQ_ZEROFULL", "读取AQ零点满度信息", U, 15,
               run([this] { ReadCmd(); }), 0));
     n.add(row(AQ_JOB_READ_AI, "AQ_JOB_READ_AI", "正在读测试设备AI数据，请等待", OBJ_REF_AI, 0,
@@ -132,7 +130,7 @@ void Station::addRows() {
     n.add(row(AQ_JOB_WRITE_AQDQ, "AQ_JOB_WRITE_AQDQ", "正在写AQ转DQ状态信息", U, 21,
               run([this] { WriteAQDQState(); }), 3000));
     n.add(row(AQ_NET_JOB_WRITE_OUT_AQ, "AQ_JOB_WRITE_OUT_AQ", "输出或写入AQ零点满度信息", U, 18,
-              proc(&Procedures::WriteOutAQ, "WriteOutAQ"), 2000));
+              outBlock, 2000));
     n.add(row(AQ_JOB_FIXTURE, "AQ_JOB_FIXTURE", "正在写入DQ数据，请等待", U, 14, fixture, 5000));
 }
 

@@ -30,12 +30,6 @@ Bytes words(std::uint8_t lo, std::uint8_t hi) {
     return b;
 }
 
-Bytes framed(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // What each output job puts on the wire for its point. The automatic run
 // steps down before its output write, so a step of 3 writes point 2.
 TEST(StationOutputs, EachPointWritesItsValueOrDqByteOnBothLinks) {

@@ -211,6 +211,13 @@ struct NetStationRig : link::testing::NetRig {
     }
 };
 
+// The parts one after the other.
+inline Bytes framed(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 // The serial frame 55 55 cmd payload crc AA AA, the checksum computed here
 // on its own (CRC-16/MODBUS).
 inline Bytes frame(std::uint8_t cmd, const Bytes& payload) {
