@@ -12,7 +12,8 @@
 # opened through the main window's hidden button 11 s after the start.
 # QMXSETW_SCREENSHOT_STEPS adds steps of its own after that (see
 # src/app/qmxsetw.cpp), QMXSETW_SCREENSHOT_DELAY (default 16000 ms) says
-# when the picture is taken.
+# when the picture is taken, QMXSIM_ARGS adds options of the simulated
+# device (its reference modules answer at 127.0.0.201 and .202).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -31,8 +32,9 @@ cmake --build "$build" -j 3 --target qmxsetw qmxsim
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
 if [ "$aq" = 1 ]; then
+  # shellcheck disable=SC2086
   "$root/$build/src/app/qmxsim" --link "$work/com1" --udp 127.0.0.2:50000 --announce-ms 1000 \
-    --quiet >"$work/qmxsim.log" 2>&1 &
+    ${QMXSIM_ARGS:-} --quiet >"$work/qmxsim.log" 2>&1 &
 else
   "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
 fi
@@ -50,6 +52,8 @@ delay=8000
 if [ "$aq" = 1 ]; then
   export QMXSETW_SCREENSHOT_WINDOW=Form_AQ
   export QMXSETW_NET_ADDRESS=127.0.0.1
+  # The simulated reference modules.
+  export QMXSETW_REFHOSTM=127.0.0.201 QMXSETW_REFHOSTV=127.0.0.202
   steps="100:Form1.optComm(1);3500:Form1.cmbDevice;11000:Form1.bt_AQAuto"
   export QMXSETW_SCREENSHOT_STEPS="$steps${QMXSETW_SCREENSHOT_STEPS:+;$QMXSETW_SCREENSHOT_STEPS}"
   delay=16000
