@@ -195,6 +195,8 @@ private:
     void wireModules();
     void moduleData(Peer peer);
     void autoCheck(int kind, const char* tag);
+    bool stopIfRunning(ui::CommandButton& button, const char* idle);
+    bool startReading(ui::CommandButton& button, RunKind kind);
     void manualCheck(ui::CommandButton& button, const char* idle, int kind, int point, const char* tag);
     void typeChange(const char* question, std::uint8_t code, std::uint8_t fixture, int outType, const char* tag);
     // The zero/full block's job on the link in use.

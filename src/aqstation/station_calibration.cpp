@@ -139,12 +139,6 @@ void Station::SetDQStyle_Click() {
 
 std::int16_t Station::blockJob() const { return st_.AQSerialLink != 0 ? AQ_JOB_WRITE_OUT_AQ : AQ_NET_JOB_WRITE_OUT_AQ; }
 
-bool Station::typeIs(int kind) {
-    if (st_.AQOutType == kind) return true;
-    e_.message(kind == 1 ? "请先设置电流型!" : "请先设置电压型!");
-    return false;
-}
-
 void Station::autoAdjust(int kind, const char* tag) {
     guarded(e_.log(), tag, [&] {
         if (!typeIs(kind) || st_.AQRun.active()) return;
@@ -172,19 +166,8 @@ void Station::AutoAdjustV_Click() { autoAdjust(2, "ShowSysInfo(Form_AQ::AutoAdju
 
 void Station::manualAdjust(ui::CommandButton& button, const char* idle, int kind, int target, const char* tag) {
     guarded(e_.log(), tag, [&] {
-        // A running adjustment stops whatever type is now on record.
-        if (button.caption() != idle) {
-            StopReadAI();
-            CheckMVDQ();
-            WriteZero();
-            return;
-        }
-        if (!typeIs(kind)) return;
-        if (st_.AQRun.active() && !st_.AQRun.continuous()) return;
-        StopReadAI();
-        button.setCaption("停止");
-        st_.AQStop = 0;
-        startRun(RunKind::Adjust);
+        if (stopIfRunning(button, idle)) return;
+        if (!typeIs(kind) || !startReading(button, RunKind::Adjust)) return;
         push(AQ_JOB_READ_AI);
         push(blockJob());
         st_.AQAdjTarget = static_cast<std::int16_t>(target);

@@ -302,13 +302,15 @@ const char* typeGuardText(int kind) {
 
 }  // namespace
 
+bool Station::typeIs(int kind) {
+    if (st_.AQOutType == kind) return true;
+    e_.message(typeGuardText(kind));
+    return false;
+}
+
 void Station::autoCheck(int kind, const char* tag) {
     guarded(e_.log(), tag, [&] {
-        if (st_.AQOutType != kind) {
-            e_.message(typeGuardText(kind));
-            return;
-        }
-        if (st_.AQRun.active()) return;
+        if (!typeIs(kind) || st_.AQRun.active()) return;
         startRun(RunKind::AutoCheck);
         st_.AQStop = 0;
         st_.AQReadsLeft = st_.AQReadRepeat;
@@ -335,24 +337,31 @@ void Station::AutoCheck_Click() { autoCheck(1, "ShowSysInfo(Form_AQ::AutoCheck_C
 void Station::SetVAutoCheck_Click() { autoCheck(2, "SetVAutoCheck_Click(Form_AQ)"); }
 void Station::DQAutoCheck_Click() { autoCheck(3, "ShowSysInfo(Form_AQ::DQAutoCheck_Click)"); }
 
+// A running reading's button stops it, whatever type is now on record:
+// the boxes coloured, the outputs back at point 0.
+bool Station::stopIfRunning(ui::CommandButton& button, const char* idle) {
+    if (button.caption() == idle) return false;
+    StopReadAI();
+    CheckMVDQ();
+    WriteZero();
+    return true;
+}
+
+// A continuous reading starts after any other has stopped: false when
+// another kind of run holds the station.
+bool Station::startReading(ui::CommandButton& button, RunKind kind) {
+    if (st_.AQRun.active() && !st_.AQRun.continuous()) return false;
+    StopReadAI();
+    button.setCaption("停止");
+    st_.AQStop = 0;
+    startRun(kind);
+    return true;
+}
+
 void Station::manualCheck(ui::CommandButton& button, const char* idle, int kind, int point, const char* tag) {
     guarded(e_.log(), tag, [&] {
-        // A running point stops whatever type is now on record.
-        if (button.caption() != idle) {
-            StopReadAI();
-            CheckMVDQ();
-            WriteZero();
-            return;
-        }
-        if (st_.AQOutType != kind) {
-            e_.message(typeGuardText(kind));
-            return;
-        }
-        if (st_.AQRun.active() && !st_.AQRun.continuous()) return;
-        StopReadAI();
-        button.setCaption("停止");
-        st_.AQStop = 0;
-        startRun(RunKind::ManualCheck);
+        if (stopIfRunning(button, idle)) return;
+        if (!typeIs(kind) || !startReading(button, RunKind::ManualCheck)) return;
         push(AQ_JOB_READ_AI);
         if (kind == 3) {
             push(AQ_JOB_WRITE_AQDQ);
