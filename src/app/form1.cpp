@@ -20,7 +20,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, log),
       images(link, controls, state, controls, log),
-      station(link, controls, state) {
+      station(link, controls, state, state) {
     link.wire();
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
@@ -32,6 +32,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
 
     sysinfo.wire();
     syswrite.wire();
+    station.followSerialNumber(controls.lblNUM);
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
     h.optComm_Click = [this](int index) { link.optComm_Click(index); };
@@ -58,6 +59,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };
+    shell.windows.Form_AQ = &station.form();
     shell.wire();
 }
 

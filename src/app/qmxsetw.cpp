@@ -25,10 +25,18 @@
 // QMXSETW_SCREENSHOT_KEYS="119,39" releases those keys (codes, comma
 // separated) on the main window one after the other, starting
 // QMXSETW_SCREENSHOT_KEYS_AT ms after the start (default 4000).
+// QMXSETW_SCREENSHOT_STEPS runs steps first, each at its time in ms after
+// the start, separated by ";": "ms:Window.control" runs the control's
+// procedure as the program's code would call it, even for a hidden or
+// disabled control (a button's click, an option selected, a check box
+// toggled, a list's first item chosen; "AutoManual(1)" names an element); "ms:yes" and "ms:no" answer
+// the message box that is open. QMXSETW_SCREENSHOT_WINDOW=name takes the
+// picture of that window instead of the main window.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -41,12 +49,60 @@
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
+#include "ui/controls.h"
 
 namespace {
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
+}
+
+// "Window.control" or "Window.control(i)" run as the program would call it.
+void runStep(qmx::app::SetwProgram& program, const std::string& step) {
+    if (step == "yes" || step == "no") {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QAbstractButton* b = box ? box->button(step == "yes" ? QMessageBox::Yes : QMessageBox::No) : nullptr;
+        if (b) b->click();
+        else std::fprintf(stderr, "qmxsetw: no message box to answer %s\n", step.c_str());
+        return;
+    }
+    const auto dot = step.find('.');
+    qmx::gui::FormView* view = dot == std::string::npos ? nullptr : program.viewOf(step.substr(0, dot));
+    std::string name = dot == std::string::npos ? step : step.substr(dot + 1);
+    int index = -1;
+    if (const auto open = name.find('('); open != std::string::npos) {
+        index = std::atoi(name.c_str() + open + 1);
+        name.erase(open);
+    }
+    qmx::ui::Control* c = view ? view->form().findControl(name, index) : nullptr;
+    if (auto* b = dynamic_cast<qmx::ui::CommandButton*>(c)) {
+        if (b->onClick) b->onClick();
+    } else if (auto* o = dynamic_cast<qmx::ui::OptionButton*>(c)) {
+        o->setValue(true);
+    } else if (auto* k = dynamic_cast<qmx::ui::CheckBox*>(c)) {
+        k->setValue(k->value() == 1 ? 0 : 1);
+    } else if (auto* l = dynamic_cast<qmx::ui::ComboBox*>(c); l && l->listCount() > 0) {
+        l->setListIndex(0);
+    } else {
+        std::fprintf(stderr, "qmxsetw: no step %s\n", step.c_str());
+    }
+}
+
+void scheduleSteps(qmx::app::SetwProgram& program) {
+    const std::string steps = env("QMXSETW_SCREENSHOT_STEPS");
+    std::size_t at = 0;
+    while (at < steps.size()) {
+        std::size_t end = steps.find(';', at);
+        if (end == std::string::npos) end = steps.size();
+        const std::string item = steps.substr(at, end - at);
+        at = end + 1;
+        const auto colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        const int ms = std::atoi(item.c_str());
+        const std::string step = item.substr(colon + 1);
+        QTimer::singleShot(ms, [&program, step] { runStep(program, step); });
+    }
 }
 
 void scheduleScreenshot(qmx::app::SetwProgram& program) {
@@ -98,6 +154,7 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
             QTimer::singleShot(at, [&program, key] { program.form1().shell.Form_KeyUp(key, 0); });
         }
     }
+    scheduleSteps(program);
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
     QTimer::singleShot(delay, [&program, path, tab, window] {

@@ -17,6 +17,7 @@
 
 #include "platform/cp936.h"
 #include "platform/poll_loop.h"
+#include "sim/ref_modules.h"
 #include "sim/sim_device.h"
 
 using namespace qmx;
@@ -48,7 +49,11 @@ const char* kUsage =
     "  --io DI:DO             digital inputs and outputs, hexadecimal bytes (default 0:0)\n"
     "  --stuck-do MASK:VALUE  outputs of MASK stay at VALUE whatever is written (hexadecimal)\n"
     "  --battery-2604         version 2604 answers the DI/DO read with the battery byte\n"
-    "  --quiet                do not print each request\n";
+    "  --quiet                do not print each request\n"
+    "  --no-ref               no AQ reference modules (default: current module at\n"
+    "                         127.0.0.201, voltage module at 127.0.0.202)\n"
+    "  --ref-port N           the reference modules' port (default 11000)\n"
+    "  --ref-offset CH:N      add N thousandths to output CH's readings (repeatable)\n";
 
 struct Options {
     int type = -1;
@@ -66,6 +71,9 @@ struct Options {
     std::vector<long> aqKinds;
     std::vector<long> lamps;
     long ramResult = -1;
+    bool ref = true;
+    std::uint16_t refPort = 11000;
+    std::vector<std::pair<int, int>> refOffsets;
 };
 
 long number(const std::string& text, int base, long lo, long hi, const char* what) {
@@ -163,6 +171,15 @@ Options parse(int argc, char** argv) {
         }
         else if (a == "--ram-result") o.ramResult = number(need(i), 10, 0, 255, "RAM result");
         else if (a == "--quiet") o.quiet = true;
+        else if (a == "--no-ref") o.ref = false;
+        else if (a == "--ref-port") o.refPort = static_cast<std::uint16_t>(number(need(i), 10, 0, 65535, "port"));
+        else if (a == "--ref-offset") {
+            const std::string v = need(i);
+            const auto colon = v.find(':');
+            if (colon == std::string::npos) throw std::invalid_argument("bad --ref-offset " + v);
+            o.refOffsets.emplace_back(static_cast<int>(number(v.substr(0, colon), 10, 0, 7, "channel")),
+                                      static_cast<int>(number(v.substr(colon + 1), 10, -65536, 65536, "offset")));
+        }
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -268,6 +285,21 @@ int main(int argc, char** argv) {
             if (opt.announce) d->startAnnouncements(opt.announceTo, opt.announceMs);
         }
         if (opt.udp && opt.announce) std::cout << "announce: " << opt.announceTo.text() << " every " << opt.announceMs << " ms\n";
+        // The AQ station's reference modules over the first device; a
+        // module that cannot bind is left out with a warning.
+        std::unique_ptr<sim::RefModules> ref;
+        if (opt.ref) {
+            ref = std::make_unique<sim::RefModules>(loop, first.state());
+            for (const auto& [ch, off] : opt.refOffsets) ref->fixture.offset[static_cast<std::size_t>(ch)] = off;
+            try {
+                const std::uint16_t port = ref->serve("127.0.0.201", "127.0.0.202", opt.refPort);
+                std::cout << "reference modules: 127.0.0.201:" << port << " (current), 127.0.0.202:" << port
+                          << " (voltage)\n";
+            } catch (const std::exception& e) {
+                std::cerr << "qmxsim: no reference modules: " << e.what() << "\n";
+                ref.reset();
+            }
+        }
         std::cout << "ready" << std::endl;
 
         bool quit = false;

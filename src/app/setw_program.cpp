@@ -7,6 +7,7 @@
 
 #include "gui/form1_layout.h"
 #include "gui/page_layouts.h"
+#include "gui/form_aq_layout.h"
 
 namespace qmx::app {
 namespace {
@@ -41,8 +42,13 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
     // Every other window the main window knows, by its own layout or, for
     // a window without one, by its frames.
+    const auto aqLayout = gui::formAQLayout();
     for (ui::Form* f : form1_.shell.windows.inUnloadOrder()) {
         if (!f) continue;
+        if (f->name() == "Form_AQ") {
+            otherViews_.push_back(std::make_unique<gui::FormView>(*f, &aqLayout));
+            continue;
+        }
         const auto own = gui::pageLayout(f->name());
         otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
     }
@@ -52,10 +58,10 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     };
 }
 
-gui::FormView* SetwProgram::viewOf(const std::string& formName) {
-    if (formName == form1_.controls.name()) return mainView_.get();
+gui::FormView* SetwProgram::viewOf(const std::string& window) {
+    if (window.empty() || window == mainView_->form().name()) return mainView_.get();
     for (auto& v : otherViews_)
-        if (v->form().name() == formName) return v.get();
+        if (v->form().name() == window) return v.get();
     return nullptr;
 }
 

@@ -84,7 +84,11 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
     build(layout ? *layout : layout::WindowLayout{});
     for (auto& [c, b] : bindings_) b->pushAll();
     for (int g = 0; g < static_cast<int>(groups_.size()); ++g) updateGroup(g);
-    if (layout) keyPages_ = layout->keyPages;
+    if (layout) {
+        keyPages_ = layout->keyPages;
+        centred_ = layout->centred;
+        if (layout->noMaximise) setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    }
     if (tabs_)
         connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
             // The control the model has the focus on gets the keyboard once
@@ -111,6 +115,7 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
         QSize size(layout->width, layout->height);
         if (const QScreen* s = QGuiApplication::primaryScreen()) size = size.boundedTo(s->availableSize());
         resize(size);
+        sized_ = true;
     }
     qApp->installEventFilter(this);
 }
@@ -587,7 +592,15 @@ const ui::Control* FormView::controlOf(QWidget* w) const {
 void FormView::pushForm(std::string_view p) {
     if (p == "Caption" || p == "*") setWindowTitle(qs(formProperty<std::string>(form_, "Caption")));
     if (p == "Enabled" || p == "*") setEnabled(formProperty<bool>(form_, "Enabled"));
-    if (p == "Visible" || p == "*") setVisible(formProperty<bool>(form_, "Visible"));
+    if (p == "Visible" || p == "*") {
+        const bool show = formProperty<bool>(form_, "Visible");
+        if (show && !isVisible() && centred_) {
+            if (!sized_) adjustSize();
+            if (const QScreen* s = QGuiApplication::primaryScreen())
+                move(s->availableGeometry().center() - rect().center());
+        }
+        setVisible(show);
+    }
     if (p == "ZOrder" && isVisible()) {
         raise();
         activateWindow();

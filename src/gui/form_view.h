@@ -121,6 +121,10 @@ private:
     int userKeys_ = 0;
     // While execModal waits for the window to close.
     QEventLoop* modalLoop_ = nullptr;
+    // The window opens in the middle of the screen.
+    bool centred_ = false;
+    // The layout gave the window its size.
+    bool sized_ = false;
 };
 
 }  // namespace qmx::gui

@@ -153,6 +153,10 @@ struct WindowLayout {
     // A window with a fixed border: it keeps the size its contents need,
     // has no minimise or maximise button, and its pages are not scrolled.
     bool fixedSize = false;
+    // A window without a maximise button.
+    bool noMaximise = false;
+    // A window that opens in the middle of the screen.
+    bool centred = false;
 };
 
 // A parsed cell.

@@ -58,15 +58,8 @@ void Engine::SendCommand() {
         const std::int16_t n = st_.MainChannel.SendLen;
         // Below 7 bytes the markers and the checksum would overlap.
         if (n < static_cast<std::int16_t>(common::kFrameOverhead)) throw Failure(failtext::kSubscript);
-        const auto un = static_cast<std::size_t>(n);
-        common::put8(b.Frame, 0, common::kFrameStart);
-        common::put8(b.Frame, 1, common::kFrameStart);
-        common::put8(b.Frame, un - 2, common::kFrameEnd);
-        common::put8(b.Frame, un - 1, common::kFrameEnd);
         b.FrameLen = n;
-        b.Crc = crcOfBuffer(b);
-        common::put8(b.Frame, un - 4, static_cast<std::uint8_t>(b.Crc & 0xFF));
-        common::put8(b.Frame, un - 3, static_cast<std::uint8_t>((b.Crc >> 8) & 0xFF));
+        b.Crc = common::SealFrame(b.Frame, static_cast<std::size_t>(n));
         const std::uint8_t command = b.Frame[2];
         if (const auto w = serialSendWatchdog_.find(command); w != serialSendWatchdog_.end())
             f_.timMscon.setInterval(w->second);

@@ -301,7 +301,8 @@ TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) 
 TEST(NetReply, WhileTheAqStationHoldsTheLinkEveryReplyGoesToIt) {
     ReplyRig r;
     int station = 0;
-    r.window.w.station.OnDevReturnFromSock = [&] { ++station; };
+    // A stand-in holder of the link in the station's place.
+    r.link.setTakeover({[&] { return r.st.AQStationOpen != 0; }, [] {}, [&] { ++station; }});
     r.st.AQStationOpen = -1;
     r.answer(reply(0x4C, r.read(10003, 1)));
     r.answer(reply(0x4E, 0));

@@ -20,6 +20,9 @@ DeviceState::DeviceState() {
     for (std::size_t i = 0; i < 8; ++i) {
         aiUp[i] = 1000;
         aiDown[i] = 0;
+        // Stored zero and full values inside the station's limits: 6 and
+        // 17 V, 5 and 16 mA.
+        aqZeroFull[i] = AqZeroFull{6000, 17000, 5000, 16000};
     }
     setDeviceId("00000000000000000095201605090012");
     setPdTag("QMX-SIM");
@@ -275,6 +278,7 @@ void applyAqZeroFull(DeviceState& s, ByteView b) {
         driven.current[j] = i16le(b, 3 + 4 * j);
     }
     s.aqDriven = driven;
+    if (mode == 0 || mode == 1) s.aqDrive = static_cast<std::int8_t>(mode);
     if (mode != 2 && mode != 3) return;
     for (int j = 0; j < 8; ++j) {
         const std::int16_t v = driven.voltage[j];

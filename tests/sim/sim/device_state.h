@@ -100,6 +100,10 @@ struct DeviceState {
     std::array<AqZeroFull, 8> aqZeroFull{};
     AqDriven aqDriven;
     std::array<std::int16_t, 8> aoValue{};
+    // The calibration point every output drives after a zero/full block in
+    // mode 0 (zero) or 1 (full), until the next output-value or type write;
+    // -1: the outputs follow their values.
+    std::int8_t aqDrive = -1;
     std::uint8_t aqDq = 0;
     std::uint8_t di = 0;
     std::uint8_t doMask = 0;

@@ -231,7 +231,7 @@ void addDefaultSerialCommands(DeviceModel& m) {
     m.addSerial({14, "write DO", {8}, 8, [](DeviceModel& dm, ByteView p) {
                      return Outcome::reply(Bytes{applyDoWrite(dm.state(), u8(p, 0))}, "stored");
                  }});
-    m.addSerial(echoRow(16, "write AO values", 23, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));
+    m.addSerial(echoRow(16, "write AO values", 23, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackI16(s.aoValue, p); }));
     m.addSerial(echoRow(17, "write engineering values", 29, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
     m.addSerial(readRow(18, "read engineering values", 29, [](const DeviceState& s) { return packI16(s.prjval); }));
     m.addSerial(readRow(19, "read clock", 15, [](const DeviceState& s) { return encodeClock(s, true); }));
@@ -265,7 +265,7 @@ void addDefaultSerialCommands(DeviceModel& m) {
     m.addSerial(readRow(35, "read AQ zero/full", 71, encodeAqZeroFull));
     m.addSerial(echoRow(36, "write MAC", 13, [](DeviceState& s, ByteView p) { unpackU8(s.mac, p); }));
     m.addSerial(readRow(37, "read MAC", 13, [](const DeviceState& s) { return packU8(s.mac); }));
-    m.addSerial(echoRow(38, "write AQ types", 15, [](DeviceState& s, ByteView p) { unpackU8(s.aqType, p); }));
+    m.addSerial(echoRow(38, "write AQ types", 15, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackU8(s.aqType, p); }));
     m.addSerial(readRow(39, "read AQ types", 15, [](const DeviceState& s) { return packU8(s.aqType); }));
     m.addSerial(readRow(40, "RAM test", 8, [](const DeviceState& s) { return Bytes{s.ramTestResult}; }));
     m.addSerial(echoRow(41, "write AQ-to-DQ", 8, [](DeviceState& s, ByteView p) { s.aqDq = u8(p, 0); }));
@@ -407,7 +407,7 @@ void addDefaultNetItems(DeviceModel& m) {
     m.addNet(netWrite(U, 11, "self-gain calibration", {1}, [](DeviceState& s, ByteView p) { s.selfCalMode = u8(p, 0); }));
     m.addNet(netWrite(U, 12, "write lamps", {18}, [](DeviceState& s, ByteView p) { unpackU8(s.lamps, p); }));
     m.addNet(netWrite(U, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { applyDoWrite(s, u8(p, 0)); }));
-    m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));
+    m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackI16(s.aoValue, p); }));
     m.addNet({U, 17, true, "write slave row", {12}, [](DeviceModel& dm, const NetRequest& r) {
                   const std::uint8_t row = r.payload[0];
                   if (row >= 16) return Outcome::failure("refused: slave row " + std::to_string(row));
@@ -416,7 +416,7 @@ void addDefaultNetItems(DeviceModel& m) {
               }});
     m.addNet(netWrite(U, 18, "AQ zero/full output or write", {33}, applyAqZeroFull));
     m.addNet(netWrite(U, 19, "write MAC", {6}, [](DeviceState& s, ByteView p) { unpackU8(s.mac, p); }));
-    m.addNet(netWrite(U, 20, "write AQ types", {8}, [](DeviceState& s, ByteView p) { unpackU8(s.aqType, p); }));
+    m.addNet(netWrite(U, 20, "write AQ types", {8}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackU8(s.aqType, p); }));
     m.addNet(netWrite(U, 21, "write AQ-to-DQ", {1}, [](DeviceState& s, ByteView p) { s.aqDq = u8(p, 0); }));
     m.addNet(netWrite(U, 22, "stop and clear program", {1}, [](DeviceState& s, ByteView) {
         s.sys.runState = 0;
