@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <time.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace qmx::platform::detail {
 
-TaskId LoopCore::callAt(Millis due, std::function<void()> fn) {
+TaskId LoopCore::callAtNs(Nanos due, std::function<void()> fn) {
     TaskId id = nextId_++;
     tasks_.emplace(std::make_pair(due, id), std::move(fn));
     taskDue_.emplace(id, due);
@@ -30,13 +31,13 @@ WatchId LoopCore::watchReadable(int fd, std::function<void()> fn) {
 
 void LoopCore::unwatch(WatchId id) { watches_.erase(id); }
 
-bool LoopCore::nextDue(Millis& due) const {
+bool LoopCore::nextDue(Nanos& due) const {
     if (tasks_.empty()) return false;
     due = tasks_.begin()->first.first;
     return true;
 }
 
-bool LoopCore::runOneDue(Millis t, TaskId maxId) {
+bool LoopCore::runOneDue(Nanos t, TaskId maxId) {
     if (held() || tasks_.empty()) return false;
     for (auto it = tasks_.begin(); it != tasks_.end() && it->first.first <= t; ++it) {
         if (maxId && it->first.second > maxId) continue;
@@ -50,7 +51,7 @@ bool LoopCore::runOneDue(Millis t, TaskId maxId) {
     return false;
 }
 
-int LoopCore::pollWatches(int timeoutMs) {
+int LoopCore::pollWatches(Nanos timeout) {
     if (held()) return 0;
     std::vector<pollfd> fds;
     std::vector<WatchId> ids;
@@ -59,9 +60,14 @@ int LoopCore::pollWatches(int timeoutMs) {
         fds.push_back(pollfd{w.fd, POLLIN, 0});
         ids.push_back(id);
     }
+    timespec ts{};
+    if (timeout > 0) {
+        ts.tv_sec = static_cast<time_t>(timeout / 1'000'000'000);
+        ts.tv_nsec = static_cast<long>(timeout % 1'000'000'000);
+    }
     int r;
     do {
-        r = ::poll(fds.data(), fds.size(), timeoutMs);
+        r = ::ppoll(fds.data(), fds.size(), timeout < 0 ? nullptr : &ts, nullptr);
     } while (r < 0 && errno == EINTR);
     if (r <= 0) return 0;
     int called = 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +182,35 @@ TEST(Timer, SimultaneousTicksRunInSchedulingOrder) {
     EXPECT_EQ(order, (std::vector<int>{2, 1, 2, 1}));
 }
 
+TEST(Timer, CountsFromTheNanosecondItStarted) {
+    VirtualLoop loop;
+    Timer t(loop, 10);
+    std::vector<Nanos> ticks;
+    t.setOnTick([&] { ticks.push_back(loop.nowNs()); });
+    loop.callAtNs(2'500'000, [&] { t.setEnabled(true); });
+    std::vector<Millis> seen;
+    loop.callAtNs(12'499'999, [&] { seen.push_back(loop.now()); });
+    loop.advance(35);
+    // Not at 12 ms, where a count in whole milliseconds would put it.
+    EXPECT_EQ(ticks, (std::vector<Nanos>{12'500'000, 22'500'000, 32'500'000}));
+    EXPECT_EQ(seen, (Ticks{12})) << "now() is the nanosecond time rounded down";
+    EXPECT_EQ(loop.now(), 35);
+    EXPECT_EQ(loop.nowNs(), 35'000'000);
+}
+
+TEST(VirtualLoop, CallbacksBetweenMillisecondsRunInDueOrder) {
+    VirtualLoop loop;
+    std::vector<std::string> order;
+    loop.callAt(2, [&] { order.push_back("2ms"); });
+    loop.callAtNs(1'000'001, [&] { order.push_back("1ms+1ns"); });
+    loop.callAt(1, [&] { order.push_back("1ms"); });
+    loop.callAtNs(1'999'999, [&] { order.push_back("2ms-1ns"); });
+    loop.advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"1ms"}));
+    loop.advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"1ms", "1ms+1ns", "2ms-1ns", "2ms"}));
+}
+
 TEST(VirtualLoop, HeldEventsWaitForTheEndOfTheHold) {
     VirtualLoop loop;
     std::vector<Millis> ran;
@@ -281,6 +311,56 @@ TEST(PollLoop, RunsPostedCallbacksTimersAndDescriptors) {
     loop.post([&] { events.push_back("post"); });
     EXPECT_TRUE(loop.runUntil([&] { return events.size() == 3; }, 10000));
     EXPECT_EQ(events, (std::vector<std::string>{"post", "tick", "fd:x"}));
+}
+
+// The monotonic clock read directly, not through the loop under test.
+Nanos clockNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<Nanos>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+TEST(PollLoop, TicksAndDelaysAreNeverEarlyOnTheRealClock) {
+    // Started at every phase within a millisecond, so a loop that counted
+    // whole milliseconds would fire some of them early.
+    PollLoop loop;
+    Timer t(loop, 1);
+    Nanos started = 0;
+    std::vector<Nanos> tickAt;
+    t.setOnTick([&] {
+        tickAt.push_back(clockNs());
+        if (tickAt.size() == 5) t.setEnabled(false);
+    });
+    std::vector<std::pair<Nanos, Nanos>> delays;  // asked, waited
+    for (int phase = 0; phase < 10; ++phase) {
+        tickAt.clear();
+        loop.callAtNs(loop.nowNs() + phase * 97'000, [&] {
+            started = clockNs();
+            t.setEnabled(true);
+        });
+        ASSERT_TRUE(loop.runUntil([&] { return tickAt.size() == 5; }, 10000));
+        for (std::size_t i = 0; i < tickAt.size(); ++i)
+            EXPECT_GE(tickAt[i] - started, static_cast<Nanos>(i + 1) * kNsPerMs) << "phase " << phase << " tick " << i;
+
+        const Nanos asked = phase * 113'000;
+        const Nanos from = clockNs();
+        bool ran = false;
+        loop.callAtNs(loop.nowNs() + asked, [&] {
+            delays.emplace_back(asked, clockNs() - from);
+            ran = true;
+        });
+        ASSERT_TRUE(loop.runUntil([&] { return ran; }, 10000));
+    }
+    for (auto [asked, waited] : delays) EXPECT_GE(waited, asked);
+}
+
+TEST(PollLoop, CallbacksBetweenMillisecondsRunInDueOrder) {
+    PollLoop loop;
+    std::vector<int> order;
+    const Nanos t0 = loop.nowNs() + 2 * kNsPerMs;
+    for (int k : {3, 1, 2, 0}) loop.callAtNs(t0 + k * 150'000, [&order, k] { order.push_back(k); });
+    ASSERT_TRUE(loop.runUntil([&] { return order.size() == 4; }, 10000));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
 }  // namespace
