@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
+bash scripts/deps.sh bench
 build=$root/build-bench
 # -O2, not the -O3 of a plain Release build, so that the figures stay
 # comparable with those measured since the first benchmarks.
