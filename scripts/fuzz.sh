@@ -105,8 +105,12 @@ for t in "${selected[@]}"; do
   (cd "$logs" && "$bin" -jobs="$jobs" -workers="$jobs" -runs=$((execs / jobs)) -max_len="$maxlen" \
      -print_final_stats=1 -artifact_prefix="$build/crashes/$name-" "$corpus" >/dev/null 2>&1) || true
   secs=$(( $(date +%s) - start ))
-  total=$(cat "$logs"/fuzz-*.log | awk -F: '/^stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
-  # Coverage of the whole corpus, measured once over it.
+  total=$(cat "$logs"/fuzz-*.log | awk '/^stat::number_of_executed_units/ { n += $NF } END { print n + 0 }')
+  # Keep only the inputs that add coverage, then measure the coverage of
+  # what is kept.
+  rm -rf "$corpus.min"; mkdir -p "$corpus.min"
+  (cd "$logs" && "$bin" -merge=1 -max_len="$maxlen" "$corpus.min" "$corpus" >/dev/null 2>&1) &&
+    rm -rf "$corpus" && mv "$corpus.min" "$corpus"
   cov=$(cd "$logs" && "$bin" -runs=0 -max_len="$maxlen" "$corpus" 2>&1 | grep -m1 -oE 'INITED cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' || true)
   crashes=$(ls "$build/crashes" | grep -c "^$name-" || true)
   line="$name: $total executions in $secs s ($((total / (secs > 0 ? secs : 1))) per s on $jobs processes); corpus $before -> $(ls "$corpus" | wc -l) inputs; ${cov#INITED }; $crashes crash inputs"
