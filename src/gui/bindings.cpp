@@ -75,6 +75,12 @@ public:
         edit_->setMinimumWidth(fm.horizontalAdvance(QLatin1Char('0')) * chars + 12);
         edit_->setMaximumWidth(chars >= 10 ? QWIDGETSIZE_MAX : edit_->minimumWidth());
         edit_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Opaque to Qt: a changed text repaints the box alone, not the
+        // frame behind it (the idle poll changes the status text several
+        // times a second). Under the rounded corners that fill shows the
+        // window's colour, a shade off a frame's inside.
+        edit_->setBackgroundRole(QPalette::Window);
+        edit_->setAutoFillBackground(true);
         QObject::connect(edit_, &QLineEdit::textEdited, this, [this](const QString& s) {
             fromUser([&] { box_.typeText(ss(s)); });
         });
