@@ -2,9 +2,9 @@
 
 #include <QEventLoop>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cerrno>
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <system_error>
