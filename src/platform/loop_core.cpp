@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <poll.h>
-#include <time.h>
 #include <stdexcept>
 #include <string>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qmx::platform::detail {
@@ -51,15 +52,16 @@ bool LoopCore::runOneDue(Nanos t, TaskId maxId) {
     return false;
 }
 
-int LoopCore::pollWatches(Nanos timeout) {
+int LoopCore::pollWatches(Nanos timeout, int wakeFd) {
     if (held()) return 0;
     std::vector<pollfd> fds;
     std::vector<WatchId> ids;
-    fds.reserve(watches_.size());
+    fds.reserve(watches_.size() + 1);
     for (const auto& [id, w] : watches_) {
         fds.push_back(pollfd{w.fd, POLLIN, 0});
         ids.push_back(id);
     }
+    if (wakeFd >= 0) fds.push_back(pollfd{wakeFd, POLLIN, 0});
     timespec ts{};
     if (timeout > 0) {
         ts.tv_sec = static_cast<time_t>(timeout / 1'000'000'000);
@@ -70,8 +72,13 @@ int LoopCore::pollWatches(Nanos timeout) {
         r = ::ppoll(fds.data(), fds.size(), timeout < 0 ? nullptr : &ts, nullptr);
     } while (r < 0 && errno == EINTR);
     if (r <= 0) return 0;
+    if (wakeFd >= 0 && fds.back().revents) {
+        std::uint64_t expiries;
+        while (::read(wakeFd, &expiries, sizeof expiries) < 0 && errno == EINTR) {
+        }
+    }
     int called = 0;
-    for (size_t i = 0; i < fds.size(); ++i) {
+    for (size_t i = 0; i < ids.size(); ++i) {
         if (!fds[i].revents) continue;
         // A callback may have removed this watch, or opened a modal hold.
         if (held()) break;

@@ -26,8 +26,9 @@ protected:
     // Waits up to `timeout` (0: just looks, negative: for ever) for watched
     // descriptors and calls the callbacks of the ready ones. Returns how
     // many were called. The wait is never shorter than asked, unless a
-    // descriptor becomes ready.
-    int pollWatches(Nanos timeout);
+    // descriptor becomes ready. `wakeFd`, when given, also ends the wait
+    // (a timerfd); its expiry is read, and it calls nothing.
+    int pollWatches(Nanos timeout, int wakeFd = -1);
     bool hasWatches() const { return !watches_.empty(); }
     TaskId lastTaskId() const { return nextId_ - 1; }
 

@@ -1,9 +1,20 @@
 #include "platform/poll_loop.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/timerfd.h>
+#include <system_error>
 #include <time.h>
+#include <unistd.h>
 
 namespace qmx::platform {
+
+PollLoop::PollLoop() {
+    timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd_ < 0) throw std::system_error(errno, std::generic_category(), "timerfd_create");
+}
+
+PollLoop::~PollLoop() { ::close(timerFd_); }
 
 Nanos PollLoop::nowNs() const {
     timespec ts{};
@@ -42,8 +53,19 @@ bool PollLoop::runUntil(const std::function<bool()>& done, Millis maxMs) {
         if (held()) {
             timespec ts{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
             nanosleep(&ts, nullptr);
+        } else if (wait == 0) {
+            pollWatches(0);
         } else {
-            pollWatches(wait);
+            // Until the timerfd's absolute due time; a descriptor may end
+            // the wait sooner.
+            const Nanos at = t + wait;
+            itimerspec spec{};
+            spec.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+            spec.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+            if (::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+                pollWatches(-1, timerFd_);
+            else
+                pollWatches(wait);
         }
     }
 }
