@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/timer.h"
+#include "real_clock_checks.h"
 #include "test_app.h"
 
 namespace qmx::gui {
@@ -165,50 +165,12 @@ TEST_F(QtLoopTest, AFailureOutsideRunUntilGoesToTheErrorHandlerAndTheLoopGoesOn)
     EXPECT_EQ(errors, (std::vector<std::string>{"boom"}));
 }
 
-// The monotonic clock read directly, not through the loop under test.
-platform::Nanos clockNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<platform::Nanos>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 TEST_F(QtLoopTest, TicksAndDelaysAreNeverEarlyOnTheRealClock) {
-    // Started at every phase within a millisecond, so a timer armed in
-    // whole milliseconds from a rounded clock would fire some of them early.
-    using platform::kNsPerMs;
-    using platform::Nanos;
-    platform::Timer t(loop, 1);
-    Nanos started = 0;
-    std::vector<Nanos> tickAt;
-    t.setOnTick([&] {
-        tickAt.push_back(clockNs());
-        if (tickAt.size() == 5) t.setEnabled(false);
-    });
-    for (int phase = 0; phase < 10; ++phase) {
-        tickAt.clear();
-        loop.callAtNs(loop.nowNs() + phase * 97'000, [&] {
-            started = clockNs();
-            t.setEnabled(true);
-        });
-        ASSERT_TRUE(loop.runUntil([&] { return tickAt.size() == 5; }, 10000));
-        for (std::size_t i = 0; i < tickAt.size(); ++i)
-            EXPECT_GE(tickAt[i] - started, static_cast<Nanos>(i + 1) * kNsPerMs) << "phase " << phase << " tick " << i;
-
-        const Nanos asked = phase * 113'000;
-        const Nanos from = clockNs();
-        Nanos waited = -1;
-        loop.callAtNs(loop.nowNs() + asked, [&] { waited = clockNs() - from; });
-        ASSERT_TRUE(loop.runUntil([&] { return waited >= 0; }, 10000));
-        EXPECT_GE(waited, asked) << "phase " << phase;
-    }
+    platform::testing::expectTicksAndDelaysNeverEarly(loop);
 }
 
 TEST_F(QtLoopTest, CallbacksBetweenMillisecondsRunInDueOrder) {
-    std::vector<int> order;
-    const platform::Nanos t0 = loop.nowNs() + 2 * platform::kNsPerMs;
-    for (int k : {3, 1, 2, 0}) loop.callAtNs(t0 + k * 150'000, [&order, k] { order.push_back(k); });
-    ASSERT_TRUE(loop.runUntil([&] { return order.size() == 4; }, 10000));
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    platform::testing::expectCallbacksBetweenMillisecondsInDueOrder(loop);
 }
 
 }  // namespace

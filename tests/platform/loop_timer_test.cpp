@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/poll_loop.h"
 #include "platform/timer.h"
 #include "platform/virtual_loop.h"
+#include "real_clock_checks.h"
 
 namespace qmx::platform {
 namespace {
@@ -313,54 +313,14 @@ TEST(PollLoop, RunsPostedCallbacksTimersAndDescriptors) {
     EXPECT_EQ(events, (std::vector<std::string>{"post", "tick", "fd:x"}));
 }
 
-// The monotonic clock read directly, not through the loop under test.
-Nanos clockNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<Nanos>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 TEST(PollLoop, TicksAndDelaysAreNeverEarlyOnTheRealClock) {
-    // Started at every phase within a millisecond, so a loop that counted
-    // whole milliseconds would fire some of them early.
     PollLoop loop;
-    Timer t(loop, 1);
-    Nanos started = 0;
-    std::vector<Nanos> tickAt;
-    t.setOnTick([&] {
-        tickAt.push_back(clockNs());
-        if (tickAt.size() == 5) t.setEnabled(false);
-    });
-    std::vector<std::pair<Nanos, Nanos>> delays;  // asked, waited
-    for (int phase = 0; phase < 10; ++phase) {
-        tickAt.clear();
-        loop.callAtNs(loop.nowNs() + phase * 97'000, [&] {
-            started = clockNs();
-            t.setEnabled(true);
-        });
-        ASSERT_TRUE(loop.runUntil([&] { return tickAt.size() == 5; }, 10000));
-        for (std::size_t i = 0; i < tickAt.size(); ++i)
-            EXPECT_GE(tickAt[i] - started, static_cast<Nanos>(i + 1) * kNsPerMs) << "phase " << phase << " tick " << i;
-
-        const Nanos asked = phase * 113'000;
-        const Nanos from = clockNs();
-        bool ran = false;
-        loop.callAtNs(loop.nowNs() + asked, [&] {
-            delays.emplace_back(asked, clockNs() - from);
-            ran = true;
-        });
-        ASSERT_TRUE(loop.runUntil([&] { return ran; }, 10000));
-    }
-    for (auto [asked, waited] : delays) EXPECT_GE(waited, asked);
+    testing::expectTicksAndDelaysNeverEarly(loop);
 }
 
 TEST(PollLoop, CallbacksBetweenMillisecondsRunInDueOrder) {
     PollLoop loop;
-    std::vector<int> order;
-    const Nanos t0 = loop.nowNs() + 2 * kNsPerMs;
-    for (int k : {3, 1, 2, 0}) loop.callAtNs(t0 + k * 150'000, [&order, k] { order.push_back(k); });
-    ASSERT_TRUE(loop.runUntil([&] { return order.size() == 4; }, 10000));
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    testing::expectCallbacksBetweenMillisecondsInDueOrder(loop);
 }
 
 }  // namespace
