@@ -11,7 +11,7 @@
 
 #include "common/crc.h"
 #include "common/error_log.h"
-#include "common/state.h"
+#include "common/records.h"
 #include "image_builder.h"
 #include "project/image.h"
 
@@ -44,8 +44,9 @@ void BM_DecodeImage(benchmark::State& state) {
     for (auto _ : state) {
         qmx::project::Listing listing(1);
         qmx::common::ErrorLog log;
-        qmx::common::State app;
-        qmx::project::DecoderState ds(app);
+        qmx::common::SysInfoRecord sysInfo;
+        qmx::common::AIZeroFull ai;
+        qmx::project::DecoderState ds(sysInfo, ai);
         qmx::project::PrinterContext ctx{listing, log, ds, listing.number()};
         qmx::project::DecodeResult r = qmx::project::decodeImage(ctx, image);
         listing.close();

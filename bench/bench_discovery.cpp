@@ -29,11 +29,9 @@
 
 #include "bench_util.h"
 #include "common/error_log.h"
-#include "common/form1_controls.h"
-#include "common/state.h"
-#include "link/form1_link.h"
-#include "link/net_link.h"
-#include "link/services.h"
+#include "link/engine.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/state.h"
 #include "platform/dialogs.h"
 #include "platform/poll_loop.h"
 #include "platform/serial_port.h"
@@ -104,21 +102,18 @@ void BM_Discovery(benchmark::State& state) {
         qmx::bench::ScratchDir dir;
         qmx::platform::PollLoop loop;
         qmx::platform::ScriptedDialogs dialogs{loop};
-        qmx::common::State st;
-        qmx::common::Form1Controls f{loop};
+        qmx::mainwin::State st;
+        qmx::mainwin::Form1Controls f{loop};
         qmx::common::ErrorLog log;
         qmx::platform::SerialPort comm1{loop};
-        qmx::link::LinkServices svc;
-        qmx::platform::UdpSocket query{loop}, rw{loop};
-        qmx::link::Form1Link link{st, f, dialogs, log, comm1, svc, [](int) { return std::string(); }};
-        qmx::link::NetLink net{loop, st, f, dialogs, log, link, svc, query, rw,
-                               qmx::link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
-        link.wire();
+        // The link engine alone: discovery needs no subsystem.
+        qmx::link::Engine net{loop, st, f, dialogs, log, comm1, [](int) { return std::string(); },
+                              qmx::link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
+        qmx::platform::UdpSocket& query = net.discoverySocket();
         net.wire();
-        svc.ShowZigbeeTest = [](bool) {};
         f.load();
         f.optComm[1].setValue(true);
-        link.StartRun_Click();
+        net.StartRun_Click();
         if (!query.isOpen()) {
             state.SkipWithError("the network link did not start");
             return;

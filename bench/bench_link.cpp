@@ -55,9 +55,9 @@
 #include "bench_util.h"
 #include "common/crc.h"
 #include "common/error_log.h"
-#include "common/state.h"
-#include "link/services.h"
-#include "mainwin/form1.h"
+#include "app/form1.h"
+#include "channels/channels_jobs.h"
+#include "mainwin/state.h"
 #include "platform/dialogs.h"
 #include "platform/poll_loop.h"
 #include "platform/pty.h"
@@ -94,11 +94,10 @@ struct Tool {
     qmx::platform::EventLoop& loop;
     qmx::platform::ScriptedDialogs dialogs{loop};
     qmx::common::ErrorLog log;
-    qmx::common::State st;
+    qmx::mainwin::State st;
     qmx::platform::SerialPort comm1{loop};
-    qmx::link::LinkServices services;
     std::string path;
-    std::unique_ptr<qmx::mainwin::Form1> window;
+    std::unique_ptr<qmx::app::Form1> window;
 
     // Reply handler calls: when each returned, how long it ran, and the
     // command it handled.
@@ -110,10 +109,10 @@ struct Tool {
 
     Tool(std::unique_ptr<qmx::platform::EventLoop> l, std::string devicePath)
         : loopOwner(std::move(l)), loop(*loopOwner), path(std::move(devicePath)) {
-        services.ShowZigbeeTest = [](bool) {};
-        window = std::make_unique<qmx::mainwin::Form1>(
-            loop, dialogs, log, st, comm1, services, [this](int n) { return n == 1 ? path : std::string(); },
+        window = std::make_unique<qmx::app::Form1>(
+            loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
             qmx::mainwin::Form1Settings{}, std::string());
+        window->pages.procs.ShowZigbeeTest = [](bool) {};
         window->Show();
         // The link's own reply handler, stamped when it returns.
         comm1.setOnComm([this] {
@@ -229,7 +228,7 @@ void BM_Turnaround(benchmark::State& state) {
         Responder responder(pty.master());
         auto& f = tool.window->controls;
         tool.comm1.open(pty.slavePath(), "9600,N,8,1");
-        tool.st.MainChannel.seed(qmx::common::JOB_CIRCULAR_READ, std::vector<std::int16_t>(exchanges + 1, kJob));
+        tool.st.MainChannel.seed(qmx::channels::JOB_CIRCULAR_READ, std::vector<std::int16_t>(exchanges + 1, kJob));
         f.timMscon.setInterval(5000);
         f.Timer1.setInterval(interval);
         f.Timer1.setEnabled(true);
@@ -385,7 +384,7 @@ void BM_ReadBackEfficiency(benchmark::State& state) {
         double bound = 0;
         std::ostringstream mismatch;
         for (std::size_t i = 0; i < jobs.size(); ++i) {
-            const auto* row = tool.window->link.catalogue().find(jobs[i]);
+            const auto* row = tool.window->link.serialJobs().find(jobs[i]);
             if (!row || row->command != tool.handledCommand[i]) {
                 mismatch << "job " << jobs[i] << " answered by command " << tool.handledCommand[i] << "; ";
                 continue;
@@ -394,7 +393,7 @@ void BM_ReadBackEfficiency(benchmark::State& state) {
             // The reply's bytes on the line, from the frame the tool read,
             // where the pump waits for it (and for the last job, whose reply
             // ends the read-back).
-            if (row->waitMs > 0 || i + 1 == jobs.size())
+            if (row->wait.now() > 0 || i + 1 == jobs.size())
                 bound += static_cast<double>(tool.handledBytes[i]) * kBitsPerByte / kBaud * 1e3;
         }
         if (!mismatch.str().empty()) {

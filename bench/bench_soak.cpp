@@ -30,11 +30,10 @@
 
 #include "bench_util.h"
 #include "common/error_log.h"
-#include "common/state.h"
 #include "gui/form1_layout.h"
 #include "gui/form_view.h"
-#include "link/services.h"
-#include "mainwin/form1.h"
+#include "app/form1.h"
+#include "mainwin/state.h"
 #include "platform/cp936.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
@@ -60,18 +59,16 @@ void BM_IdlePollHourRss(benchmark::State& state) {
         loop.setSettleMs(1);
         qmx::platform::ScriptedDialogs dialogs{loop};
         qmx::common::ErrorLog log;
-        qmx::common::State st;
+        qmx::mainwin::State st;
         qmx::platform::SerialPort comm1{loop};
-        qmx::link::LinkServices services;
-        services.ShowZigbeeTest = [](bool) {};
         qmx::sim::SimDevice dev(loop);
         dev.setLogLimit(64);
         const std::string path = dev.openPty();
         std::uint64_t requests = 0;
         dev.setOnLog([&](const qmx::sim::LogEntry&) { ++requests; });
         auto comPath = [&](int n) { return n == 1 ? path : std::string(); };
-        qmx::mainwin::Form1 window(loop, dialogs, log, st, comm1, services, comPath, qmx::mainwin::Form1Settings{},
-                                   std::string());
+        qmx::app::Form1 window(loop, dialogs, log, st, comm1, comPath, qmx::mainwin::Form1Settings{}, std::string());
+        window.pages.procs.ShowZigbeeTest = [](bool) {};
         const auto layout = qmx::gui::form1Layout(comPath);
         qmx::gui::FormView mainView(window.controls, &layout);
         std::vector<std::unique_ptr<qmx::gui::FormView>> others;

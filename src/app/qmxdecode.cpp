@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "common/error_log.h"
-#include "common/state.h"
+#include "common/records.h"
 #include "platform/cp936.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -79,8 +79,10 @@ int main(int argc, char** argv) {
 
     project::Listing listing(1);
     common::ErrorLog log;
-    common::State app;  // a fresh one per run
-    project::DecoderState state(app);
+    // Fresh records per run.
+    common::SysInfoRecord sysInfo;
+    common::AIZeroFull ai;
+    project::DecoderState state(sysInfo, ai);
     project::PrinterContext ctx{listing, log, state, listing.number()};
     project::DecodeResult r = project::decodeImage(ctx, image);
     listing.close();

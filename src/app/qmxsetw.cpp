@@ -6,11 +6,14 @@
 // environment (QT_QPA_PLATFORM and the like).
 //
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
-// has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000), one per page
-// (file.png, file-2.png, ...), and ends the program; QMXSETW_SCREENSHOT_PRESS=name presses that button of the main
+// has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
+// program; QMXSETW_SCREENSHOT_PRESS=name presses that button of the main
 // window first (StartRun: the picture shows a device that answered).
+// QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
+// window left it; a page's title or number (1 for the first), that page;
+// "all", the page in view as file.png and then every page as file-1.png,
+// file-2.png, ...
 #include <QApplication>
-#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "app/setw_program.h"
+#include "gui/app_look.h"
 
 namespace {
 
@@ -40,28 +44,53 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
             if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(press))) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
-    QTimer::singleShot(delay, [&program, path] {
-        // The first page as `path`, every further page beside it as
-        // name-2.png, name-3.png, ...
+    const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
+    QTimer::singleShot(delay, [&program, path, tab] {
         QTabWidget* tabs = program.mainView().tabs();
-        const int pages = tabs ? tabs->count() : 1;
+        auto fileFor = [&](int page) {
+            QString file = QString::fromStdString(path);
+            if (page > 0) {
+                const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+                file.insert(dot > file.lastIndexOf(QLatin1Char('/')) ? dot : file.size(), QString("-%1").arg(page));
+            }
+            return file;
+        };
         bool ok = true;
-        for (int i = 0; i < pages; ++i) {
-            if (tabs) tabs->setCurrentIndex(i);
+        auto shoot = [&](const QString& file) {
             // Lay the page out before it is drawn.
             QCoreApplication::processEvents();
-            QString file = QString::fromStdString(path);
-            if (i > 0) {
-                const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-                file.insert(dot > file.lastIndexOf(QLatin1Char('/')) ? dot : file.size(), QString("-%1").arg(i + 1));
-            }
             const QPixmap shot = program.mainView().grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;
-            std::fprintf(saved ? stdout : stderr, "%s %s (%dx%d)\n", saved ? "screenshot:" : "qmxsetw: could not save",
-                         file.toLocal8Bit().constData(), shot.width(), shot.height());
+            std::fprintf(saved ? stdout : stderr, "%s %s (%dx%d, page \"%s\")\n",
+                         saved ? "screenshot:" : "qmxsetw: could not save", file.toLocal8Bit().constData(),
+                         shot.width(), shot.height(),
+                         tabs ? tabs->tabText(tabs->currentIndex()).toUtf8().constData() : "");
+        };
+        auto pick = [&](const std::string& which) {
+            if (!tabs) return which.empty();
+            const QString want = QString::fromStdString(which);
+            bool number = false;
+            const int n = want.toInt(&number);
+            for (int i = 0; i < tabs->count(); ++i)
+                if ((number && n == i + 1) || tabs->tabText(i) == want) {
+                    tabs->setCurrentIndex(i);
+                    return true;
+                }
+            std::fprintf(stderr, "qmxsetw: no page %s\n", which.c_str());
+            return false;
+        };
+        if (tab == "all") {
+            shoot(fileFor(0));
+            for (int i = 0; tabs && i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                shoot(fileFor(i + 1));
+            }
+        } else if (tab.empty() || pick(tab)) {
+            shoot(fileFor(0));
+        } else {
+            ok = false;
         }
-        if (tabs) tabs->setCurrentIndex(0);
         QCoreApplication::exit(ok ? 0 : 1);
     });
 }
@@ -73,15 +102,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qmx::gui::kAppTitle));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    qmx::gui::applyAppLook();
     // The program ends when the main window unloads (SetwProgram), not
     // when Qt sees no window: the program may hide its windows for a while.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Chinese texts everywhere: a CJK face first, whatever the desktop's
-    // default is.
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), font.family()});
-    QApplication::setFont(font);
 
     qmx::app::SetwProgram program(commandLine);
     program.onEnd = [] { QCoreApplication::quit(); };

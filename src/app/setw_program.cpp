@@ -26,11 +26,11 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
                          const DialogsFactory& makeDialogs)
     : dialogs_(makeDialogs ? makeDialogs(loop_) : std::make_unique<gui::QtDialogs>(loop_)),
       catalogue_(std::move(catalogue)),
-      form1_(loop_, *dialogs_, log_, state_, comm1_, services_,
+      form1_(loop_, *dialogs_, log_, state_, comm1_,
              [this](int n) { return catalogue_.pathFor(n); },
              mainwin::Form1Settings::fromEnvironment([](const char* name) { return std::getenv(name); }),
              std::move(commandLine), &common::ErrorLog::localNow, netConfigFromEnvironment()) {
-    services_.EndProgram = [this] { endSoon(); };
+    form1_.endProgram = [this] { endSoon(); };
     loop_.setErrorHandler([this](const std::string& what) { reportFailure(what); });
     gui::setErrorReporter([this](const std::string& what) { reportFailure(what); });
 

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "common/error_log.h"
-#include "common/state.h"
 #include "gui/form_view.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_loop.h"
-#include "link/services.h"
-#include "mainwin/form1.h"
+#include "app/form1.h"
+#include "mainwin/state.h"
 #include "platform/com_ports.h"
 #include "platform/serial_port.h"
 
@@ -40,7 +39,7 @@ public:
     std::function<void()> onEnd;
 
     gui::QtLoop& loop() { return loop_; }
-    mainwin::Form1& form1() { return form1_; }
+    Form1& form1() { return form1_; }
     gui::FormView& mainView() { return *mainView_; }
 
 private:
@@ -50,11 +49,10 @@ private:
     gui::QtLoop loop_;
     std::unique_ptr<platform::Dialogs> dialogs_;
     common::ErrorLog log_;
-    common::State state_;
+    mainwin::State state_;
     platform::SerialPort comm1_{loop_};
-    link::LinkServices services_;
     platform::ComPortCatalogue catalogue_;
-    mainwin::Form1 form1_;
+    Form1 form1_;
     std::unique_ptr<gui::FormView> mainView_;
     std::vector<std::unique_ptr<gui::FormView>> otherViews_;
     std::vector<std::string> reported_;

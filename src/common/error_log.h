@@ -76,4 +76,15 @@ bool guarded(ErrorLog& log, std::string_view tag, Fn&& fn) {
     return guarded(log, tag, LogFile::Main, std::forward<Fn>(fn), [] {});
 }
 
+// One step of a procedure that must reach its end state whatever a single
+// step does (the link reset, the reply time-out): a failing step is left
+// and the next one runs, and nothing is logged.
+template <class Fn>
+void tryStep(Fn&& fn) noexcept {
+    try {
+        std::forward<Fn>(fn)();
+    } catch (...) {
+    }
+}
+
 }  // namespace qmx::common

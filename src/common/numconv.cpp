@@ -57,4 +57,47 @@ double strictNumber(std::string_view text) {
     return *v;
 }
 
+std::optional<std::int64_t> boxNumber(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // The magnitude is kept in unsigned 64 bits; one more than INT64_MAX is
+    // allowed so that the most negative value reads.
+    constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    std::uint64_t magnitude = 0;
+    std::size_t i = 0, digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+        const unsigned d = static_cast<unsigned>(text[i] - '0');
+        if (magnitude > (kLimit - d) / 10) return std::nullopt;
+        magnitude = magnitude * 10 + d;
+    }
+    // The fraction decides the rounding exactly, digit by digit, so a long
+    // fraction just above one half still rounds up.
+    int firstFraction = -1;
+    bool restNonZero = false;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+            if (firstFraction < 0)
+                firstFraction = text[i] - '0';
+            else if (text[i] != '0')
+                restNonZero = true;
+        }
+    }
+    if (digits == 0 || i != text.size()) return std::nullopt;
+    const bool up = firstFraction > 5 || (firstFraction == 5 && (restNonZero || (magnitude & 1u)));
+    if (up) {
+        if (magnitude == kLimit) return std::nullopt;
+        ++magnitude;
+    }
+    if (!negative && magnitude == kLimit) return std::nullopt;
+    if (negative) return magnitude == kLimit ? std::numeric_limits<std::int64_t>::min()
+                                             : -static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int64_t>(magnitude);
+}
+
 }  // namespace qmx::common

@@ -36,6 +36,27 @@ T toInteger(double v) {
     return static_cast<T>(r);
 }
 
+// A number box of a parameter page read the strictest way: blanks around,
+// an optional sign, decimal digits and an optional "." fraction, rounded to
+// the nearest integer with halves to even ("2.5" -> 2, "3.5" -> 4). No
+// exponent, no "0x" or "&H", no digit grouping, no full-width digits: a
+// value the engineer did not plainly type is refused rather than guessed.
+// nullopt when the text is not such a number or the value does not fit 64
+// bits.
+std::optional<std::int64_t> boxNumber(std::string_view text);
+
+// boxNumber checked against T's range: a text that is not a number is a
+// type-mismatch Failure, a value outside T an overflow Failure.
+template <std::integral T>
+T boxInteger(std::string_view text) {
+    const auto v = boxNumber(text);
+    if (!v) throw Failure(failtext::kTypeMismatch);
+    if (*v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (*v > 0 && static_cast<std::uint64_t>(*v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+        throw Failure(failtext::kOverflow);
+    return static_cast<T>(*v);
+}
+
 // A text box's content converted to an integer type the strict way.
 template <std::integral T>
 T textToInteger(std::string_view text) {

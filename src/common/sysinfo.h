@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "common/bytes.h"
-#include "common/state.h"
+#include "common/records.h"
 
 namespace qmx::common {
 

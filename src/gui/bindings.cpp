@@ -11,6 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -66,14 +69,37 @@ private:
 
 // ---------------------------------------------------------------------------
 
+// A text box that knows how wide it must be to show a text whole: the
+// text in the box's font, the margins the line edit keeps inside its
+// frame, and the frame the style draws round it.
+class BoxEdit : public QLineEdit {
+public:
+    int widthFor(const QString& text) const {
+        QStyleOptionFrame opt;
+        initStyleOption(&opt);
+        const QMargins tm = textMargins();
+        const QMargins cm = contentsMargins();
+        // Two pixels of the line edit's own margin each side, one for the
+        // caret after the last character.
+        const int w = fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + tm.left() + tm.right() + cm.left() +
+                      cm.right();
+        return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(w, fontMetrics().height()), this).width();
+    }
+    std::function<void()> onFontChange;
+
+protected:
+    void changeEvent(QEvent* e) override {
+        QLineEdit::changeEvent(e);
+        if (e->type() == QEvent::FontChange && onFontChange) onFontChange();
+    }
+};
+
 class TextBinding : public Binding {
 public:
-    TextBinding(ui::TextBox& c, QLineEdit* w, int chars) : Binding(c, w), box_(c), edit_(w) {
-        // Room for `chars` digits: a text box keeps to the size of what it
-        // shows and grows only where the layout spans it.
-        const QFontMetrics fm(edit_->font());
-        edit_->setMinimumWidth(fm.horizontalAdvance(QLatin1Char('0')) * chars + 12);
-        edit_->setMaximumWidth(chars >= 10 ? QWIDGETSIZE_MAX : edit_->minimumWidth());
+    // `longest`: the texts the box must show whole; none: room for ten
+    // digits, and the box may grow where the layout spans it.
+    TextBinding(ui::TextBox& c, BoxEdit* w, std::vector<std::string> longest)
+        : Binding(c, w), box_(c), edit_(w), longest_(std::move(longest)) {
         edit_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         // Opaque to Qt: a changed text repaints the box alone, not the
         // frame behind it (the idle poll changes the status text several
@@ -81,6 +107,9 @@ public:
         // window's colour, a shade off a frame's inside.
         edit_->setBackgroundRole(QPalette::Window);
         edit_->setAutoFillBackground(true);
+        fit();
+        // A bold font (the program's FontBold) needs more room.
+        edit_->onFontChange = [this] { fit(); };
         QObject::connect(edit_, &QLineEdit::textEdited, this, [this](const QString& s) {
             fromUser([&] { box_.typeText(ss(s)); });
         });
@@ -115,8 +144,21 @@ protected:
     std::vector<std::string_view> ownProperties() const override { return {"Text"}; }
 
 private:
+    void fit() {
+        if (longest_.empty()) {
+            edit_->setMinimumWidth(edit_->widthFor(QString(10, QLatin1Char('0'))));
+            edit_->setMaximumWidth(QWIDGETSIZE_MAX);
+            return;
+        }
+        int w = 0;
+        for (const auto& t : longest_) w = std::max(w, edit_->widthFor(qs(t)));
+        // A box for a known text keeps to the size of what it shows.
+        edit_->setFixedWidth(w);
+    }
+
     ui::TextBox& box_;
-    QLineEdit* edit_;
+    BoxEdit* edit_;
+    std::vector<std::string> longest_;
 };
 
 class LabelBinding : public Binding {
@@ -127,9 +169,13 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Caption") return false;
         w_->setText(qs(get<std::string>(label_, "Caption")));
+        captionChanged();
         return true;
     }
     std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+
+public:
+    std::string caption() const override { return get<std::string>(label_, "Caption"); }
 
 private:
     ui::Label& label_;
@@ -147,9 +193,14 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Caption") return false;
         w_->setText(qs(get<std::string>(button_, "Caption")));
+        captionChanged();
         return true;
     }
     std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+    bool namedByCaption() const override { return true; }
+
+public:
+    std::string caption() const override { return get<std::string>(button_, "Caption"); }
 
 private:
     ui::CommandButton& button_;
@@ -166,6 +217,7 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p == "Caption") {
             w_->setText(qs(get<std::string>(check_, "Caption")));
+            captionChanged();
             return true;
         }
         if (p == "Value") {
@@ -178,6 +230,10 @@ protected:
         return false;
     }
     std::vector<std::string_view> ownProperties() const override { return {"Caption", "Value"}; }
+    bool namedByCaption() const override { return true; }
+
+public:
+    std::string caption() const override { return get<std::string>(check_, "Caption"); }
 
 private:
     ui::CheckBox& check_;
@@ -197,6 +253,7 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p == "Caption") {
             w_->setText(qs(get<std::string>(option_, "Caption")));
+            captionChanged();
             return true;
         }
         if (p == "Value") {
@@ -207,6 +264,10 @@ protected:
         return false;
     }
     std::vector<std::string_view> ownProperties() const override { return {"Caption", "Value"}; }
+    bool namedByCaption() const override { return true; }
+
+public:
+    std::string caption() const override { return get<std::string>(option_, "Caption"); }
 
 private:
     ui::OptionButton& option_;
@@ -217,15 +278,10 @@ class ComboBinding : public Binding {
 public:
     using Annotate = std::function<std::string(const std::string&)>;
     // The user picks from the list; the edit part is the program's.
-    ComboBinding(ui::ComboBox& c, QComboBox* w, int chars, Annotate annotate)
+    ComboBinding(ui::ComboBox& c, QComboBox* w, Annotate annotate)
         : Binding(c, w), combo_(c), w_(w), annotate_(std::move(annotate)) {
-        if (chars > 0) {
-            w_->setMinimumContentsLength(chars);
-            w_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        } else {
-            w_->setMinimumContentsLength(4);
-            w_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        }
+        w_->setMinimumContentsLength(4);
+        w_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         QObject::connect(w_, &QComboBox::activated, this, [this](int i) { fromUser([&] { combo_.pickItem(i); }); });
     }
 
@@ -304,9 +360,14 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Caption") return false;
         w_->setTitle(qs(get<std::string>(frame_, "Caption")));
+        captionChanged();
         return true;
     }
     std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+    bool namedByCaption() const override { return true; }
+
+public:
+    std::string caption() const override { return get<std::string>(frame_, "Caption"); }
 
 private:
     ui::Frame& frame_;
@@ -426,14 +487,39 @@ ui::PropertyValue propertyOf(const ui::Control& c, std::string_view name) {
 }
 
 Binding::Binding(ui::Widget& control, QWidget* widget) : control_(control), widget_(widget) {
-    // Stable positions: a hidden control keeps its room, so nothing jumps
-    // when the program hides a button.
-    QSizePolicy sp = widget_->sizePolicy();
-    sp.setRetainSizeWhenHidden(true);
-    widget_->setSizePolicy(sp);
+    // Outside tools find a control by its own name; an element of a
+    // control array as name_index.
+    const int i = control.index();
+    widget_->setObjectName(qs(i < 0 ? control.name() : control.name() + "_" + std::to_string(i)));
 }
 
 Binding::~Binding() = default;
+
+void Binding::setPlace(Place p) {
+    place_ = std::move(p);
+    if (place_.rowLabel && place_.rowLabel != this) place_.rowLabel->namedAfterThis_.push_back(this);
+    updateAccessibleName();
+}
+
+void Binding::captionChanged() {
+    updateAccessibleName();
+    for (Binding* b : namedAfterThis_) b->updateAccessibleName();
+}
+
+void Binding::updateAccessibleName() {
+    if (!widget_) return;
+    std::string where = place_.rowLabel && place_.rowLabel != this ? place_.rowLabel->caption() : place_.rowText;
+    if (!place_.heading.empty()) where += (where.empty() ? "" : " ") + place_.heading;
+    const std::string own = caption();
+    std::string name;
+    if (namedByCaption())
+        name = !own.empty() ? own : where;
+    else
+        name = !where.empty() ? where : own;
+    if (name.empty()) name = place_.boxTitle;
+    const QString q = qs(name);
+    if (widget_->accessibleName() != q) widget_->setAccessibleName(q);
+}
 
 void Binding::addBuddy(QWidget* w) {
     buddies_.emplace_back(w);
@@ -453,6 +539,7 @@ void Binding::pushAll() {
     if (!widget_) return;
     for (std::string_view p : ownProperties()) pushOwn(p);
     for (std::string_view p : {"Enabled", "Visible", "BackColor", "FontBold", "ToolTipText"}) push(p);
+    updateAccessibleName();
 }
 
 void Binding::pushCommon(std::string_view p) {
@@ -518,19 +605,18 @@ void Binding::fromUser(const std::function<void()>& action) {
 
 std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) {
     const std::string& name = c.name();
-    auto charsOf = [&](int fallback) {
-        auto it = hints.chars.find(name);
-        return it == hints.chars.end() ? fallback : it->second;
-    };
-    if (auto* t = dynamic_cast<ui::TextBox*>(&c))
-        return std::make_unique<TextBinding>(*t, new QLineEdit, charsOf(10));
+    if (auto* t = dynamic_cast<ui::TextBox*>(&c)) {
+        auto it = hints.longest.find(name);
+        return std::make_unique<TextBinding>(*t, new BoxEdit,
+                                             it == hints.longest.end() ? std::vector<std::string>{} : it->second);
+    }
     if (auto* l = dynamic_cast<ui::Label*>(&c)) return std::make_unique<LabelBinding>(*l, new QLabel);
     if (auto* b = dynamic_cast<ui::CommandButton*>(&c)) return std::make_unique<ButtonBinding>(*b, new QPushButton);
     if (auto* k = dynamic_cast<ui::CheckBox*>(&c)) return std::make_unique<CheckBinding>(*k, new QCheckBox);
     if (auto* o = dynamic_cast<ui::OptionButton*>(&c)) return std::make_unique<OptionBinding>(*o, new QRadioButton);
     if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) {
         auto it = hints.annotate.find(name);
-        return std::make_unique<ComboBinding>(*cb, new QComboBox, charsOf(0),
+        return std::make_unique<ComboBinding>(*cb, new QComboBox,
                                               it == hints.annotate.end() ? nullptr : it->second);
     }
     if (auto* f = dynamic_cast<ui::Frame*>(&c)) return std::make_unique<FrameBinding>(*f, new QGroupBox);

@@ -51,11 +51,30 @@ public:
     // with it.
     void addBuddy(QWidget* w);
 
+    // Where the control sits in its window, for its accessible name (see
+    // gui/layout.h): the fixed text or the label that names its row, its
+    // table column's heading, and its box's title.
+    struct Place {
+        std::string rowText;
+        Binding* rowLabel = nullptr;
+        std::string heading;
+        std::string boxTitle;
+    };
+    void setPlace(Place p);
+    // The caption the model gives the control ("" for kinds without one).
+    virtual std::string caption() const { return {}; }
+
 protected:
     // Kind-specific part of push; returns false for a property the kind
     // does not know.
     virtual bool pushOwn(std::string_view property) = 0;
     virtual std::vector<std::string_view> ownProperties() const = 0;
+    // Kinds whose caption says what they do (buttons, options, check
+    // boxes, frames) are named by it; the others by their place.
+    virtual bool namedByCaption() const { return false; }
+    // After the caption changed: this name and those of the controls
+    // whose row this label names.
+    void captionChanged();
 
     // Runs a user action on the model. Ignored while a push is writing to
     // the widget (that is not the user); failures are reported; afterwards
@@ -74,10 +93,14 @@ protected:
 private:
     void pushCommon(std::string_view property);
     void applyColors();
+    void updateAccessibleName();
 
     ui::Widget& control_;
     QPointer<QWidget> widget_;
     std::vector<QPointer<QWidget>> buddies_;
+    Place place_;
+    // Bindings whose row this one (a label) names; they live as long as it.
+    std::vector<Binding*> namedAfterThis_;
     int pushing_ = 0;
     int acting_ = 0;
 };

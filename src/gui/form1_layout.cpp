@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "ui/keys.h"
+
 namespace qmx::gui {
 
 using layout::Box;
@@ -26,11 +28,12 @@ std::string at(const char* name, int i) { return std::string(name) + "(" + std::
 std::vector<Box> header() {
     return {
         Box::ofFrame("fraComm", {{"optComm(0)"}, {"optComm(1)"}}).at(0, 0),
+        // Strips: the port or the device list comes and goes with the link.
         Box::titled("通讯", {
-                                {"=串口", "ComPort", Cell("&ComPort", 2), "=设备", Cell("cmbDevice", 2), "StartRun",
-                                 "cmdStop", "cmdPause", "cmdESC"},
-                                {"=状态", Cell("Text2", 6), "=看门狗", "Text3", "=接收", "Text4", "NowDis"},
-                                {"cmdGetSys", "cmdSetPara", Cell("ProgressBar", 4), "lb_ProgProc"},
+                                layout::strip({"=串口", "ComPort", "&ComPort", "=设备", "cmbDevice", "StartRun",
+                                               "cmdStop", "cmdPause", "cmdESC"}),
+                                layout::strip({"=状态", "Text2", "=看门狗", "Text3", "=接收", "Text4", "NowDis"}),
+                                layout::strip({"cmdGetSys", "cmdSetPara", Cell("ProgressBar", 4), "lb_ProgProc"}),
                             })
             .at(0, 1),
     };
@@ -47,7 +50,7 @@ Box deviceBox() {
                                        {"=DeviceID", Cell("txtDevID", 3)},
                                        {"=PD_Tag", Cell("txtPD_Tag", 3)},
                                        {"=UDP端口", "uPortTxt", "=CPU", "cpuTxt"},
-                                       {"", "txtPallTime"},
+                                       {"=STB宽度", "txtPallTime"},
                                    });
 }
 
@@ -82,6 +85,18 @@ Box portBox(int p) {
     return Box::titled(p == 0 ? "串口1设置" : "串口2设置", rows);
 }
 
+// The nine lamps of the parameter blocks, each beside the caption of its
+// block (the pages' buttons "控制", "转发", "SM" and "冗余" are named by
+// their captions until the pages come). The other seven are never shown.
+Box flashBox() {
+    return Box::titled("Flash参数指示", {
+                                            {"=设备", "shpFlash(0)", "=从设备", "shpFlash(1)", "=控制", "shpFlash(2)"},
+                                            {"=描述", "shpFlash(3)", "=系统", "shpFlash(4)", "=转发", "shpFlash(5)"},
+                                            {"=ZigBee", "shpFlash(6)", "=SM", "shpFlash(7)", "=冗余", "shpFlash(14)"},
+                                            {"shpFlash(8..13)", "shpFlash(15)"},
+                                        });
+}
+
 Box paramBox() {
     return Box::titled("参数", {
                                    {"btSlaveShow", "btShowZigBee", "btReadProfibus", "ckProfibus"},
@@ -113,10 +128,11 @@ std::vector<Box> aiPage() {
     for (int i = 0; i < 11; ++i)
         table.push_back({at("chanl", i), at("ChnlSensor", i), at("ChnlDis", i), at("ChnlDis", 11 + i),
                          at("ChnlDis", 22 + i), at("prjTxt", i), at("cmdChnlEnable", i)});
-    std::vector<Row> alarms = {{"=AI0~7", "=上限报警", "=下限报警", "=内部校准"}};
+    std::vector<Row> alarms = {{"", "", "=上限报警", "=下限报警", "=内部校准"}};
     for (int i = 0; i < 8; ++i)
-        alarms.push_back({at("sapAI", i), at("txt_AIUp", i), at("txt_AIDown", i), at("txt_LeiCkeck", i)});
-    alarms.push_back({"cmd_ReadAIWarning", "cmd_WriteAIWarning", "cmdFreshAI", "Cmd_LeiCheck"});
+        alarms.push_back({"=AI" + std::to_string(i), at("sapAI", i), at("txt_AIUp", i), at("txt_AIDown", i),
+                          at("txt_LeiCkeck", i)});
+    alarms.push_back(layout::strip({"cmd_ReadAIWarning", "cmd_WriteAIWarning", "cmdFreshAI", "Cmd_LeiCheck"}));
     return {
         Box::titled("通道设置 区域", table).at(0, 0, 2, 1),
         Box::titled("零点与满度", {
@@ -154,12 +170,13 @@ std::vector<Box> ioPage() {
     return {
         Box::titled("灯板/DIDO/RAM 测试区域",
                     {
-                        {"=DI", "shpDI(0..2)", "Label35(6)", "shpDI(3)", "cmdDO(0..1)"},
+                        layout::strip({"=DI0", "shpDI(0)", "=DI1", "shpDI(1)", "=DI2", "shpDI(2)", "Label35(6)",
+                                       "shpDI(3)", "cmdDO(0..1)"}),
                         {"LightState(0..5)"},
                         {"LightState(6..11)"},
                         {"LightState(12..17)"},
                         {"cmdCheckLight", "cmdStopCheck", "bt_CheckRAM"},
-                        {"=RAM灯", "ram_sap(0..7)"},
+                        layout::strip({"=RAM灯", "ram_sap(0..7)"}),
                     })
             .at(0, 0, 2, 1),
         Box::titled("实时时钟", {
@@ -184,7 +201,7 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
              imageBox().at(1, 0),
              networkBox().at(0, 1),
              adBox().at(1, 1),
-             Box::titled("Flash参数指示", {{"shpFlash(0..7)"}, {"shpFlash(8..15)"}}).at(2, 1),
+             flashBox().at(2, 1),
              portBox(0).at(0, 2),
              portBox(1).at(1, 2),
              paramBox().at(2, 2),
@@ -196,17 +213,58 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
     };
     l.hints.dateOnly = {"datePicker", "clkDate"};
     l.hints.timeOnly = {"timePicker", "clkTime"};
-    l.hints.chars = {
-        {"txtIp", 3},          {"txtSubNet", 3},     {"txtGate", 3},       {"txt_MAC", 2},
-        {"txtModuleAddr", 4},  {"txt_HardAddr", 4},  {"txtInnerVersion", 5}, {"Text3", 5},
-        {"Text4", 5},          {"txtSeries", 6},     {"uPortTxt", 6},      {"cpuTxt", 6},
-        {"txtDIPrevent", 6},   {"txtTempComp", 6},   {"ScanCtrl", 6},      {"ScanInterval", 6},
-        {"txt_RSDataTime", 5}, {"txtSubErr", 5},     {"txtSubcommIntv", 5}, {"txtSubWaitTime", 5},
-        {"Text_ErrorTimeComm2", 5}, {"Text_InterTimeComm2", 5}, {"Text_WaitTimeComm2", 5},
-        {"txtCellPressure", 6}, {"ChnlDis", 8},      {"prjTxt", 6},        {"txt_AIUp", 7},
-        {"txt_AIDown", 7},     {"txt_LeiCkeck", 7},  {"Text_Average", 6},  {"txtAQ", 7},
-        {"txtAQ_Set", 5},      {"txt_AQV", 7},       {"txt_AQM", 7},       {"txt_AQjust", 6},
+    // The longest text each box is given to show: counters and fields at
+    // the extremes of their types, the longest model and status texts.
+    const std::string i16 = "-32768", u16 = "65535", byte = "255", i32 = "-2147483648";
+    l.hints.longest = {
+        {"Text2", {"确保接线无误后，选择通信方式，点击“开始”按钮", "写停止下位机运行并清空下位机程序命令成功"}},
+        {"Text3", {" 2147483647"}},
+        {"Text4", {"2147483647"}},
+        {"lblNUM", {"196201611300345"}},
+        {"txtDeviceType", {"未编制设备,无法识别", "KVR3400/KVR3000"}},
+        {"txthardwarenum", {"000000000000000"}},
+        {"txtSeries", {i32}},
+        {"txtModuleAddr", {byte}},
+        {"txt_HardAddr", {byte}},
+        {"txtInnerVersion", {"D.DDD"}},
+        {"txtCellPressure", {"25.5"}},
+        {"txtDevID", {"00000000000000000196201611300345"}},
+        {"txtPD_Tag", {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "现场设备位号现场设备位号现场设备"}},
+        {"uPortTxt", {u16}},
+        {"cpuTxt", {u16}},
+        {"txtIp", {byte}},
+        {"txtSubNet", {byte}},
+        {"txtGate", {byte}},
+        {"txt_MAC", {"FFC"}},
+        {"txtDIPrevent", {u16}},
+        {"txtTempComp", {i16}},
+        {"ScanCtrl", {u16}},
+        {"ScanInterval", {u16}},
+        {"txt_RSDataTime", {byte}},
+        {"txtSubErr", {byte}},
+        {"txtSubcommIntv", {u16}},
+        {"txtSubWaitTime", {u16}},
+        {"Text_ErrorTimeComm2", {byte}},
+        {"Text_InterTimeComm2", {u16, i16}},
+        {"Text_WaitTimeComm2", {u16, i16}},
+        {"ChnlDis", {i32, "-1.234567E-38"}},
+        {"prjTxt", {i16}},
+        {"txt_LeiCkeck", {i16}},
+        {"txt_AIUp", {i16}},
+        {"txt_AIDown", {i16}},
+        {"Text_Average", {"-1000", "Error"}},
+        {"txtAQ", {"-32.768"}},
+        {"txtAQ_Set", {"19.999"}},
+        {"txt_AQV", {"-32.768"}},
+        {"txt_AQM", {"-32.768"}},
+        {"txt_AQjust", {i16}},
     };
+    // The zero/full edit mode lives on the channel page: its keys bring
+    // the page up, the edit keys only while the mode is on (its cancel
+    // button is enabled exactly then).
+    for (int key : {ui::KeyF8, ui::KeyF9}) l.keyPages.push_back({key, "AI通道", ""});
+    for (int key : {ui::KeyReturn, ui::KeyLeft, ui::KeyRight, ui::KeyF2, ui::KeyEscape})
+        l.keyPages.push_back({key, "AI通道", "cmdZFCancel"});
     l.hints.annotate["ComPort"] = [comPath = std::move(comPath)](const std::string& item) -> std::string {
         const int n = comPortNumber(item);
         if (n <= 0 || !comPath) return {};

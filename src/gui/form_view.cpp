@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <algorithm>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/qt_mapping.h"
 #include "ui/controls.h"
@@ -73,14 +73,24 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
         owners_[b->widget()] = c;
         Binding* raw = b.get();
         bindings_[c] = std::move(b);
-        c->onPropertyChanged = [this, raw](ui::Control&, std::string_view p) {
+        c->onPropertyChanged = [this, raw](ui::Control& changed, std::string_view p) {
             ++pushing_;
             raw->push(p);
+            if (p == "Visible" || p == "*") updateGroupsOf(&changed);
             --pushing_;
         };
     }
     build(layout ? *layout : layout::WindowLayout{});
     for (auto& [c, b] : bindings_) b->pushAll();
+    for (int g = 0; g < static_cast<int>(groups_.size()); ++g) updateGroup(g);
+    if (layout) keyPages_ = layout->keyPages;
+    if (tabs_)
+        connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
+            // The control the model has the focus on gets the keyboard once
+            // its page is in view.
+            if (ui::Widget* a = form_.activeControl())
+                if (QWidget* w = widgetFor(*a); w && pageOf(w) == page) giveKeyboard(w);
+        });
 
     form_.onPropertyChanged = [this](ui::Form&, std::string_view p) {
         ++pushing_;
@@ -163,13 +173,14 @@ void FormView::build(const layout::WindowLayout& l) {
         grid->setContentsMargins(0, 0, 0, 0);
         int row = 0;
         if (!loose.empty()) {
-            auto* g = new QGroupBox(l.pages.empty() && l.header.empty() ? QString() : QStringLiteral("其他"));
-            autoRows(b, gridOf(g), loose, 0);
+            const std::string title = l.pages.empty() && l.header.empty() ? std::string() : std::string("其他");
+            auto* g = new QGroupBox(qs(title));
+            autoRows(b, addGroup(g, nullptr, -1, title), gridOf(g), loose, 0);
             grid->addWidget(g, row++, 0, 1, 2);
         }
         int col = 0;
         for (ui::Frame* f : looseFrames) {
-            grid->addWidget(frameBox(b, *f), row, col, Qt::AlignTop);
+            grid->addWidget(frameBox(b, *f, -1), row, col, Qt::AlignTop);
             if (++col == 2) {
                 col = 0;
                 ++row;
@@ -235,31 +246,61 @@ QWidget* FormView::boxGrid(Build& b, const std::vector<layout::Box>& boxes) {
 
 QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
     QGroupBox* g = nullptr;
+    const ui::Control* frame = nullptr;
+    std::string title = bx.title;
     if (!bx.frame.empty()) {
         if (auto* f = dynamic_cast<ui::Frame*>(form_.findControl(bx.frame))) {
             g = qobject_cast<QGroupBox*>(bindings_.at(f)->widget());
             b.placed.insert(f);
+            frame = f;
+            title = bindings_.at(f)->caption();
         } else {
             reportError("layout of " + form_.name() + " names a frame it lacks: " + bx.frame);
         }
     }
     if (!g) g = new QGroupBox(qs(bx.title));
+    const int group = addGroup(g, frame, -1, title);
     QGridLayout* grid = gridOf(g);
-    fillRows(b, grid, bx.rows, grid->rowCount() > 1 ? grid->rowCount() : 0);
-    if (!bx.frame.empty()) {
+    fillRows(b, group, grid, bx.rows, grid->rowCount() > 1 ? grid->rowCount() : 0);
+    if (frame) {
         // The frame's own controls that no cell names stay inside it.
         std::vector<ui::Control*> rest;
         for (ui::Control* c : form_.controls())
-            if (c->container().asWidget() == form_.findControl(bx.frame) && !b.referenced.count(c) &&
-                !b.placed.count(c) && bindings_.count(c))
+            if (c->container().asWidget() == frame && !b.referenced.count(c) && !b.placed.count(c) &&
+                bindings_.count(c))
                 rest.push_back(c);
-        if (!rest.empty()) autoRows(b, grid, rest, grid->rowCount());
+        if (!rest.empty()) autoRows(b, group, grid, rest, grid->rowCount());
     }
     grid->setColumnStretch(grid->columnCount(), 1);
     return g;
 }
 
-QWidget* FormView::take(Build& b, const std::string& name, int index) {
+int FormView::addGroup(QGroupBox* box, const ui::Control* frame, int parent, const std::string& title) {
+    const int g = static_cast<int>(groups_.size());
+    Group group;
+    group.box = box;
+    group.frame = frame;
+    group.parent = parent;
+    group.title = title;
+    groups_.push_back(std::move(group));
+    if (parent >= 0) groups_[static_cast<size_t>(parent)].subgroups.push_back(g);
+    if (frame) frameGroup_[frame] = g;
+    return g;
+}
+
+void FormView::join(Build& b, int group, const ui::Control* c) {
+    b.placed.insert(c);
+    if (group < 0) return;
+    groups_[static_cast<size_t>(group)].members.push_back(c);
+    groupOf_[c] = group;
+    if (Binding* bd = bindingOf(c)) {
+        Binding::Place p;
+        p.boxTitle = groups_[static_cast<size_t>(group)].title;
+        bd->setPlace(p);
+    }
+}
+
+QWidget* FormView::take(Build& b, int group, const std::string& name, int index) {
     ui::Control* c = form_.findControl(name, index);
     if (!c || !bindings_.count(c)) {
         reportError("layout of " + form_.name() + " names a control it lacks: " + name +
@@ -267,60 +308,156 @@ QWidget* FormView::take(Build& b, const std::string& name, int index) {
         return nullptr;
     }
     if (b.placed.count(c)) return nullptr;
-    b.placed.insert(c);
-    if (auto* f = dynamic_cast<ui::Frame*>(c)) return frameBox(b, *f);
+    if (auto* f = dynamic_cast<ui::Frame*>(c)) return frameBox(b, *f, group);
+    join(b, group, c);
     return bindings_.at(c)->widget();
 }
 
-void FormView::fillRows(Build& b, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow) {
+namespace {
+
+bool textsOnly(const layout::Row& row) {
+    if (row.strip) return false;
+    for (const auto& cell : row)
+        for (const auto& ref : layout::parseCell(cell.ref))
+            if (ref.kind != layout::CellRef::Kind::Text && ref.kind != layout::CellRef::Kind::Empty) return false;
+    return true;
+}
+
+}  // namespace
+
+void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow) {
+    const std::string title = group >= 0 ? groups_[static_cast<size_t>(group)].title : std::string();
+    // A table: its first row holds the column headings.
+    const bool table = rows.size() > 1 && textsOnly(rows.front());
+    std::map<int, std::string> headings;
+    if (table) {
+        int col = 0;
+        for (const auto& cell : rows.front()) {
+            for (const auto& ref : layout::parseCell(cell.ref))
+                if (ref.kind == layout::CellRef::Kind::Text) headings[col] = ref.text;
+            col += cell.colSpan;
+        }
+    }
     int r = firstRow;
     for (const auto& row : rows) {
+        QHBoxLayout* strip = nullptr;
+        if (row.strip) {
+            strip = new QHBoxLayout;
+            strip->setContentsMargins(0, 0, 0, 0);
+            strip->setSpacing(grid->horizontalSpacing());
+            grid->addLayout(strip, r, 0, 1, -1);
+        }
+        auto put = [&](QWidget* w, int col, int span) {
+            if (strip)
+                strip->addWidget(w, span > 1 ? span : 0);
+            else
+                grid->addWidget(w, r, col, 1, span);
+        };
         int col = 0;
+        bool first = true;
         QLabel* pendingBuddy = nullptr;
+        // What names the controls that follow: a fixed text or a label,
+        // until a control of another name comes between.
+        bool named = false;
+        std::string nameText, passed;
+        Binding* nameLabel = nullptr;
+        // What starts the row, in a table.
+        std::string rowText;
+        Binding* rowLabel = nullptr;
         for (const auto& cell : row) {
             for (const auto& ref : layout::parseCell(cell.ref)) {
                 switch (ref.kind) {
                     case layout::CellRef::Kind::Empty:
                         pendingBuddy = nullptr;
+                        named = false;
                         break;
                     case layout::CellRef::Kind::Text: {
                         auto* label = new QLabel(qs(ref.text));
-                        grid->addWidget(label, r, col, 1, cell.colSpan);
+                        put(label, col, cell.colSpan);
                         pendingBuddy = label;
+                        named = true;
+                        nameText = ref.text;
+                        nameLabel = nullptr;
+                        passed.clear();
+                        if (first) rowText = ref.text;
                         break;
                     }
                     case layout::CellRef::Kind::Note: {
                         auto* label = new QLabel;
                         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                        grid->addWidget(label, r, col, 1, cell.colSpan);
+                        put(label, col, cell.colSpan);
                         if (auto* list = form_.findControl(ref.text); list && bindings_.count(list))
                             attachNote(*bindings_.at(list), label);
                         pendingBuddy = nullptr;
+                        named = false;
                         break;
                     }
                     case layout::CellRef::Kind::Controls: {
-                        Binding* first = nullptr;
+                        Binding* firstBinding = nullptr;
+                        const bool namedHere = named && (passed.empty() || passed == ref.controls.front().first);
                         for (const auto& [name, index] : ref.controls) {
-                            QWidget* w = take(b, name, index);
+                            QWidget* w = take(b, group, name, index);
                             if (!w) continue;
-                            grid->addWidget(w, r, col, 1, cell.colSpan);
-                            if (!first) first = bindingOf(form_.findControl(name, index));
+                            put(w, col, cell.colSpan);
+                            Binding* bd = bindingOf(form_.findControl(name, index));
+                            if (!bd) continue;
+                            if (!firstBinding) firstBinding = bd;
+                            Binding::Place place;
+                            place.boxTitle = title;
+                            if (table && r > firstRow) {
+                                if (!first) {
+                                    place.rowText = rowText;
+                                    place.rowLabel = rowLabel;
+                                }
+                                place.heading = headings[col];
+                            } else if (namedHere) {
+                                place.rowText = nameText;
+                                place.rowLabel = nameLabel;
+                            }
+                            bd->setPlace(place);
                         }
-                        if (first && pendingBuddy) first->addBuddy(pendingBuddy);
+                        if (firstBinding && pendingBuddy) {
+                            firstBinding->addBuddy(pendingBuddy);
+                            pendingBuddy->setBuddy(firstBinding->widget());
+                        }
                         pendingBuddy = nullptr;
+                        const bool isLabel = ref.controls.size() == 1 && firstBinding &&
+                                             dynamic_cast<ui::Label*>(&firstBinding->control());
+                        if (isLabel) {
+                            // A label names the control right of it, as a
+                            // fixed text does.
+                            named = true;
+                            nameText.clear();
+                            nameLabel = firstBinding;
+                            passed.clear();
+                            if (first) rowLabel = firstBinding;
+                        } else {
+                            if (!passed.empty() && passed != ref.controls.front().first) named = false;
+                            passed = ref.controls.front().first;
+                        }
                         break;
                     }
                 }
                 col += cell.colSpan;
+                first = false;
             }
         }
+        // Whatever a strip's cells leave over stays at its end.
+        if (strip) strip->addStretch(1);
         ++r;
     }
 }
 
-QGroupBox* FormView::frameBox(Build& b, ui::Frame& frame) {
+QGroupBox* FormView::frameBox(Build& b, ui::Frame& frame, int parentGroup) {
     b.placed.insert(&frame);
     auto* g = qobject_cast<QGroupBox*>(bindings_.at(&frame)->widget());
+    if (parentGroup >= 0) {
+        // The frame's own name comes from its caption; its place is the box.
+        Binding::Place p;
+        p.boxTitle = groups_[static_cast<size_t>(parentGroup)].title;
+        bindings_.at(&frame)->setPlace(p);
+    }
+    const int group = addGroup(g, &frame, parentGroup, bindings_.at(&frame)->caption());
     std::vector<ui::Control*> inside;
     for (ui::Control* c : form_.controls())
         if (c->container().asWidget() == &frame && !b.referenced.count(c) && !b.placed.count(c) &&
@@ -330,31 +467,40 @@ QGroupBox* FormView::frameBox(Build& b, ui::Frame& frame) {
     // One row: a frame drawn in a cell holds a handful of options.
     int col = 0;
     for (ui::Control* c : inside) {
-        b.placed.insert(c);
         QWidget* w = nullptr;
-        if (auto* f = dynamic_cast<ui::Frame*>(c))
-            w = frameBox(b, *f);
-        else
+        if (auto* f = dynamic_cast<ui::Frame*>(c)) {
+            w = frameBox(b, *f, group);
+        } else {
+            join(b, group, c);
             w = bindings_.at(c)->widget();
+        }
         grid->addWidget(w, 0, col++);
     }
     return g;
 }
 
-void FormView::autoRows(Build& b, QGridLayout* grid, const std::vector<ui::Control*>& controls, int firstRow) {
+void FormView::autoRows(Build& b, int group, QGridLayout* grid, const std::vector<ui::Control*>& controls,
+                        int firstRow) {
     int r = firstRow, pair = 0;
     for (ui::Control* c : controls) {
         if (b.placed.count(c)) continue;
-        b.placed.insert(c);
         QWidget* w = nullptr;
-        if (auto* f = dynamic_cast<ui::Frame*>(c))
-            w = frameBox(b, *f);
-        else
+        if (auto* f = dynamic_cast<ui::Frame*>(c)) {
+            w = frameBox(b, *f, group);
+        } else {
+            join(b, group, c);
             w = bindings_.at(c)->widget();
+        }
         if (wantsCaption(*c)) {
             auto* caption = new QLabel(qs(c->displayName()));
             grid->addWidget(caption, r, pair * 2);
-            bindings_.at(c)->addBuddy(caption);
+            Binding& bd = *bindings_.at(c);
+            bd.addBuddy(caption);
+            caption->setBuddy(w);
+            Binding::Place p;
+            p.rowText = c->displayName();
+            p.boxTitle = group >= 0 ? groups_[static_cast<size_t>(group)].title : std::string();
+            bd.setPlace(p);
             grid->addWidget(w, r, pair * 2 + 1);
         } else {
             grid->addWidget(w, r, pair * 2, 1, 2);
@@ -364,6 +510,37 @@ void FormView::autoRows(Build& b, QGridLayout* grid, const std::vector<ui::Contr
             ++r;
         }
     }
+}
+
+bool FormView::groupShown(int g) const {
+    const Group& group = groups_[static_cast<size_t>(g)];
+    auto visible = [](const ui::Control* c) {
+        const ui::PropertyValue v = propertyOf(*c, "Visible");
+        const bool* on = std::get_if<bool>(&v);
+        return on && *on;
+    };
+    if (group.frame && !visible(group.frame)) return false;
+    if (group.members.empty() && group.subgroups.empty()) return true;
+    for (const ui::Control* c : group.members)
+        if (visible(c)) return true;
+    for (int s : group.subgroups)
+        if (groupShown(s)) return true;
+    return false;
+}
+
+void FormView::updateGroup(int g) {
+    QGroupBox* box = groups_[static_cast<size_t>(g)].box;
+    const bool want = groupShown(g);
+    if (box && box->parentWidget() && box->isHidden() == want) box->setVisible(want);
+}
+
+void FormView::updateGroupsOf(const ui::Control* c) {
+    int g = -1;
+    if (auto it = frameGroup_.find(c); it != frameGroup_.end())
+        g = it->second;
+    else if (auto it2 = groupOf_.find(c); it2 != groupOf_.end())
+        g = it2->second;
+    for (; g >= 0; g = groups_[static_cast<size_t>(g)].parent) updateGroup(g);
 }
 
 // ---------------------------------------------------------------------------
@@ -403,16 +580,51 @@ void FormView::pushForm(std::string_view p) {
     if (p == "ActiveControl") {
         if (ui::Widget* a = form_.activeControl())
             if (QWidget* w = widgetFor(*a); w && !w->hasFocus()) {
-                // The program moved the focus to a control on another page:
-                // that page comes up, as the user must see where typing goes.
-                if (tabs_ && !w->isVisible())
-                    for (int i = 0; i < tabs_->count(); ++i)
-                        if (tabs_->widget(i)->isAncestorOf(w)) tabs_->setCurrentIndex(i);
-                QWidget* target = w->focusProxy() ? w->focusProxy() : w;
-                if (!target->isAncestorOf(QApplication::focusWidget())) w->setFocus(Qt::OtherFocusReason);
+                const int page = pageOf(w);
+                if (page >= 0 && page != tabs_->currentIndex()) {
+                    // A procedure's focus move leaves the page the user
+                    // looks at, unless the user's own key is at work there.
+                    if (userKeys_ == 0) return;
+                    tabs_->setCurrentIndex(page);
+                }
+                giveKeyboard(w);
             }
     }
     if ((p == "Loaded" || p == "*") && !modelLoaded(form_)) emit unloaded();
+}
+
+void FormView::giveKeyboard(QWidget* w) {
+    QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+    if (target->isAncestorOf(QApplication::focusWidget())) return;
+    ++pushing_;
+    w->setFocus(Qt::OtherFocusReason);
+    --pushing_;
+}
+
+int FormView::pageOf(const QWidget* w) const {
+    if (!tabs_) return -1;
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (tabs_->widget(i)->isAncestorOf(w)) return i;
+    return -1;
+}
+
+void FormView::showKeyPage(int keyCode) {
+    if (!tabs_) return;
+    for (const auto& kp : keyPages_) {
+        if (kp.keyCode != keyCode) continue;
+        if (!kp.whileEnabled.empty()) {
+            const ui::Control* c = form_.findControl(kp.whileEnabled);
+            if (!c) continue;
+            const ui::PropertyValue v = propertyOf(*c, "Enabled");
+            const bool* on = std::get_if<bool>(&v);
+            if (!on || !*on) continue;
+        }
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (tabs_->tabText(i) == qs(kp.page)) {
+                tabs_->setCurrentIndex(i);
+                return;
+            }
+    }
 }
 
 void FormView::onFocusChanged(QWidget* now, bool byMouse) {
@@ -458,6 +670,12 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     const int code = windowKeyCode(*k);
     if (code == 0) return false;
     const int shift = windowShiftState(k->modifiers());
+    if (type == QEvent::KeyPress && !k->isAutoRepeat()) showKeyPage(code);
+    struct UserKey {
+        int& depth;
+        explicit UserKey(int& d) : depth(d) { ++depth; }
+        ~UserKey() { --depth; }
+    } userKey(userKeys_);
     try {
         if (type == QEvent::KeyPress)
             form_.keyDown(code, shift);

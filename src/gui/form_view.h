@@ -6,6 +6,13 @@
 // front, unload. Keys pressed in the window go to the model's key events
 // (with key preview the window sees them before the focused control).
 // Closing the Qt window unloads the model window, which may refuse.
+//
+// Pages follow the user. The page in view changes when the user picks
+// it, when a key of the layout's key pages is pressed, or when the model
+// moves the focus while it handles the user's key. A focus move a
+// procedure makes at any other time (a button's handler, a timer, a reply)
+// moves the model's focus and leaves the page alone; the control gets the
+// keyboard once the user brings its page up.
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -55,14 +62,35 @@ private:
     void build(const layout::WindowLayout& layout);
     QWidget* boxGrid(Build& b, const std::vector<layout::Box>& boxes);
     QGroupBox* box(Build& b, const layout::Box& box);
-    void fillRows(Build& b, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow);
+    void fillRows(Build& b, int group, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow);
     // A frame as a group box with its remaining controls in one row.
-    QGroupBox* frameBox(Build& b, ui::Frame& frame);
-    void autoRows(Build& b, QGridLayout* grid, const std::vector<ui::Control*>& controls, int firstRow);
-    QWidget* take(Build& b, const std::string& name, int index);
+    QGroupBox* frameBox(Build& b, ui::Frame& frame, int parentGroup);
+    void autoRows(Build& b, int group, QGridLayout* grid, const std::vector<ui::Control*>& controls, int firstRow);
+    QWidget* take(Build& b, int group, const std::string& name, int index);
+
+    // A group box of the window: a box of the layout or a frame. It shows
+    // only while one of its controls is visible (and, for a frame, the
+    // frame itself is).
+    struct Group {
+        QGroupBox* box = nullptr;
+        const ui::Control* frame = nullptr;
+        int parent = -1;
+        std::string title;
+        std::vector<const ui::Control*> members;
+        std::vector<int> subgroups;
+    };
+    int addGroup(QGroupBox* box, const ui::Control* frame, int parent, const std::string& title);
+    void join(Build& b, int group, const ui::Control* c);
+    bool groupShown(int g) const;
+    // After a control's Visible changed: its group and those around it.
+    void updateGroupsOf(const ui::Control* c);
+    void updateGroup(int g);
 
     void pushForm(std::string_view property);
     void onFocusChanged(QWidget* now, bool byMouse);
+    void giveKeyboard(QWidget* w);
+    int pageOf(const QWidget* w) const;
+    void showKeyPage(int keyCode);
     Binding* bindingOf(const ui::Control* c) const;
     const ui::Control* controlOf(QWidget* w) const;
 
@@ -71,8 +99,15 @@ private:
     std::map<const ui::Control*, std::unique_ptr<Binding>> bindings_;
     std::map<QWidget*, const ui::Control*> owners_;
     std::vector<std::string> unplaced_;
+    std::vector<layout::KeyPage> keyPages_;
+    std::vector<Group> groups_;
+    // The group each control sits in directly, and the group a frame is.
+    std::map<const ui::Control*, int> groupOf_;
+    std::map<const ui::Control*, int> frameGroup_;
     // Inside a push from the model: Qt's reactions are not the user's.
     int pushing_ = 0;
+    // Inside the model's handling of a key the user pressed.
+    int userKeys_ = 0;
 };
 
 }  // namespace qmx::gui

@@ -25,10 +25,25 @@
 // A frame named as a cell is drawn as a small group box holding its own
 // controls in one row.
 //
+// A hidden control takes no room: its row or column closes up when nothing
+// else holds it open, and a box or frame whose controls are all hidden is
+// hidden with them.
+//
+// Names: every control's widget carries the control's name as its object
+// name ("optComm_1" for element 1), and an accessible name for screen
+// readers: the caption of a button, option, check box or frame; for any
+// other control (and a button whose caption is empty) its place: the fixed
+// text or label right before it in its row (elements of the same array in
+// between are passed over), or, in a table (a box whose first row holds
+// texts only), the text or label that starts its row and its column's
+// heading. A control with no place falls back to its own caption, then to
+// its box's title.
+//
 // Controls a layout does not place still appear, in an extra box at the
 // end, so a control added to a window is never lost; a window without a
 // layout gets one made from its frames and controls.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -42,7 +57,27 @@ struct Cell {
     Cell(const char* r) : ref(r) {}  // NOLINT: cells are written as texts
     Cell(std::string r, int span = 1) : ref(std::move(r)), colSpan(span) {}
 };
-using Row = std::vector<Cell>;
+
+// A row of a box. A plain row shares the box's columns with the rows above
+// and below it (a form or a table). A strip is laid out left to right on
+// its own, so that the controls right of a hidden one close up; a cell
+// spanning several columns may grow, by its span, into the width the
+// strip's cells leave over.
+struct Row {
+    std::vector<Cell> cells;
+    bool strip = false;
+
+    Row() = default;
+    Row(std::initializer_list<Cell> c) : cells(c) {}  // NOLINT: rows are written as lists
+    void push_back(Cell c) { cells.push_back(std::move(c)); }
+    auto begin() const { return cells.begin(); }
+    auto end() const { return cells.end(); }
+};
+inline Row strip(std::initializer_list<Cell> cells) {
+    Row r(cells);
+    r.strip = true;
+    return r;
+}
 
 struct Box {
     std::string title;  // empty for a frame: the frame's caption
@@ -81,12 +116,24 @@ struct Page {
 struct Hints {
     // Date/time pickers showing only the date or only the time.
     std::set<std::string> dateOnly, timeOnly;
-    // Width in characters of text boxes and lists (default: 10 for a
-    // text box, the longest item for a list).
-    std::map<std::string, int> chars;
+    // The longest texts a text box (every element of an array) must show
+    // whole, in the box's own font: the box keeps to the width of the
+    // widest. A box without any gets room for ten digits and may grow
+    // where the layout spans it. Lists fit their longest item.
+    std::map<std::string, std::vector<std::string>> longest;
     // Notes on list items, by list name: the tooltip of each item and the
     // "&name" cell beside the list.
     std::map<std::string, std::function<std::string(const std::string& item)>> annotate;
+};
+
+// A key of the window that starts work on a page: pressing it brings that
+// page up before the window's key events run. With `whileEnabled` the key
+// does so only while that control (a button of the work in progress) is
+// enabled.
+struct KeyPage {
+    int keyCode = 0;
+    std::string page;
+    std::string whileEnabled;
 };
 
 struct WindowLayout {
@@ -94,6 +141,7 @@ struct WindowLayout {
     std::vector<Page> pages;
     std::vector<Box> footer;
     Hints hints;
+    std::vector<KeyPage> keyPages;
     // Initial size in pixels; 0 lets Qt choose.
     int width = 0, height = 0;
 };

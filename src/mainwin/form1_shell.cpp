@@ -44,7 +44,7 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
-Form1Shell::Form1Shell(common::State& state, common::Form1Controls& f, common::ErrorLog& log,
+Form1Shell::Form1Shell(State& state, Form1Controls& f, common::ErrorLog& log,
                        Form1Settings settings, std::string commandLine, Clock localNow)
     : st_(state),
       f_(f),
@@ -261,7 +261,7 @@ void Form1Shell::DisTimer_Timer() { f_.NowDis.setCaption(ClockText(localNow_()))
 
 void Form1Shell::ProgressTimer_Timer() {
     if (f_.ProgressBar.max() > f_.ProgressBar.value()) {
-        common::ProgressStep(f_, 1);
+        ProgressStep(f_, 1);
     } else {
         f_.ProgressBar.setValue(f_.ProgressBar.max());
         f_.ProgressBar.setVisible(false);

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "common/error_log.h"
-#include "common/form1_controls.h"
-#include "common/state.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/state.h"
 #include "ui/form.h"
 
 namespace qmx::mainwin {
@@ -90,7 +90,7 @@ public:
         Proc EndProgram;
     };
 
-    Form1Shell(common::State& state, common::Form1Controls& f, common::ErrorLog& log, Form1Settings settings,
+    Form1Shell(State& state, Form1Controls& f, common::ErrorLog& log, Form1Settings settings,
                std::string commandLine, Clock localNow = &common::ErrorLog::localNow);
 
     Hooks hooks;
@@ -128,8 +128,8 @@ private:
         if (p) p();
     }
 
-    common::State& st_;
-    common::Form1Controls& f_;
+    State& st_;
+    Form1Controls& f_;
     common::ErrorLog& log_;
     Form1Settings settings_;
     std::string commandLine_;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "common/numconv.h"
-#include "link/net_catalogue.h"
+#include "channels/channels_jobs.h"
+#include "mainwin/sysinfo_jobs.h"
 #include "platform/failure.h"
 #include "ui/color.h"
 
@@ -25,15 +26,11 @@ common::ByteView blockOf(const common::Bytes& reply, std::size_t at) {
 
 }  // namespace
 
-Form1SysInfo::Form1SysInfo(common::State& state, common::Form1Controls& f, platform::Dialogs& dialogs,
-                           common::ErrorLog& log)
-    : st_(state), f_(f), dialogs_(dialogs), log_(log) {}
+Form1SysInfo::Form1SysInfo(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
+                           link::Engine& engine)
+    : st_(state), f_(f), dialogs_(dialogs), log_(log), link_(engine) {}
 
-void Form1SysInfo::wire(link::LinkServices& svc, link::Form1Link& link) {
-    link_ = &link;
-    svc.GetSysInfo = [this] { GetSysInfo(); };
-    svc.DecodeSysInfoSerial = [this] { DecodeSysInfoSerial(); };
-    svc.ShowSysInfo = [this] { ShowSysInfo(); };
+void Form1SysInfo::wire() {
     f_.cmdGetSys.onClick = [this] { cmdGetSys_Click(); };
     f_.lblNUM.onChange = [this] { lblNUM_Change(); };
 }
@@ -44,19 +41,19 @@ void Form1SysInfo::cmdGetSys_Click() {
     common::guarded(log_, "cmdGetSys_Click(Form1)", [&] {
         auto& ch = st_.MainChannel;
         if (f_.optComm[0].value()) {
-            using namespace common;
-            for (std::int16_t j : {JOB_CIRCULAR_READ, JOB_READ_AQ_TYPE, JOB_READ_MAC, JOB_READ_NETGATE,
-                                   JOB_READ_PRJVAL, JOB_READ_FULL, JOB_READ_ZERO, JOB_READ_LIGHT_STATE,
-                                   JOB_READ_CLOCK, JOB_READ_LEI_CHECK, JOB_READ_SYSINFO, JOB_READ_PDTAG,
-                                   JOB_READ_AQ_ZEROFULL, JOB_READ_AI_WARNING})
+            namespace c = channels;
+            for (std::int16_t j : {c::JOB_CIRCULAR_READ, c::JOB_READ_AQ_TYPE, JOB_READ_MAC, JOB_READ_NETGATE,
+                                   c::JOB_READ_PRJVAL, c::JOB_READ_FULL, c::JOB_READ_ZERO, c::JOB_READ_LIGHT_STATE,
+                                   c::JOB_READ_CLOCK, c::JOB_READ_LEI_CHECK, JOB_READ_SYSINFO, JOB_READ_PDTAG,
+                                   c::JOB_READ_AQ_ZEROFULL, c::JOB_READ_AI_WARNING})
                 ch.push(j);
         } else if (f_.optComm[1].value()) {
-            using namespace link;
+            namespace c = channels;
             for (std::int16_t j :
-                 {NET_JOB_READ_PRJVAL, NET_JOB_READ_AQ_TYPE, NET_JOB_READ_MAC, NET_JOB_READ_NETGATE,
-                  NET_JOB_READ_FULL, NET_JOB_READ_LIGHT_STATE, NET_JOB_READ_CLOCK, NET_JOB_READ_WEEKDAY,
-                  NET_JOB_READ_LEI_CHECK, NET_JOB_READ_SYSINFO, NET_JOB_READ_PDTAG, NET_JOB_READ_AQ_ZEROFULL,
-                  NET_JOB_READ_AI_WARNING})
+                 {c::NET_JOB_READ_PRJVAL, c::NET_JOB_READ_AQ_TYPE, NET_JOB_READ_MAC, NET_JOB_READ_NETGATE,
+                  c::NET_JOB_READ_FULL, c::NET_JOB_READ_LIGHT_STATE, c::NET_JOB_READ_CLOCK, c::NET_JOB_READ_WEEKDAY,
+                  c::NET_JOB_READ_LEI_CHECK, NET_JOB_READ_SYSINFO, NET_JOB_READ_PDTAG, c::NET_JOB_READ_AQ_ZEROFULL,
+                  c::NET_JOB_READ_AI_WARNING})
                 ch.push(j);
             st_.PdTagToSend = 0;
         }
@@ -65,9 +62,8 @@ void Form1SysInfo::cmdGetSys_Click() {
 
 void Form1SysInfo::GetSysInfo() {
     common::guarded(log_, "GetSysInfo(Form1)", [&] {
-        if (!link_) throw Failure(failtext::kInvalidCall, 5);
-        link_->prepareFrame(1, 7, static_cast<std::int16_t>(common::kSysInfoSerialReplyLen));
-        link_->SendCommand();
+        link_.prepareFrame(1, 7, static_cast<std::int16_t>(common::kSysInfoSerialReplyLen));
+        link_.SendCommand();
     });
 }
 

@@ -3,18 +3,16 @@
 // request, the decodings of the reply on both links, the display of the
 // record and the change handler of the serial-number box.
 //
-// The window composes this part with the link and calls wire(), which hands
-// the link the request builder and the serial decoder and connects the read
-// button and the serial-number box. The network reply handler calls
-// DistributeSysParam() for the reply to object 10003 subindex 1.
+// The window composes this part with the link and calls wire(), which
+// connects the read button and the serial-number box; registerMainWindow
+// adds the rows of the system-information read on both links.
 #include <string_view>
 
 #include "common/error_log.h"
-#include "common/form1_controls.h"
-#include "common/state.h"
 #include "common/sysinfo.h"
-#include "link/form1_link.h"
-#include "link/services.h"
+#include "link/engine.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/state.h"
 #include "platform/dialogs.h"
 
 namespace qmx::mainwin {
@@ -25,11 +23,11 @@ inline constexpr const char* kFlashParamErrorText = "设备参数错误，请恢
 
 class Form1SysInfo {
 public:
-    Form1SysInfo(common::State& state, common::Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log);
+    Form1SysInfo(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
+                 link::Engine& engine);
 
-    // Hands the link GetSysInfo, the serial decoder and ShowSysInfo, and
-    // connects cmdGetSys and lblNUM.
-    void wire(link::LinkServices& services, link::Form1Link& link);
+    // Connects cmdGetSys and lblNUM.
+    void wire();
 
     void cmdGetSys_Click();
     void GetSysInfo();
@@ -53,11 +51,11 @@ private:
     void pick(ui::ComboBox& list, int index);
     void showProductionDate();
 
-    common::State& st_;
-    common::Form1Controls& f_;
+    State& st_;
+    Form1Controls& f_;
     platform::Dialogs& dialogs_;
     common::ErrorLog& log_;
-    link::Form1Link* link_ = nullptr;
+    link::Engine& link_;
 };
 
 }  // namespace qmx::mainwin

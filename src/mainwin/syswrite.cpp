@@ -5,102 +5,24 @@
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "common/sysinfo.h"
+#include "channels/channels_jobs.h"
 #include "mainwin/syswrite_text.h"
+#include "mainwin/sysinfo_jobs.h"
 #include "platform/failure.h"
 
 namespace qmx::mainwin {
 
-using common::State;
 
-Form1SysWrite::Form1SysWrite(State& state, common::Form1Controls& f, platform::Dialogs& dialogs,
-                             common::ErrorLog& log, link::Form1Link& link)
-    : st_(state), f_(f), dialogs_(dialogs), log_(log), link_(link) {}
+Form1SysWrite::Form1SysWrite(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
+                             link::Engine& engine)
+    : st_(state), f_(f), dialogs_(dialogs), log_(log), link_(engine) {}
 
-void Form1SysWrite::wire(link::LinkServices& svc) {
-    svc.SetSysInfoFix = [this] { SetSysInfoFix(); };
-    svc.SetSysInfo = [this] { SetSysInfo(); };
-    svc.GetPdtag = [this] { GetPdtag(); };
-    svc.SetPdtag = [this] { SetPdtag(); };
-    svc.DecodePdtagSerial21 = [this] { DecodePdtagSerial21(); };
-    svc.ShowPdTagSerial22 = [this] { ShowPdTagSerial22(); };
-    svc.GetMAC = [this] { GetMAC(); };
-    svc.WriteMAC = [this] { WriteMAC(); };
-    svc.WriteNetGate = [this] { WriteNetGate(); };
-    svc.DistributeMAC = [this] { DistributeMAC(); };
-    svc.DistributeNetGate = [this] { DistributeNetGate(); };
-
-    // The mixed zero/full values belong to the device whose job-89 reply
-    // brought them: a new system-information reply starts over, a job-89
-    // reply fills them.
-    svc.DecodeSysInfoSerial = [this, inner = svc.DecodeSysInfoSerial] {
-        aiMixFromDevice_ = false;
-        watchMixDecoder();
-        link::callHook(inner, "DecodeSysInfoSerial");
-    };
-    svc_ = &svc;
-    watchMixDecoder();
-    if (const auto* row = link_.catalogue().find(common::JOB_WRITE_AI_MIX_ZEROFULL)) {
-        link::SerialJobRow r = *row;
-        mixWriteBuilder_ = r.build;
-        r.build = [this](link::Form1Link& l, const link::SerialJobRow& row) { buildMixWrite(l, row); };
-        link_.catalogue().add(std::move(r));
-    }
-
-    // Values read before a link start belong to whatever device was linked
-    // then. The link's own handler runs after.
-    f_.StartRun.onClick = [this, inner = f_.StartRun.onClick] {
-        linkStarted();
-        if (inner) inner();
-    };
+void Form1SysWrite::wire() {
     f_.cmdSetPara.onClick = [this] { cmdSetPara_Click(); };
     f_.bt_MAC.onClick = [this] { bt_MAC_Click(); };
     f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };
     f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
-}
-
-namespace {
-
-// Runs the decoder of reply 89 and then marks the values as read from the
-// device. A type of its own, so that the wrapper can be recognised.
-struct MixDecoderWatch {
-    link::Proc inner;
-    bool* filled;
-    void operator()() const {
-        link::callHook(inner, "DistributeAIMixZeroFull");
-        *filled = true;
-    }
-};
-
-}  // namespace
-
-void Form1SysWrite::watchMixDecoder() {
-    // The channel services may hand over their decoder after this part was
-    // wired; it is wrapped again whenever it is found unwrapped.
-    if (!svc_ || svc_->DistributeAIMixZeroFull.target<MixDecoderWatch>()) return;
-    svc_->DistributeAIMixZeroFull = MixDecoderWatch{svc_->DistributeAIMixZeroFull, &aiMixFromDevice_};
-}
-
-void Form1SysWrite::wireNetwork(link::NetLink& net) {
-    net_ = &net;
-    net.hooks.StoreSysInfoFix = [this] { return StoreSysInfoFix(); };
-    net.hooks.StoreSysInfo = [this] { return StoreSysInfo(); };
-    net.hooks.StorePDTag = [this] { return StorePDTag(); };
-    net.hooks.OnDeviceTagRead = [this] { OnDeviceTagRead(); };
-    net.hooks.DeviceChosen = [this, inner = net.hooks.DeviceChosen] {
-        linkStarted();
-        if (inner) inner();
-    };
-    hooks.WriteCmd = [&net] { net.WriteCmd(); };
-    if (const auto* row = net.catalogue().find(link::NET_JOB_READ_PDTAG)) tagReadRow_ = *row;
-}
-
-void Form1SysWrite::tagReadWaits(bool wait) {
-    if (!net_ || !tagReadRow_) return;
-    tagReadWaiting_ = wait;
-    link::NetJobRow row = *tagReadRow_;
-    if (wait) row.waitMs = kTagReadWaitMs;
-    net_->catalogue().add(std::move(row));
 }
 
 bool Form1SysWrite::serialChosen() const { return f_.optComm[0].value(); }
@@ -140,7 +62,10 @@ Form1SysWrite::Date Form1SysWrite::productionDate() const {
 }
 
 void Form1SysWrite::callOut(const Proc& p, const char* tag) {
-    common::guarded(log_, tag, [&] { link::callHook(p, tag); });
+    common::guarded(log_, tag, [&] {
+        if (!p) throw link::notBuiltFailure(tag);
+        p();
+    });
 }
 
 bool Form1SysWrite::anyMixedSensor() const {
@@ -152,21 +77,9 @@ bool Form1SysWrite::anyMixedSensor() const {
 }
 
 void Form1SysWrite::linkStarted() {
-    aiMixFromDevice_ = false;
-    watchMixDecoder();
+    st_.AIMixFromDevice = false;
     tagWriteBase_.reset();
     macRead_.reset();
-    tagReadWaits(false);
-}
-
-void Form1SysWrite::buildMixWrite(link::Form1Link& l, const link::SerialJobRow& r) {
-    // Values that no job-89 reply of this device filled would overwrite the
-    // device's calibration with zeros or with another device's values.
-    if (!aiMixFromDevice_) {
-        f_.Text2.setText(kNoMixValuesText);
-        return;
-    }
-    if (mixWriteBuilder_) mixWriteBuilder_(l, r);
 }
 
 // ===================================================================
@@ -249,35 +162,33 @@ void Form1SysWrite::cmdSetPara_Click() {
         if (common::UseSysInfoFix(r.DeviceCode, r.InnerVersion)) {
             bt_MAC_Click();
             if (serialChosen()) {
-                watchMixDecoder();
                 if (anyMixedSensor()) {
                     // Job 90 writes back values read from this device; when
                     // none were read, job 89 reads them first.
-                    if (aiMixFromDevice_)
-                        ch.seed(common::JOB_CIRCULAR_READ,
-                                {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_WRITE_SYSINFO});
+                    if (st_.AIMixFromDevice)
+                        ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_AI_MIX_ZEROFULL, JOB_WRITE_SYSINFO});
                     else
-                        ch.seed(common::JOB_CIRCULAR_READ,
-                                {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_READ_AI_MIX_ZEROFULL,
-                                 common::JOB_WRITE_SYSINFO});
+                        ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_AI_MIX_ZEROFULL,
+                                                              channels::JOB_READ_AI_MIX_ZEROFULL, JOB_WRITE_SYSINFO});
                 } else {
-                    ch.seed(common::JOB_CIRCULAR_READ, {common::JOB_WRITE_SYSINFO});
+                    ch.seed(channels::JOB_CIRCULAR_READ, {JOB_WRITE_SYSINFO});
                 }
             } else if (networkChosen()) {
-                ch.seed(link::NET_JOB_CIRCULAR_READ, {link::NET_JOB_WRITE_SYSINFO});
+                ch.seed(channels::NET_JOB_CIRCULAR_READ, {NET_JOB_WRITE_SYSINFO});
             }
         } else {
             if (serialChosen()) {
-                ch.seed(common::JOB_CIRCULAR_READ, {common::JOB_READ_PDTAG, common::JOB_WRITE_SYSINFO});
+                ch.seed(channels::JOB_CIRCULAR_READ, {JOB_READ_PDTAG, JOB_WRITE_SYSINFO});
                 callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-                ch.push(common::JOB_WRITE_AI_WARNING);
+                ch.push(channels::JOB_WRITE_AI_WARNING);
             } else if (networkChosen()) {
-                ch.seed(link::NET_JOB_CIRCULAR_READ, {link::NET_JOB_READ_PDTAG, link::NET_JOB_WRITE_SYSINFO});
+                ch.seed(channels::NET_JOB_CIRCULAR_READ, {NET_JOB_READ_PDTAG, NET_JOB_WRITE_SYSINFO});
                 callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-                ch.push(link::NET_JOB_WRITE_AI_WARNING);
+                ch.push(channels::NET_JOB_WRITE_AI_WARNING);
+                // The tag read ahead of the write (job 101) now waits for its
+                // reply, which becomes the base of the write.
                 st_.PdTagToSend = -1;
                 tagWriteBase_.reset();
-                tagReadWaits(true);
             }
             callOut(hooks.Command3_Click, "Command3_Click(Form1)");
             bt_NetGate_Click();
@@ -296,27 +207,27 @@ void Form1SysWrite::cmdSetPara_Vk() {
         ChangeParameter();
 
         auto& ch = st_.MainChannel;
-        using namespace common;
         if (serialChosen()) {
-            ch.seed(JOB_CIRCULAR_READ, {JOB_WRITE_FULL, JOB_WRITE_ZERO, JOB_WRITE_SYSINFO, JOB_READ_PDTAG,
-                                        JOB_WRITE_PDTAG});
+            ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_FULL, channels::JOB_WRITE_ZERO,
+                                                  JOB_WRITE_SYSINFO, JOB_READ_PDTAG, JOB_WRITE_PDTAG});
             callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            // The pair writes the zero values (mode 2), then the full
+            // values (mode 3); each entry carries its own mode.
+            ch.push(channels::JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteFull);
             st_.AQPairWrite = -1;
-            ch.push(JOB_WRITE_OR_OUT_AQ_ZEROFULL);
-            ch.push(JOB_WRITE_AI_WARNING);
+            ch.push(channels::JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteZero);
+            ch.push(channels::JOB_WRITE_AI_WARNING);
         } else if (networkChosen()) {
-            using namespace link;
-            ch.seed(NET_JOB_CIRCULAR_READ, {NET_JOB_WRITE_FULL, NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
-                                            NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
+            ch.seed(channels::NET_JOB_CIRCULAR_READ,
+                    {channels::NET_JOB_WRITE_FULL, channels::NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
+                     NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
             callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
+            ch.push(channels::NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteFull);
             st_.AQPairWrite = -1;
-            ch.push(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL);
-            ch.push(NET_JOB_WRITE_AI_WARNING);
+            ch.push(channels::NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteZero);
+            ch.push(channels::NET_JOB_WRITE_AI_WARNING);
             st_.PdTagToSend = -1;
             tagWriteBase_.reset();
-            tagReadWaits(true);
         }
         callOut(hooks.Command3_Click, "Command3_Click(Form1)");
         bt_MAC_Click();

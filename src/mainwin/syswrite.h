@@ -4,10 +4,8 @@
 // record, the long and short write blocks on both links, DeviceID and
 // PD_Tag, MAC address and gateway.
 //
-// The window composes this part with the links and calls wire(), which
-// hands the serial link the request builders and decoders of these jobs and
-// connects the buttons, and wireNetwork(), which does the same for the
-// network link.
+// The window composes this part with the link and calls wire(), which
+// connects the buttons; registerMainWindow adds the rows of these jobs.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,11 +14,9 @@
 
 #include "common/bytes.h"
 #include "common/error_log.h"
-#include "common/form1_controls.h"
-#include "common/state.h"
-#include "link/form1_link.h"
-#include "link/net_link.h"
-#include "link/services.h"
+#include "link/engine.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/state.h"
 #include "platform/dialogs.h"
 
 namespace qmx::mainwin {
@@ -39,8 +35,11 @@ inline constexpr const char* kPdTagReadOkText = "读DeviceID、PDTag成功";
 inline constexpr const char* kNoMacToKeepText = "序列号大于4095，无法自动生成MAC地址，且未读到设备的MAC地址，不能写入MAC";
 // The DeviceID/PD_Tag write found no block freshly read from the device.
 inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDTag数据块，DeviceID、PDTag未写入";
-// The mixed zero/full write found no values read from this device.
-inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型零点满度值，未写入";
+
+// Modes of the AQ zero/full write that the write-command variant pushes as
+// a pair: the zero values first, then the full values.
+inline constexpr std::int32_t kAQWriteZero = 2;
+inline constexpr std::int32_t kAQWriteFull = 3;
 
 // How long the tag read ahead of a network tag write holds the pump.
 inline constexpr std::int32_t kTagReadWaitMs = 5000;
@@ -57,28 +56,16 @@ public:
         // sensor types (pushes 5)
         Proc bt_WriteAQType_Click;
         Proc Command3_Click;
-        // the network write request with NetSendBuf as payload
-        Proc WriteCmd;
     };
 
-    Form1SysWrite(common::State& state, common::Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
-                  link::Form1Link& link);
+    Form1SysWrite(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
+                  link::Engine& engine);
 
     Hooks hooks;
 
-    // Hands the link the builders and decoders of these jobs, takes over the
-    // mixed zero/full write (job 90) and connects the buttons, the MAC
-    // options and boxes. Call it after the link's and the system-information
-    // display's wiring: it wraps the start button's handler and the decoder
-    // of reply 1. The decoder of reply 89 is wrapped here and again at every
-    // link start, so the channel services may hand it over later.
-    void wire(link::LinkServices& services);
-    // Hands the network link the write-block and tag builders, the tag
-    // block's reply and the write request, and forgets what was read from a
-    // device when another one is chosen. While a tag write is being
-    // prepared, the tag read ahead of it (job 101) holds the pump until its
-    // reply, so the write (job 102) always finds the block it needs.
-    void wireNetwork(link::NetLink& net);
+    // Connects the write button, the MAC button, options and boxes and the
+    // gateway button.
+    void wire();
 
     // ---- the write command
     void cmdSetPara_Click();
@@ -99,9 +86,10 @@ public:
     // serial replies 21 and 22, inside the reply handler's trap
     void DecodePdtagSerial21();
     void ShowPdTagSerial22();
-    // network read reply of object 10010 subindex 2, inside the network
-    // reply handler's trap
-    void OnDeviceTagRead();
+    // network read reply of object 10010 subindex 2: the base of a tag
+    // write while one is being prepared, else shown; ends the wait of a
+    // read that held the pump for it
+    void OnDeviceTagRead(link::Reply* reply = nullptr);
     void DistributePDTagandDeviceID();
     const common::Bytes& PdTagBuf() const { return pdTagBuf_; }
 
@@ -116,12 +104,8 @@ public:
     void DistributeMAC();
     void DistributeNetGate();
 
-    // ---- the mixed zero/full values (serial jobs 89 and 90)
-    // Whether a job-89 reply of the device now linked filled them.
-    bool aiMixFromDevice() const { return aiMixFromDevice_; }
-    // The link was started or another device chosen: values read before
-    // belong to another device. The start button does this by itself; a
-    // start by other means (the start-up delay, the device list) calls it.
+    // The link was started or another device chosen: what was read from a
+    // device before belongs to another one.
     void linkStarted();
 
 private:
@@ -156,13 +140,12 @@ private:
     bool storeNetBlock(bool longBlock, const char* tag);
     bool anyMixedSensor() const;
     void callOut(const Proc& p, const char* tag);
-    void buildMixWrite(link::Form1Link& l, const link::SerialJobRow& r);
 
-    common::State& st_;
-    common::Form1Controls& f_;
+    State& st_;
+    Form1Controls& f_;
     platform::Dialogs& dialogs_;
     common::ErrorLog& log_;
-    link::Form1Link& link_;
+    link::Engine& link_;
 
     common::Bytes pdTagBuf_;
     // The block of object 10010 that the read ahead of a network
@@ -170,16 +153,6 @@ private:
     std::optional<common::Bytes> tagWriteBase_;
     // The MAC the device reported last.
     std::optional<std::array<std::uint8_t, 6>> macRead_;
-    bool aiMixFromDevice_ = false;
-    link::LinkServices* svc_ = nullptr;
-    void watchMixDecoder();
-    link::SerialBuilder mixWriteBuilder_;
-    // The network link and its tag-read row as it was handed over.
-    link::NetLink* net_ = nullptr;
-    std::optional<link::NetJobRow> tagReadRow_;
-    // Job 101 waits for its reply while a tag write is being prepared.
-    void tagReadWaits(bool wait);
-    bool tagReadWaiting_ = false;
 };
 
 }  // namespace qmx::mainwin

@@ -42,16 +42,11 @@ void Form1SysWrite::DecodePdtagSerial21() {
 
 void Form1SysWrite::ShowPdTagSerial22() { f_.txtPD_Tag.setText(fieldText(st_.Serial.Frame, 35)); }
 
-void Form1SysWrite::OnDeviceTagRead() {
+void Form1SysWrite::OnDeviceTagRead(link::Reply* reply) {
     const auto block = common::slice(st_.NetRecvBuf, common::kReplyDataAt, common::kDeviceTagBlockLen);
-    if (tagReadWaiting_) {
-        // The read held the pump for this reply: the pump goes on.
-        if (f_.Timer2.enabled()) {
-            f_.Timer2.setEnabled(false);
-            f_.Timer1.setEnabled(true);
-        }
-        tagReadWaits(false);
-    }
+    // A read ahead of a tag write held the pump for this reply: the pump
+    // goes on.
+    if (reply && reply->awaited()) reply->resume();
     if (st_.PdTagToSend != 0) {
         st_.PdTagToSend = 0;
         st_.NetSendBuf.assign(block.begin(), block.end());

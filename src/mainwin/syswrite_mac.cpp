@@ -2,6 +2,7 @@
 // and the decoders of their replies on both links.
 #include "common/device_constants.h"
 #include "common/numconv.h"
+#include "mainwin/sysinfo_jobs.h"
 #include "mainwin/syswrite.h"
 #include "mainwin/syswrite_text.h"
 
@@ -47,10 +48,10 @@ void Form1SysWrite::bt_MAC_Click() {
             if (!macBoxValid(i)) return;
 
         if (serialChosen()) {
-            st_.MainChannel.push(common::JOB_WRITE_MAC);
+            st_.MainChannel.push(JOB_WRITE_MAC);
             st_.JobArg = 0;
         } else if (networkChosen()) {
-            st_.MainChannel.push(link::NET_JOB_WRITE_MAC);
+            st_.MainChannel.push(NET_JOB_WRITE_MAC);
             st_.JobArg = 0;
         }
     });
@@ -68,7 +69,7 @@ void Form1SysWrite::txt_MAC_GotFocus(int index) {
 }
 
 void Form1SysWrite::bt_NetGate_Click() {
-    common::guarded(log_, "bt_NetGate_Click(Form1)", [&] { st_.MainChannel.push(common::JOB_WRITE_NETGATE); });
+    common::guarded(log_, "bt_NetGate_Click(Form1)", [&] { st_.MainChannel.push(JOB_WRITE_NETGATE); });
 }
 
 void Form1SysWrite::GetMAC() {
@@ -88,7 +89,7 @@ void Form1SysWrite::WriteMAC() {
             link_.SendCommand();
         } else if (networkChosen()) {
             st_.NetSendBuf.assign(mac.begin(), mac.end());
-            link::callHook(hooks.WriteCmd, "WriteCmd");
+            link_.WriteCmd();
         }
     });
 }
@@ -106,7 +107,7 @@ void Form1SysWrite::WriteNetGate() {
             link_.SendCommand();
         } else {
             st_.NetSendBuf.assign(block.begin(), block.end());
-            link::callHook(hooks.WriteCmd, "WriteCmd");
+            link_.WriteCmd();
         }
     });
 }

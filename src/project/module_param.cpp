@@ -22,11 +22,11 @@ bool currentGroup(std::uint8_t code) { return code == 2 || code == 25; }
 // Zero (offset 26) or full (offset 54) values of channels 0 to 6, stored and
 // listed under `label`.
 void zeroOrFullLine(PrinterContext& ctx, ByteView rec, std::size_t offset, const char* label, bool zero) {
-    common::State& st = ctx.state.app;
+    common::AIZeroFull& st = ctx.state.AI;
     std::string texts[kRecordChannels];
     for (std::size_t i = 0; i < kRecordChannels; ++i) {
         std::int32_t v = common::i32le(rec, offset + 4 * i);
-        std::uint8_t code = st.SysInfo.SensorCode[i];
+        std::uint8_t code = ctx.state.SysInfo.SensorCode[i];
         (zero ? st.ZeroPoint : st.FullPoint)[i] = v;
         if (voltageGroup(code)) (zero ? st.VZero : st.VFull)[i] = v;
         if (currentGroup(code)) (zero ? st.IZero : st.IFull)[i] = v;
@@ -54,7 +54,7 @@ void portLine(PrinterContext& ctx, const common::SysInfoRecord::Port& p) {
 void Analy_Q5k_Para(PrinterContext& ctx, ByteView rec) {
     runPrinter(ctx, Kind::ModuleParam, [&] {
         using namespace lists;
-        common::SysInfoRecord& si = ctx.state.app.SysInfo;
+        common::SysInfoRecord& si = ctx.state.SysInfo;
 
         si.Series = common::i32le(rec, 0);
         for (std::size_t i = 0; i < 4; ++i) si.IpAddr[i] = common::u8(rec, 4 + i);

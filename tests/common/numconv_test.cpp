@@ -38,3 +38,36 @@ TEST(NumConv, SignedRemainderKeepsTheDividendsSign) {
     EXPECT_EQ(-7 % 4, -3);
     EXPECT_EQ(7 % -4, 3);
 }
+
+TEST(NumConv, BoxNumberTakesPlainDecimalsOnly) {
+    struct Case { const char* text; std::optional<std::int64_t> value; };
+    for (Case c : {Case{" 12 ", 12}, Case{"2.5", 2}, Case{"3.5", 4}, Case{"-2.5", -2}, Case{"-3.5", -4},
+                   Case{"+7", 7}, Case{"0.5000000000000000001", 1}, Case{"2.49999", 2}, Case{".5", 0},
+                   Case{"5.", 5}, Case{"-0", 0}, Case{"9223372036854775807", INT64_MAX},
+                   Case{"-9223372036854775808", INT64_MIN}, Case{"9223372036854775808", std::nullopt},
+                   Case{"9223372036854775807.5", std::nullopt}, Case{"", std::nullopt}, Case{"-", std::nullopt},
+                   Case{".", std::nullopt}, Case{"1e3", std::nullopt}, Case{"0x10", std::nullopt},
+                   Case{"&H10", std::nullopt}, Case{"1,000", std::nullopt}, Case{"\xef\xbc\x91\xef\xbc\x92", std::nullopt},
+                   Case{"12abc", std::nullopt}, Case{"1 2", std::nullopt}, Case{"--1", std::nullopt}})
+        EXPECT_EQ(boxNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumConv, BoxIntegerChecksTheFieldsRange) {
+    EXPECT_EQ(boxInteger<std::int16_t>("32767"), 32767);
+    EXPECT_EQ(boxInteger<std::int16_t>("-32768"), -32768);
+    EXPECT_EQ(boxInteger<std::int16_t>("32767.4"), 32767);
+    EXPECT_THROW(boxInteger<std::int16_t>("32767.5"), qmx::Failure);  // rounds to 32768
+    EXPECT_THROW(boxInteger<std::int16_t>("-32769"), qmx::Failure);
+    EXPECT_EQ(boxInteger<std::uint8_t>("255"), 255);
+    EXPECT_THROW(boxInteger<std::uint8_t>("256"), qmx::Failure);
+    EXPECT_THROW(boxInteger<std::uint8_t>("-1"), qmx::Failure);
+    EXPECT_EQ(boxInteger<std::int32_t>("-2147483648"), INT32_MIN);
+    EXPECT_THROW(boxInteger<std::int32_t>("2147483648"), qmx::Failure);
+    EXPECT_THROW(boxInteger<std::uint16_t>("1e3"), qmx::Failure);
+    try {
+        boxInteger<std::int16_t>("abc");
+        ADD_FAILURE() << "no failure";
+    } catch (const qmx::Failure& f) {
+        EXPECT_STREQ(f.what(), "类型不匹配");
+    }
+}

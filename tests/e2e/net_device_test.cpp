@@ -9,11 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "link/net_link.h"
 #include "link_rig.h"
-#include "mainwin/form1_shell.h"
-#include "mainwin/sysinfo_view.h"
-#include "mainwin/syswrite.h"
 #include "platform/udp_socket.h"
 
 namespace qmx::link::testing {
@@ -23,45 +19,35 @@ struct NetDeviceRig {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    common::State st;
-    common::Form1Controls f{loop};
+    mainwin::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
-    LinkServices svc;
-    platform::UdpSocket wsckDeviceQuery{loop};
-    platform::UdpSocket wsckR_W{loop};
-    Form1Link link{st, f, dialogs, log, comm1, svc, [](int) { return std::string(); }};
-    NetLink net{loop, st, f, dialogs, log, link, svc, wsckDeviceQuery, wsckR_W,
-                NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
-    mainwin::Form1Shell shell{st, f, log, mainwin::Form1Settings{}, ""};
-    mainwin::Form1SysInfo sysinfo{st, f, dialogs, log};
-    mainwin::Form1SysWrite sw{st, f, dialogs, log, link};
+    Window window{loop, dialogs, log, st, comm1, [](int) { return std::string(); }, loopbackConfig()};
+    mainwin::Form1Controls& f = window.w.controls;
+    link::Engine& link = window.w.link;
+    mainwin::Form1SysInfo& sysinfo = window.w.sysinfo;
+    mainwin::Form1SysWrite& sw = window.w.syswrite;
+    platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
     std::vector<std::unique_ptr<sim::SimDevice>> devices;
     // Decoders of the channel services and the ZigBee page, which the
-    // read-back reaches: counted here, not shown.
+    // read-back reaches and which are not built yet: counted here.
     int aqKinds = 0, alarms = 0, zigbee = 0;
 
     NetDeviceRig() {
-        link.wire();
-        net.wire();
-        svc.ShowZigbeeTest = [](bool) {};
-        sysinfo.wire(svc, link);
-        sw.wire(svc);
-        net.hooks.DistributeSysParam = [this] { sysinfo.DistributeSysParam(); };
-        sw.wireNetwork(net);
+        auto& pg = window.w.pages.procs;
+        pg.ShowZigbeeTest = [](bool) {};
+        pg.ShowZigbeeParam = [this] { ++zigbee; };
+        auto& ch = window.w.channels.procs;
+        ch.DistributeAQChnlType = [this] { ++aqKinds; };
+        ch.DistributeAIWarning = [this] { ++alarms; };
         sw.hooks.bt_WriteAQType_Click = [] {};
         sw.hooks.Command3_Click = [] {};
-        svc.DistributeAQChnlType = [this] { ++aqKinds; };
-        svc.DistributeAIWarning = [this] { ++alarms; };
-        svc.ShowZigbeeParam = [this] { ++zigbee; };
         f.load();
-        shell.InitialComboBox();
+        window.w.shell.InitialComboBox();
         for (int i = 0; i < 8; ++i) {
             f.ComboType2[i].clear();
             for (const char* k : {"电压输出", "电流输出", "开关量输出"}) f.ComboType2[i].addItem(k);
         }
-        for (const char* d : {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"})
-            f.Combo_WeekDay.addItem(d);
         f.optComm[1].setValue(true);
         link.StartRun_Click();
     }

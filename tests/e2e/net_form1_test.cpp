@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "link_rig.h"
-#include "mainwin/form1.h"
 
 namespace qmx::link::testing {
 namespace {
@@ -14,25 +13,25 @@ TEST(NetMainWindow, StartChooseReadAndStopOverTheNetwork) {
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log{fixedTime};
-    common::State st;
+    mainwin::State st;
     platform::SerialPort comm1{loop};
-    LinkServices services;
-    services.ShowZigbeeTest = [](bool) {};
-    mainwin::Form1 window(loop, dialogs, log, st, comm1, services, [](int) { return std::string(); },
-                          mainwin::Form1Settings{}, "", &common::ErrorLog::localNow,
-                          NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"});
+    app::Form1 window(loop, dialogs, log, st, comm1, [](int) { return std::string(); }, mainwin::Form1Settings{}, "",
+                      &common::ErrorLog::localNow, loopbackConfig());
+    // The ZigBee page, whose test button the link choice hides, is not
+    // built yet.
+    window.pages.procs.ShowZigbeeTest = [](bool) {};
     window.Show();
     auto& f = window.controls;
     f.optComm[1].setValue(true);
     EXPECT_EQ(f.Text2.text(), "点击“开始”后，请选择设备IP");
     f.StartRun.onClick();
     EXPECT_EQ(f.Text2.text(), "正在查询设备，请稍候");
-    ASSERT_TRUE(window.wsckDeviceQuery.isOpen());
+    ASSERT_TRUE(window.link.discoverySocket().isOpen());
 
     sim::SimDevice dev(loop);
     dev.state().sys.moduleAddr = 23;
     dev.serveUdp({"127.0.0.2", 0});
-    dev.startAnnouncements({"127.0.0.1", window.wsckDeviceQuery.localPort()}, 3000);
+    dev.startAnnouncements({"127.0.0.1", window.link.discoverySocket().localPort()}, 3000);
     ASSERT_TRUE(loop.runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
     EXPECT_EQ(f.Text2.text(), "当前有设备在线,请选择设备IP");
     EXPECT_TRUE(f.cmbDevice.visible());
@@ -47,8 +46,8 @@ TEST(NetMainWindow, StartChooseReadAndStopOverTheNetwork) {
 
     // Stop: both sockets closed, the list gone.
     f.cmdStop.onClick();
-    EXPECT_FALSE(window.wsckDeviceQuery.isOpen());
-    EXPECT_FALSE(window.wsckR_W.isOpen());
+    EXPECT_FALSE(window.link.discoverySocket().isOpen());
+    EXPECT_FALSE(window.link.serviceSocket().isOpen());
     EXPECT_EQ(f.cmbDevice.listCount(), 0);
     EXPECT_FALSE(f.cmbDevice.visible());
     ASSERT_EQ(st.DeviceList.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "common/sysinfo.h"
 #include "link_rig.h"
+#include "pages/pages_jobs.h"
 #include "platform/udp_socket.h"
 
 namespace qmx::link::testing {
@@ -16,38 +17,27 @@ const ui::Color kGreen = ui::Color::rgb(0, 255, 0);
 struct StartRig : LinkRig {
     std::vector<std::string> handed;
 
-    StartRig() {
-        // The main window's own read requests and the system-information
-        // decoding, as their parts give them.
-        svc.GetSysInfo = [this] {
-            link.prepareFrame(1, 7, 111);
-            link.SendCommand();
+    explicit StartRig(link::NetLinkConfig config = loopbackConfig()) : LinkRig(std::move(config)) {
+        // The lists the window's start-up fills: the ports, and those the
+        // system information's display chooses from.
+        window.w.shell.InitialComboBox();
+        // Procedures of the subsystems not built yet that take replies:
+        // recorded.
+        auto rec = [this](std::function<void()>& p, const char* name) {
+            p = [this, name] { handed.push_back(name); };
         };
-        svc.GetPdtag = [this] {
-            link.prepareFrame(21, 7, 71);
-            link.SendCommand();
-        };
-        svc.GetMAC = [this] {
-            link.prepareFrame(37, 7, 13);
-            link.SendCommand();
-        };
-        svc.DecodeSysInfoSerial = [this] {
-            common::SysInfoExtras x;
-            common::DecodeSysInfoBlock(common::slice(st.Serial.Frame, 3, 104), common::SysLink::Serial, st.SysInfo, x);
-        };
-        // Services of other parts that take replies: recorded.
-        auto rec = [this](Proc& p, const char* name) { p = [this, name] { handed.push_back(name); }; };
-        rec(svc.ShowSysInfo, "ShowSysInfo");
-        rec(svc.DecodePdtagSerial21, "DecodePdtagSerial21");
-        rec(svc.DistributeMAC, "DistributeMAC");
-        rec(svc.DistributeNetGate, "DistributeNetGate");
-        rec(svc.DistributeAQChnlType, "DistributeAQChnlType");
-        rec(svc.DistributeAIWarning, "DistributeAIWarning");
-        rec(svc.ShowZigbeeParam, "ShowZigbeeParam");
-        rec(svc.DistributeAIMixZeroFull, "DistributeAIMixZeroFull");
+        rec(channels.procs.DistributeAQChnlType, "DistributeAQChnlType");
+        rec(channels.procs.DistributeAIWarning, "DistributeAIWarning");
+        rec(channels.procs.DistributeAIMixZeroFull, "DistributeAIMixZeroFull");
+        rec(pages().procs.ShowZigbeeParam, "ShowZigbeeParam");
+        // The ZigBee page's test button, which the link choice shows or
+        // hides: the page is not built yet.
+        pages().procs.ShowZigbeeTest = [](bool) {};
         for (const char* d : {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"})
             f.Combo_WeekDay.addItem(d);
-        f.ComPort.addItem("COM1");
+        // The lists listed COM1, the one port there is; COM2 is there to
+        // choose a port that maps to no device.
+        EXPECT_EQ(f.ComPort.listCount(), 1);
         f.ComPort.addItem("COM2");
         f.ComPort.setListIndex(0);
     }
@@ -72,6 +62,7 @@ TEST(SerialStart, ReadsTheWholeDeviceThenPolls) {
     d.zigbee[0] = 2;
     d.clock = sim::Clock{2025, 6, 30, 23, 58, 1};
     d.sys.series = 4321;
+    d.setPdTag("BOILER-3");
 
     r.link.StartRun_Click();
     EXPECT_TRUE(r.comm1.isOpen());
@@ -112,9 +103,12 @@ TEST(SerialStart, ReadsTheWholeDeviceThenPolls) {
     EXPECT_EQ(r.f.shpDI[2].fillColor(), kGreen);
     EXPECT_EQ(r.f.cmdDO[0].backColor(), kGreen);
     EXPECT_EQ(r.f.txtCellPressure.text(), "");  // type 7 at 0x2604 has no battery
-    EXPECT_EQ(r.handed, (std::vector<std::string>{"ShowZigbeeParam", "DecodePdtagSerial21", "ShowSysInfo",
-                                                  "DistributeNetGate", "DistributeMAC", "DistributeAQChnlType",
-                                                  "DistributeAIWarning"}));
+    // The main window's own displays: tag, system information, gateway, MAC.
+    EXPECT_EQ(r.f.txtPD_Tag.text(), "BOILER-3" + std::string(24, ' '));  // the whole field
+    EXPECT_EQ(r.f.txtSeries.text(), "4321");
+    EXPECT_EQ(r.f.txtGate[0].text(), "127");
+    EXPECT_EQ(r.f.txt_MAC[1].text(), "FC");
+    EXPECT_EQ(r.handed, (std::vector<std::string>{"ShowZigbeeParam", "DistributeAQChnlType", "DistributeAIWarning"}));
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     EXPECT_EQ(r.st.SerialReplyCount, static_cast<std::int32_t>(r.commands().size()));
     EXPECT_TRUE(r.logLines().empty());
@@ -186,14 +180,14 @@ TEST(SerialStart, RestartAfterAUserUpgradeReadsEverythingAgain) {
     r.link.StartRun_Click();
     EXPECT_TRUE(r.comm1.isOpen());
     EXPECT_EQ(r.st.MainChannel.JobTop, 14);
-    EXPECT_EQ(r.st.MainChannel.JobStack[14], common::JOB_READ_ZIGBEE);
+    EXPECT_EQ(r.st.MainChannel.JobStack[14], pages::JOB_READ_ZIGBEE);
     EXPECT_TRUE(r.dialogs.messages().empty());
 }
 
 TEST(LinkChoice, OptionsPrepareTheWindow) {
     StartRig r;
     bool zigbeeTestShown = true;
-    r.svc.ShowZigbeeTest = [&](bool on) { zigbeeTestShown = on; };
+    r.pages().procs.ShowZigbeeTest = [&](bool on) { zigbeeTestShown = on; };
     r.f.optComm[1].setValue(true);
     EXPECT_FALSE(zigbeeTestShown);
     EXPECT_FALSE(r.f.bt_CheckRAM.visible());
@@ -225,10 +219,8 @@ TEST(LinkChoice, NeitherOptionOpensNothing) {
 
 TEST(NetworkStart, BindsTheDiscoverySocketAndWaits) {
     StartRig r;
-    int listsMade = 0;
-    r.svc.ResetDeviceList = [&] { ++listsMade; };
-    platform::UdpSocket discovery(r.loop);
-    r.link.setDiscoverySocket(discovery, "127.0.0.1", 0);
+    r.st.DeviceList.resize(3);  // from an earlier run
+    platform::UdpSocket& discovery = r.link.discoverySocket();
     r.f.optComm[1].setValue(true);
     r.f.Timer1.setEnabled(true);
     r.link.StartRun_Click();
@@ -236,7 +228,7 @@ TEST(NetworkStart, BindsTheDiscoverySocketAndWaits) {
     EXPECT_EQ(discovery.remoteHost(), "255.255.255.255");
     EXPECT_EQ(discovery.remotePort(), 12000);
     EXPECT_EQ(r.f.Text2.text(), "正在查询设备，请稍候");
-    EXPECT_EQ(listsMade, 1);
+    EXPECT_EQ(r.st.DeviceList.size(), 1u);  // the new list: its unused first entry only
     EXPECT_FALSE(r.f.Timer1.enabled());
     EXPECT_EQ(r.f.Timer1.interval(), 300);
     EXPECT_EQ(r.f.timMscon.interval(), 5000);
@@ -249,12 +241,10 @@ TEST(NetworkStart, BindsTheDiscoverySocketAndWaits) {
 }
 
 TEST(NetworkStart, PortInUseShowsTheSocketText) {
-    StartRig r;
-    r.svc.ResetDeviceList = [] {};
-    platform::UdpSocket taken(r.loop);
+    platform::VirtualLoop elsewhere;
+    platform::UdpSocket taken(elsewhere);
     taken.bind(0, "127.0.0.1");
-    platform::UdpSocket discovery(r.loop);
-    r.link.setDiscoverySocket(discovery, "127.0.0.1", taken.localPort());
+    StartRig r({"127.0.0.1", taken.localPort(), "127.0.0.1"});
     r.f.optComm[1].setValue(true);
     r.link.StartRun_Click();
     ASSERT_EQ(r.dialogs.messages().size(), 1u);

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "common/error_log.h"
-#include "common/state.h"
+#include "common/records.h"
 #include "project/frame.h"
 #include "project/image.h"
 #include "project/naming.h"
@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Listing listing(1);
     std::string logged;
     common::ErrorLog log(&fixedClock, [&](common::LogFile, std::string_view line) { logged.append(line); });
-    common::State app;
-    DecoderState state(app);
+    common::SysInfoRecord sysInfo;
+    common::AIZeroFull ai;
+    DecoderState state(sysInfo, ai);
     PrinterContext ctx{listing, log, state, 1};
 
     if (in[0] % 16 == 0) {

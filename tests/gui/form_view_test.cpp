@@ -8,14 +8,17 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_app.h"
@@ -257,14 +260,73 @@ TEST_F(FormViewTest, KeysReachTheWindowFirstWithKeyPreview) {
     EXPECT_EQ(form.log, (std::vector<std::string>{"Form.KeyUp=115", "txt.KeyUp=115"}));
 }
 
-TEST_F(FormViewTest, FocusSetByTheProgramBringsUpItsPage) {
-    ASSERT_EQ(view_->tabs()->currentIndex(), 0);
+TEST_F(FormViewTest, AProceduresFocusMoveLeavesThePageAndTypingFollowsOnceItIsShown) {
+    QTabWidget* tabs = view_->tabs();
+    ASSERT_EQ(tabs->currentIndex(), 0);
     form.txtSpare.setFocus();  // placed on the last page
-    EXPECT_EQ(view_->tabs()->currentIndex(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(form.activeControl(), &form.txtSpare);
+    EXPECT_FALSE(view_->widgetFor("txtSpare")->hasFocus());
+
+    // The user turns to the page: the box has the keyboard.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    ASSERT_TRUE(view_->widgetFor("txtSpare")->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    EXPECT_EQ(form.txtSpare.text(), "7");
+    EXPECT_EQ(form.activeControl(), &form.txtSpare);
+
+    // Back on the first page, a focus move made from a button's handler
+    // stays off screen too.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    form.cmdGo.onClick = [this] { form.txtSpare.setFocus(); };
+    QTest::mouseClick(w<QPushButton>("cmdGo"), Qt::LeftButton);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(FormViewTest, TheUsersKeyBringsUpThePageItWorksOn) {
+    QTabWidget* tabs = view_->tabs();
+    form.setKeyPreview(true);
+    // A key whose handler moves the focus to the other page.
+    form.onKeyUp = [this](int k, int) {
+        if (k == ui::KeyF3) form.txtSpare.setFocus();
+    };
+    auto* edit = w<QLineEdit>("txt");
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_F3);
+    EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_TRUE(view_->widgetFor("txtSpare")->hasFocus());
     // The focus the Qt window reports back does not bounce into the model.
     QApplication::processEvents();
     EXPECT_EQ(form.activeControl(), &form.txtSpare);
+}
+
+TEST(FormViewKeyPages, AKeyPageComesUpAtOnceOrOnlyWhileItsControlIsEnabled) {
+    test::app();
+    DemoForm form;
+    layout::WindowLayout l = demoLayout();
+    l.keyPages = {{ui::KeyF8, "乙", ""}, {ui::KeyF2, "乙", "cmdGo"}};
+    FormView view(form, &l);
+    form.show();
+    view.activateWindow();
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+
+    form.cmdGo.setEnabled(false);
+    QTest::keyClick(target, Qt::Key_F2);
+    EXPECT_EQ(view.tabs()->currentIndex(), 0);
+    form.setKeyPreview(true);
+    form.log.clear();
+    QTest::keyClick(target, Qt::Key_F8);
+    EXPECT_EQ(view.tabs()->currentIndex(), 1);
+    // The key still reaches the window, on its new page.
+    EXPECT_EQ(form.log.at(0), "Form.KeyUp=119");
+
+    view.tabs()->setCurrentIndex(0);
+    form.cmdGo.setEnabled(true);
+    target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+    QTest::keyClick(target, Qt::Key_F2);
+    EXPECT_EQ(view.tabs()->currentIndex(), 1);
 }
 
 TEST_F(FormViewTest, FocusMovedByQtOrByTabNeverSelectsAnOption) {
@@ -295,6 +357,144 @@ TEST_F(FormViewTest, ClosingTheQtWindowUnloadsTheModelUnlessItRefuses) {
     EXPECT_FALSE(form.loaded());
     EXPECT_TRUE(unloaded);
     EXPECT_FALSE(view_->isVisible());
+}
+
+// A window laid out as a form, a table, a strip and a frame of options,
+// for the names and the room of hidden controls.
+class PlacesForm : public ui::Form {
+public:
+    PlacesForm() : Form("Form_Places") {
+        lblRow.setCaption("AI0");
+        fraMode.setCaption("显示");
+        optMode[0].setCaption("温度");
+        optMode[1].setCaption("电压");
+        cmdX.setCaption("读取");
+        cmdY.setCaption("写入");
+        cmdZ.setCaption("");
+        endDesign();
+    }
+    ui::ControlArray<ui::TextBox> txtIp{*this, "txtIp", 3};
+    ui::TextBox txtA{*this, "txtA"};
+    ui::TextBox txtB{*this, "txtB"};
+    ui::Label lblRow{*this, "lblRow"};
+    ui::ControlArray<ui::TextBox> up{*this, "up", 2};
+    ui::ControlArray<ui::TextBox> down{*this, "down", 2};
+    ui::Shape lamp{*this, "lamp"};
+    ui::CommandButton cmdX{*this, "cmdX"};
+    ui::TextBox txtC{*this, "txtC"};
+    ui::CommandButton cmdY{*this, "cmdY"};
+    ui::CommandButton cmdZ{*this, "cmdZ"};
+    ui::Frame fraMode{*this, "fraMode"};
+    ui::ControlArray<ui::OptionButton> optMode{fraMode, "optMode", 2};
+};
+
+class FormViewPlacesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::app();
+        using layout::Box;
+        layout_.pages = {{"甲",
+                          {
+                              Box::titled("表单", {{"=地址", "txtIp(0..2)"}, {"=甲", "txtA", "txtB"}}).at(0, 0),
+                              Box::titled("表格", {{"", "=上限", "=下限"},
+                                                   {"lblRow", "up(0)", "down(0)"},
+                                                   {"=AI1", "up(1)", "down(1)", "lamp"}})
+                                  .at(1, 0),
+                              Box::titled("条", {layout::strip({"cmdX", "=乙", "txtC", "cmdY"}), {"cmdZ"}}).at(0, 1),
+                              Box::ofFrame("fraMode", {{"optMode(0..1)"}}).at(1, 1),
+                          }}};
+        view_ = std::make_unique<FormView>(form, &layout_);
+        form.show();
+        QApplication::processEvents();
+    }
+    QWidget* w(const char* name, int index = -1) {
+        QWidget* widget = view_->widgetFor(name, index);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    // The group box a control sits in.
+    QGroupBox* boxOf(const char* name) {
+        for (QWidget* p = w(name)->parentWidget(); p; p = p->parentWidget())
+            if (auto* g = qobject_cast<QGroupBox*>(p)) return g;
+        return nullptr;
+    }
+    void settle() {
+        QApplication::processEvents();
+        for (auto* l : view_->findChildren<QLayout*>()) l->activate();
+    }
+
+    PlacesForm form;
+    layout::WindowLayout layout_;
+    std::unique_ptr<FormView> view_;
+};
+
+TEST_F(FormViewPlacesTest, EveryWidgetIsNamedAfterItsControlAndItsCaptionOrPlace) {
+    const std::vector<std::tuple<const char*, int, const char*, const char*>> cases = {
+        // control, index, object name, accessible name
+        {"txtIp", 0, "txtIp_0", "地址"},        // the fixed text before it
+        {"txtIp", 2, "txtIp_2", "地址"},        // its array's own elements between
+        {"txtA", -1, "txtA", "甲"},
+        {"txtB", -1, "txtB", "表单"},           // another box between: its box
+        {"lblRow", -1, "lblRow", "AI0"},        // a label starting a table row: its caption
+        {"up", 0, "up_0", "AI0 上限"},          // table: what starts the row, the heading
+        {"down", 1, "down_1", "AI1 下限"},
+        {"lamp", -1, "lamp", "AI1"},            // a column without a heading
+        {"cmdX", -1, "cmdX", "读取"},           // a button: its caption
+        {"txtC", -1, "txtC", "乙"},
+        {"cmdZ", -1, "cmdZ", "条"},             // no caption, no place: its box
+        {"fraMode", -1, "fraMode", "显示"},
+        {"optMode", 1, "optMode_1", "电压"},
+    };
+    for (const auto& [name, index, objectName, accessible] : cases) {
+        QWidget* widget = w(name, index);
+        if (!widget) continue;
+        EXPECT_EQ(widget->objectName().toStdString(), objectName) << name;
+        EXPECT_EQ(widget->accessibleName().toStdString(), accessible) << name << "(" << index << ")";
+    }
+    // Names follow the captions they come from.
+    form.lblRow.setCaption("AI9");
+    EXPECT_EQ(w("up", 0)->accessibleName().toStdString(), "AI9 上限");
+    form.cmdZ.setCaption("清除");
+    EXPECT_EQ(w("cmdZ")->accessibleName().toStdString(), "清除");
+}
+
+TEST_F(FormViewPlacesTest, HiddenControlsLeaveNoHoleAndEmptyBoxesGo) {
+    settle();
+    // In a strip the controls right of a hidden one close up.
+    const int cAt = w("txtC")->x();
+    form.cmdX.setVisible(false);
+    settle();
+    EXPECT_LT(w("txtC")->x(), cAt - w("cmdX")->width());
+    const int yAt = w("cmdY")->x();
+    form.txtC.setVisible(false);  // and its fixed text with it
+    settle();
+    EXPECT_LT(w("cmdY")->x(), yAt - w("txtC")->width());
+
+    // A row whose controls are hidden takes no height.
+    const int formHeight = boxOf("txtA")->height();
+    form.txtA.setVisible(false);
+    form.txtB.setVisible(false);
+    settle();
+    EXPECT_LT(boxOf("txtA")->height(), formHeight - w("txtIp", 0)->height() / 2);
+
+    // A frame whose options are all hidden is hidden; one option back
+    // brings it back.
+    form.optMode[0].setVisible(false);
+    form.optMode[1].setVisible(false);
+    EXPECT_TRUE(w("fraMode")->isHidden());
+    form.optMode[1].setVisible(true);
+    EXPECT_FALSE(w("fraMode")->isHidden());
+    // A frame the program hides stays hidden whatever its options do.
+    form.fraMode.setVisible(false);
+    form.optMode[0].setVisible(true);
+    EXPECT_TRUE(w("fraMode")->isHidden());
+
+    // So does a box of the layout.
+    QGroupBox* strip = boxOf("cmdZ");
+    for (ui::CommandButton* b : {&form.cmdX, &form.cmdY, &form.cmdZ}) b->setVisible(false);
+    EXPECT_TRUE(strip->isHidden());
+    form.cmdZ.setVisible(true);
+    EXPECT_FALSE(strip->isHidden());
 }
 
 TEST(FormViewAutoLayout, AWindowWithoutALayoutShowsEveryControlInsideItsFrames) {

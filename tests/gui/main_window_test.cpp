@@ -4,78 +4,18 @@
 // system-information boxes of the Qt window show it.
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <unistd.h>
-
-#include "app/setw_program.h"
-#include "common/form1_controls.h"
+#include "mainwin/form1_controls.h"
+#include "main_window_rig.h"
 #include "mainwin/form1_shell.h"
-#include "platform/dialogs.h"
-#include "sim/sim_device.h"
-#include "test_app.h"
 
 namespace qmx::app {
 namespace {
-
-namespace fs = std::filesystem;
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gui::test::app();
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("qmx-gui-main-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "dev");  // no real serial devices
-        fs::current_path(dir_);                 // the error logs land here
-        program = std::make_unique<SetwProgram>(
-            "",
-            platform::ComPortCatalogue((dir_ / "dev").string(),
-                                       [this](const std::string& name) -> std::optional<std::string> {
-                                           if (name == "QMXSETW_COM1" && !ptyPath.empty()) return ptyPath;
-                                           return std::nullopt;
-                                       }),
-            [this](platform::EventLoop& loop) {
-                auto d = std::make_unique<platform::ScriptedDialogs>(loop);
-                dialogs = d.get();
-                return d;
-            });
-        sim = std::make_unique<sim::SimDevice>(program->loop());
-        ptyPath = sim->openPty();
-    }
-    void TearDown() override {
-        sim.reset();
-        program.reset();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    template <class W>
-    W* qt(const char* name, int index = -1) {
-        return qobject_cast<W*>(program->mainView().widgetFor(name, index));
-    }
-    std::string qtText(const char* name, int index = -1) {
-        auto* e = qt<QLineEdit>(name, index);
-        return e ? e->text().toStdString() : std::string("<no box>");
-    }
-
-    fs::path old_, dir_;
-    std::string ptyPath;
-    platform::ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<SetwProgram> program;
-    std::unique_ptr<sim::SimDevice> sim;
-};
 
 TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
     program->show();
@@ -100,12 +40,7 @@ TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
     auto* start = qt<QPushButton>("StartRun");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->text().toStdString(), "通讯开始");
-    QTest::mouseClick(start, Qt::LeftButton);
-
-    const bool shown = program->loop().runUntil(
-        [&] { return !qtText("txtDeviceType").empty() && !qtText("lblNUM").empty() && !qtText("txtSeries").empty(); },
-        20000);
-    ASSERT_TRUE(shown) << "status line: " << qtText("Text2");
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
     EXPECT_EQ(qtText("txtSeries"), "0012");  // the simulated device's serial sequence
     EXPECT_EQ(qtText("lblNUM"), "95201605090012");  // device code 7, made 2016-05-09
     EXPECT_EQ(qtText("txtModuleAddr"), "1");
@@ -133,21 +68,18 @@ TEST_F(MainWindowTest, TheProgressBarShowsWithItsPercentageBesideIt) {
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(label->isHidden());
-    common::ProgressStart(f, 4, false);
-    common::ProgressStep(f, 1);
+    mainwin::ProgressStart(f, 4, false);
+    mainwin::ProgressStep(f, 1);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_FALSE(label->isHidden());
     EXPECT_EQ(label->text().toStdString(), " 50%");
     EXPECT_EQ(bar->value() - bar->minimum(), (bar->maximum() - bar->minimum()) / 2);
-    // Side by side in one row of the command area.
+    // Side by side in one strip of the command area.
     ASSERT_EQ(bar->parentWidget(), label->parentWidget());
-    auto* grid = qobject_cast<QGridLayout*>(bar->parentWidget()->layout());
-    ASSERT_NE(grid, nullptr);
-    int barRow, barCol, barRows, barCols, labelRow, labelCol, rows, cols;
-    grid->getItemPosition(grid->indexOf(bar), &barRow, &barCol, &barRows, &barCols);
-    grid->getItemPosition(grid->indexOf(label), &labelRow, &labelCol, &rows, &cols);
-    EXPECT_EQ(barRow, labelRow);
-    EXPECT_EQ(barCol + barCols, labelCol);
+    bool sideBySide = false;
+    for (auto* strip : bar->parentWidget()->findChildren<QHBoxLayout*>())
+        if (strip->indexOf(bar) >= 0) sideBySide = strip->indexOf(label) == strip->indexOf(bar) + 1;
+    EXPECT_TRUE(sideBySide);
 }
 
 TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {

@@ -313,7 +313,7 @@ TEST(DecodeSmallReplies, RunStopAndDQEchoColours) {
 TEST(DecodeZigbee, RecordIntoItsVariablesKeepingTheHighDeviceNumber) {
     RawRig r;
     int shown = 0;
-    r.svc.ShowZigbeeParam = [&] { ++shown; };
+    r.pages().procs.ShowZigbeeParam = [&] { ++shown; };
     r.st.ZigbeeDevNo = 0x12340000;
     Bytes rec{3, 4, 0x78, 0x56, 0x01, 0x02, 0x03, 0x04};
     for (int i = 0; i < 8; ++i) rec.push_back(static_cast<std::uint8_t>(0x10 + i));

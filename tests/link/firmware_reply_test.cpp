@@ -12,14 +12,17 @@ namespace {
 struct ChainRig : RawRig {
     std::vector<std::string> called;
     ChainRig() {
-        auto rec = [this](Proc& p, const char* name) { p = [this, name] { called.push_back(name); }; };
-        rec(svc.Cmd_SetDefault_Click, "Cmd_SetDefault_Click");
-        rec(svc.DownBin, "DownBin");
-        rec(svc.DownBoot, "DownBoot");
-        rec(svc.DownParaAndOrder, "DownParaAndOrder");
+        auto rec = [this](std::function<void()>& p, const char* name) {
+            p = [this, name] { called.push_back(name); };
+        };
+        auto& chain = images().procs;
+        rec(chain.Cmd_SetDefault_Click, "Cmd_SetDefault_Click");
+        rec(chain.DownBin, "DownBin");
+        rec(chain.DownBoot, "DownBoot");
+        rec(chain.DownParaAndOrder, "DownParaAndOrder");
         // A download of three blocks, the block job waiting for its reply.
         st.UpgradeBlockCount = 3;
-        common::ProgressStart(f, 6, false);
+        mainwin::ProgressStart(f, 6, false);
         f.ProgressTimer.setEnabled(false);
         f.Timer1.setInterval(10);
         f.Timer1.setEnabled(false);
@@ -55,12 +58,12 @@ TEST(BlockAcknowledged, TheLastBlockEndsTheDownloadByState) {
         std::int16_t stateAfter;
     };
     const Case cases[] = {
-        {common::UPGRADE_MAIN, "升级下位机成功", "等待下位机初始化结束", {"Cmd_SetDefault_Click"},
-         common::UPGRADE_DEFAULTS},
-        {common::UPGRADE_BOOT, "升级Boot成功", "请为设备重新上电，重新上完电后再点我！", {"DownBin"},
-         common::UPGRADE_BOOT},
-        {common::UPGRADE_IAP, "升级IAP成功", nullptr, {"DownBoot"}, common::UPGRADE_IAP},
-        {common::UPGRADE_FAILED, "", nullptr, {}, common::UPGRADE_FAILED},
+        {images::UPGRADE_MAIN, "升级下位机成功", "等待下位机初始化结束", {"Cmd_SetDefault_Click"},
+         images::UPGRADE_DEFAULTS},
+        {images::UPGRADE_BOOT, "升级Boot成功", "请为设备重新上电，重新上完电后再点我！", {"DownBin"},
+         images::UPGRADE_BOOT},
+        {images::UPGRADE_IAP, "升级IAP成功", nullptr, {"DownBoot"}, images::UPGRADE_IAP},
+        {images::UPGRADE_FAILED, "", nullptr, {}, images::UPGRADE_FAILED},
     };
     for (const auto& c : cases) {
         ChainRig r;
@@ -88,7 +91,7 @@ TEST(BlockAcknowledged, TheLastBlockEndsTheDownloadByState) {
 TEST(BlockAcknowledged, TheBarDoesNotDecideWhichBlockWasLast) {
     // The bar at its maximum while blocks remain: the chain goes on.
     ChainRig r;
-    r.st.UpgradeState = common::UPGRADE_MAIN;
+    r.st.UpgradeState = images::UPGRADE_MAIN;
     r.st.UpgradeBlockNo = 2;
     r.f.ProgressBar.setValue(6);
     r.reply(47, {});
@@ -105,7 +108,7 @@ TEST(BlockAcknowledged, TheBarDoesNotDecideWhichBlockWasLast) {
 
 TEST(BlockAcknowledged, NothingRunsWhileItsBoxIsOpen) {
     ChainRig r;
-    r.st.UpgradeState = common::UPGRADE_MAIN;
+    r.st.UpgradeState = images::UPGRADE_MAIN;
     r.st.UpgradeBlockNo = 3;
     r.f.Timer1.setInterval(300);
     r.f.Timer1.setEnabled(true);  // a pump that would tick during the box
@@ -125,7 +128,7 @@ TEST(BlockAcknowledged, UserUpgradeStartsTheLinkAgain) {
     ChainRig r;
     r.f.ComPort.addItem("COM1");
     r.f.ComPort.setListIndex(0);
-    r.st.UpgradeState = common::UPGRADE_USER;
+    r.st.UpgradeState = images::UPGRADE_USER;
     r.st.UpgradeBlockNo = 3;
     r.reply(47, {});
     EXPECT_EQ(r.f.Text2.text(), "运行开始................");
@@ -136,15 +139,15 @@ TEST(BlockAcknowledged, UserUpgradeStartsTheLinkAgain) {
 }
 
 TEST(DefaultsRestored, ProductionChainGoesOnOnlyAfterAnUpgrade) {
-    for (auto [state, calls] : {std::pair<std::int16_t, std::vector<std::string>>{common::UPGRADE_DEFAULTS,
+    for (auto [state, calls] : {std::pair<std::int16_t, std::vector<std::string>>{images::UPGRADE_DEFAULTS,
                                                                                    {"DownParaAndOrder"}},
-                                {common::UPGRADE_USER, {}}}) {
+                                {images::UPGRADE_USER, {}}}) {
         ChainRig r;
         r.st.UpgradeState = state;
         r.reply(52, {});
         EXPECT_EQ(r.f.Text2.text(), "恢复默认参数成功");
         EXPECT_EQ(r.called, calls);
-        EXPECT_EQ(r.st.UpgradeState, state == common::UPGRADE_DEFAULTS ? common::UPGRADE_PARAMS : state);
+        EXPECT_EQ(r.st.UpgradeState, state == images::UPGRADE_DEFAULTS ? images::UPGRADE_PARAMS : state);
         EXPECT_TRUE(r.f.Timer1.enabled());
         EXPECT_FALSE(r.f.Timer2.enabled());
     }
@@ -166,7 +169,7 @@ TEST(AQPairWrite, ZeroWriteReplySwitchesTheNextWriteToFull) {
 TEST(AQStation, WellFramedRepliesGoToTheStation) {
     ChainRig r;
     int station = 0;
-    r.svc.OnDevReturnFromComm = [&] { ++station; };
+    r.window.w.station.OnDevReturnFromComm = [&] { ++station; };
     r.st.AQStationOpen = -1;
     r.f.Text2.setText("x");
     r.reply(9, Bytes(22, 0));

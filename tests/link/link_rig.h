@@ -1,7 +1,8 @@
 #pragma once
-// The main window's link, its controls and a simulated device on a real
-// pseudo-terminal, all on the virtual clock. The error log goes to a fresh
-// working directory per rig.
+// The main window as the program puts it together (its link with every
+// subsystem registered), without its start-up, and a simulated device on a
+// real pseudo-terminal, all on the virtual clock. The error log goes to a
+// fresh working directory per rig.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,80 +14,61 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/form1.h"
+#include "scratch_dir.h"
 #include "common/error_log.h"
-#include "common/form1_controls.h"
-#include "common/state.h"
-#include "link/form1_link.h"
-#include "link/services.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/state.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
+#include "platform/cp936.h"
 #include "platform/pty.h"
 #include "platform/virtual_loop.h"
 #include "common/crc.h"
+#include "channels/channels_jobs.h"
 #include "sim/sim_device.h"
 
 namespace qmx::link::testing {
 
-// Changes into a new empty directory for the life of the object.
-class TempCwd {
-public:
-    TempCwd() {
-        char buf[PATH_MAX];
-        if (!getcwd(buf, sizeof buf)) throw std::runtime_error("getcwd");
-        old_ = buf;
-        char tmpl[] = "/tmp/qmx_link_XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-        dir_ = tmpl;
-        if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir");
+// The program's main window without its start-up: the window's load runs
+// nothing, so a test starts from the window's design.
+struct Window {
+    Window(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& st,
+           platform::SerialPort& comm1, link::ComPathFn comPath, link::NetLinkConfig config = {})
+        : w(loop, dialogs, log, st, comm1, std::move(comPath), mainwin::Form1Settings{}, "", fixedTime,
+            std::move(config)) {
+        w.controls.onLoad = nullptr;
     }
-    ~TempCwd() {
-        if (chdir(old_.c_str()) != 0) {
-        }
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-    const std::string& dir() const { return dir_; }
-
-private:
-    std::string old_, dir_;
+    app::Form1 w;
 };
 
-inline std::tm fixedTime() {
-    std::tm t{};
-    t.tm_year = 2027 - 1900;
-    t.tm_mon = 1;
-    t.tm_mday = 1;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 3;
-    return t;
+// Selects link option `index` as the window's design would have it, without
+// the option's click: the link choice and its steps are tested on their
+// own, and the ZigBee page that the choice also touches is not built yet.
+inline void chooseLink(mainwin::Form1Controls& f, int index) {
+    auto click = std::move(f.optComm[index].onClick);
+    f.optComm[index].onClick = nullptr;
+    f.optComm[index].setValue(true);
+    f.optComm[index].onClick = std::move(click);
 }
 
-struct LinkRig {
+// The parts every rig with a simulated device on a pty shares, and what a
+// test reads back: the commands the device received and the error log.
+struct SimRig {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    common::State st;
-    common::Form1Controls f{loop};
+    mainwin::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
-    LinkServices svc;
     sim::SimDevice dev{loop};
     std::string path = dev.openPty();
-    Form1Link link{st, f, dialogs, log, comm1, svc, [this](int n) { return n == 1 ? path : std::string(); }};
 
-    LinkRig() {
-        link.wire();
-        svc.ShowZigbeeTest = [](bool) {};
-        f.load();
-        f.optComm[0].setValue(true);
-    }
-
-    // The pump running on an open port with `jobs` above the idle poll.
-    void startPump(std::initializer_list<std::int16_t> jobs) {
+    // The pump of window `f` running on an open port with `jobs` above the
+    // idle poll.
+    void startPumpOf(mainwin::Form1Controls& f, std::initializer_list<std::int16_t> jobs) {
         comm1.open(path, "9600,N,8,1");
-        st.MainChannel.seed(common::JOB_CIRCULAR_READ, jobs);
+        st.MainChannel.seed(channels::JOB_CIRCULAR_READ, jobs);
         f.timMscon.setInterval(5000);
         f.Timer1.setInterval(st.PollInterval);
         f.Timer1.setEnabled(true);
@@ -113,11 +95,11 @@ struct LinkRig {
         while (std::getline(in, line)) lines.push_back(line);
         return lines;
     }
-    // The tag item of every log line.
-    std::vector<std::string> logTags() const {
-        std::vector<std::string> tags;
+    // One quoted item of every log line: 2 the description (CP936 bytes),
+    // 3 the tag.
+    std::vector<std::string> logItems(std::size_t item) const {
+        std::vector<std::string> out;
         for (const auto& l : logLines()) {
-            // items are quoted; the tag is the fourth quoted item
             std::vector<std::string> items;
             std::size_t p = 0;
             while ((p = l.find('"', p)) != std::string::npos) {
@@ -126,9 +108,16 @@ struct LinkRig {
                 items.push_back(l.substr(p + 1, q - p - 1));
                 p = q + 1;
             }
-            tags.push_back(items.size() >= 4 ? items[3] : std::string("?"));
+            out.push_back(items.size() > item ? items[item] : std::string("?"));
         }
-        return tags;
+        return out;
+    }
+    std::vector<std::string> logTags() const { return logItems(3); }
+    // The descriptions as text.
+    std::vector<std::string> logTexts() const {
+        std::vector<std::string> out;
+        for (const auto& d : logItems(2)) out.push_back(platform::cp936ToUtf8(d));
+        return out;
     }
 
     void run(platform::Millis ms) { loop.runFor(ms); }
@@ -137,27 +126,57 @@ struct LinkRig {
     }
 };
 
+// What the log says of a procedure that is not built yet, called from the
+// trap `tag`.
+inline std::string missing(const std::string& name) { return "对象不支持该属性或方法: " + name; }
+
+// Sockets on the loopback address at ports the system chooses.
+inline link::NetLinkConfig loopbackConfig() { return {"127.0.0.1", 0, "127.0.0.1"}; }
+
+struct LinkRig : SimRig {
+    Window window;
+    mainwin::Form1Controls& f = window.w.controls;
+    link::Engine& link = window.w.link;
+    channels::Channels& channels = window.w.channels;
+
+    explicit LinkRig(link::NetLinkConfig config = loopbackConfig())
+        : window{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
+                 std::move(config)} {
+        f.load();
+        chooseLink(f, 0);
+    }
+    pages::Pages& pages() { return window.w.pages; }
+    images::Images& images() { return window.w.images; }
+    void startPump(std::initializer_list<std::int16_t> jobs) { startPumpOf(f, jobs); }
+};
+
+// The link engine alone on the main window, no subsystem registered: the
+// tests add rows of their own.
+struct EngineRig : SimRig {
+    mainwin::Form1Controls f{loop};
+    link::Engine link{loop, st, f, dialogs, log, comm1, [this](int n) { return n == 1 ? path : std::string(); }};
+
+    EngineRig() {
+        link.wire();
+        f.load();
+        chooseLink(f, 0);
+    }
+    void startPump(std::initializer_list<std::int16_t> jobs) { startPumpOf(f, jobs); }
+};
+
 using common::Bytes;
 
-struct RawRig {
+// A bare pseudo-terminal whose other end the test writes and reads byte by
+// byte, instead of a simulated device.
+struct RawBase {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    common::State st;
-    common::Form1Controls f{loop};
+    mainwin::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
-    LinkServices svc;
     platform::Pty pty;
-    Form1Link link{st, f, dialogs, log, comm1, svc, [this](int n) { return n == 1 ? pty.slavePath() : ""; }};
 
-    RawRig() {
-        link.wire();
-        svc.ShowZigbeeTest = [](bool) {};
-        f.load();
-        f.optComm[0].setValue(true);
-        comm1.open(pty.slavePath(), "9600,N,8,1");
-    }
     Bytes wire() {
         loop.settle();
         return pty.readAvailable();
@@ -179,9 +198,9 @@ struct RawRig {
         comm1.setRThreshold(static_cast<int>(fr.size()));
         send(fr);
     }
-    std::vector<std::string> logTags() const {
+    std::vector<std::string> logItems(std::size_t item) const {
         std::ifstream in(common::kMainLogName, std::ios::binary);
-        std::vector<std::string> tags;
+        std::vector<std::string> out;
         std::string line;
         while (std::getline(in, line)) {
             std::vector<std::string> items;
@@ -191,10 +210,32 @@ struct RawRig {
                 items.push_back(line.substr(p + 1, q - p - 1));
                 p = q + 1;
             }
-            tags.push_back(items.size() >= 4 ? items[3] : "?");
+            out.push_back(items.size() > item ? items[item] : "?");
         }
-        return tags;
+        return out;
     }
+    std::vector<std::string> logTags() const { return logItems(3); }
+    std::vector<std::string> logTexts() const {
+        std::vector<std::string> out;
+        for (const auto& d : logItems(2)) out.push_back(platform::cp936ToUtf8(d));
+        return out;
+    }
+};
+
+// The program's main window on the bare pty.
+struct RawRig : RawBase {
+    Window window{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? pty.slavePath() : ""; }};
+    mainwin::Form1Controls& f = window.w.controls;
+    link::Engine& link = window.w.link;
+    channels::Channels& channels = window.w.channels;
+
+    RawRig() {
+        f.load();
+        chooseLink(f, 0);
+        comm1.open(pty.slavePath(), "9600,N,8,1");
+    }
+    pages::Pages& pages() { return window.w.pages; }
+    images::Images& images() { return window.w.images; }
 };
 
 }  // namespace qmx::link::testing

@@ -16,6 +16,8 @@ struct JobCase {
 };
 
 // Every row of the network table, written down from the catalogue by hand.
+// The tag write (102) sends only the block its read brought back; the
+// system-information tests follow it.
 const JobCase kJobs[] = {
     {0, nullptr, 10003, 0, 0, false, 10000},
     {1, nullptr, 10003, 1, 0, false, 0},
@@ -71,15 +73,15 @@ const JobCase kJobs[] = {
     {77, "正在读取从设备转发信息", 14000, 3, 0, false, 3000},
     {78, "正在写入从设备转发信息", 14000, 5, 0, true, 3000},
     {101, nullptr, 10010, 2, 0, false, 0},
-    {102, nullptr, 10010, 1, 0, true, 5000},
     {176, "读取以太网zigbee参数", 14000, 1, 0, false, 1000},
     {177, "写入以太网zigbee参数", 14000, 1, 0, true, 1000},
     {180, "正在写入内部AI参数校准值", 10003, 27, 0, true, 1000},
     {181, "正在读取内部AI参数校准值", 10003, 21, 0, false, 1000},
 };
 
-// Stand-ins for the builders of the other parts: the Store... ones fill a
-// block, the others fill one and send it.
+// Stand-ins for the builders of the subsystems not built yet: the Store...
+// ones fill a block, the others fill one and send it. The main window's
+// own builders are real and read the controls filled here.
 struct CatalogueRig : NetRig {
     int stores = 0;
     CatalogueRig() {
@@ -88,30 +90,36 @@ struct CatalogueRig : NetRig {
             st.NetSendBuf = Bytes{1, 2, 3};
             return true;
         };
-        auto& h = net.hooks;
-        for (auto* s : {&h.StoreSysInfo, &h.StorePDTag, &h.StoreSensortype, &h.StoreZeroPoint, &h.StoreFullPoint,
-                        &h.StoreSelfGain, &h.StoreDOstate, &h.StoreAO, &h.StoreLightState, &h.StoreSlaveInfo})
-            *s = storeOk;
-        h.StoreSysInfoFix = [this] {
-            st.NetSendBuf = Bytes(232, 0);
-            return true;
-        };
-        h.StoreSysInfo = [this] {
-            st.NetSendBuf = Bytes(84, 0);
-            return true;
-        };
         auto sendsItself = [this] {
             st.NetSendBuf = Bytes{9};
             net.WriteCmd();
         };
-        for (auto* p : {&h.StorPrj, &h.StorAQPrj, &h.WriteClock_E, &h.WriteWeekDay_E, &h.ResumeParam_E}) *p = sendsItself;
-        for (auto* p : {&svc.WriteOrOutAQ, &svc.WriteMAC, &svc.SetAQType, &svc.WriteAQDQ, &svc.ClearCode,
-                        &svc.CheckLight, &svc.UpdateStart, &svc.UpdateBlockCount, &svc.UpdateBlock, &svc.RunStop,
-                        &svc.WriteAIWarning, &svc.WriteCtrl, &svc.WriteSM, &svc.WriteResend, &svc.WriteRongyu,
-                        &svc.WriteNetGate, &svc.WriteSlave, &svc.WriteZigbeeParam})
+        auto& c = channels.procs;
+        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreSelfGain, &c.StoreDOstate,
+                        &c.StoreAO, &c.StoreLightState})
+            *s = storeOk;
+        for (auto* p : {&c.StorPrj, &c.StorAQPrj, &c.WriteClock_E, &c.WriteWeekDay_E, &c.WriteOrOutAQ, &c.SetAQType,
+                        &c.WriteAQDQ, &c.ClearCode, &c.CheckLight, &c.RunStop, &c.WriteAIWarning})
             *p = sendsItself;
-        svc.SlaveInfoFormEnable = [](bool) {};
+        auto& pg = window.w.pages.procs;
+        pg.StoreSlaveInfo = storeOk;
+        for (auto* p : {&pg.ResumeParam_E, &pg.WriteCtrl, &pg.WriteSM, &pg.WriteResend, &pg.WriteRongyu, &pg.WriteSlave,
+                        &pg.WriteZigbeeParam})
+            *p = sendsItself;
+        pg.SlaveInfoFormEnable = [](bool) {};
+        auto& im = window.w.images.procs;
+        for (auto* p : {&im.UpdateStart, &im.UpdateBlockCount, &im.UpdateBlock}) *p = sendsItself;
         for (int i = 0; i < 8; ++i) f.txt_LeiCkeck[i].setText(std::to_string(i + 1));
+        for (int k = 0; k < 6; ++k) f.txt_MAC[k].setText("0" + std::to_string(k));
+        for (int k = 0; k < 4; ++k) {
+            f.txtGate[k].setText("0");
+            f.txtSubNet[k].setText("0");
+        }
+        // The system-information block: the serial-port 2 timings it
+        // reads, a device whose block is the short one.
+        for (auto* t : {&f.Text_ErrorTimeComm2, &f.Text_InterTimeComm2, &f.Text_WaitTimeComm2}) t->setText("0");
+        st.SysInfo.DeviceCode = 7;
+        st.SysInfo.InnerVersion = 0x2000;
     }
 };
 
@@ -122,8 +130,7 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);
         r.f.Timer1.setEnabled(true);
-        r.st.JobArg = 77;
-        r.dispatch(c.job);
+        r.dispatch(c.job, 77);
         EXPECT_EQ(r.f.Text2.text(), c.status ? c.status : "");
         const auto sent = r.drain();
         ASSERT_EQ(sent.size(), 1u);
@@ -147,9 +154,12 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
 TEST(NetCatalogue, AnIncompleteBlockIsNeverSentButTheWaitFollows) {
     CatalogueRig r;
     r.choosePeer();
-    for (std::int16_t job : {NET_JOB_WRITE_DO, NET_JOB_WRITE_PDTAG, NET_JOB_WRITE_SYSINFO}) {
+    // The DO block refuses; the tag block has no read before it; the
+    // system block has a timing that is not a number.
+    r.channels.procs.StoreDOstate = [] { return false; };
+    r.f.Text_ErrorTimeComm2.setText("x");
+    for (std::int16_t job : {channels::NET_JOB_WRITE_DO, mainwin::NET_JOB_WRITE_PDTAG, mainwin::NET_JOB_WRITE_SYSINFO}) {
         SCOPED_TRACE(job);
-        r.net.hooks.StoreDOstate = r.net.hooks.StorePDTag = r.net.hooks.StoreSysInfo = [] { return false; };
         r.f.Timer2.setEnabled(false);
         r.f.Timer1.setEnabled(true);
         r.dispatch(job);
@@ -165,35 +175,44 @@ TEST(NetCatalogue, AnIncompleteBlockIsNeverSentButTheWaitFollows) {
 TEST(NetCatalogue, SystemInformationBlockFollowsTypeAndVersion) {
     CatalogueRig r;
     r.choosePeer();
+    // A timing box without a number: the chosen builder stops there and
+    // says which one it was under its own tag.
+    r.f.Text_ErrorTimeComm2.setText("x");
     struct {
         std::uint8_t type;
         std::uint16_t version;
-        std::size_t datagram;
-    } cases[] = {{29, 0x1000, 18 + 232}, {7, 0x2000, 18 + 84}, {7, 0x2554, 18 + 232}, {7, 0x1107, 18 + 232},
-                 {7, 0x1106, 18 + 84}};
+        const char* builder;
+    } cases[] = {{29, 0x1000, "StoreSysInfoFix"}, {7, 0x2000, "StoreSysInfo"}, {7, 0x2554, "StoreSysInfoFix"},
+                 {7, 0x1107, "StoreSysInfoFix"}, {7, 0x1106, "StoreSysInfo"}};
+    std::vector<std::string> want;
     for (const auto& c : cases) {
         r.st.SysInfo.DeviceCode = c.type;
         r.st.SysInfo.InnerVersion = c.version;
-        r.dispatch(NET_JOB_WRITE_SYSINFO);
-        EXPECT_EQ(r.lastRequest().size(), c.datagram) << int(c.type) << " " << c.version;
+        r.dispatch(mainwin::NET_JOB_WRITE_SYSINFO);
+        want.push_back(std::string(c.builder) + "(Form1)");
+        EXPECT_EQ(r.logTags(), want) << int(c.type) << " " << std::hex << c.version;
     }
+    // With the box filled the short block goes out whole.
+    r.f.Text_ErrorTimeComm2.setText("0");
+    r.st.SysInfo.DeviceCode = 7;
+    r.st.SysInfo.InnerVersion = 0x2000;
+    r.dispatch(mainwin::NET_JOB_WRITE_SYSINFO);
+    EXPECT_EQ(r.lastRequest().size(), 18u + 84u);
 }
 
 TEST(NetCatalogue, UnknownJobsAndJobArgDependentTexts) {
     CatalogueRig r;
     r.choosePeer();
-    r.st.MainChannel.seed(NET_JOB_CIRCULAR_READ, {NET_JOB_READ_ZERO, 37});
+    r.st.MainChannel.seed(channels::NET_JOB_CIRCULAR_READ, {channels::NET_JOB_READ_ZERO, 37});
     r.link.Timer1_Timer();
     EXPECT_EQ(r.f.Text2.text(), "无此功能号");
     EXPECT_TRUE(r.drain().empty());
     EXPECT_EQ(r.st.MainChannel.JobTop, 1);
 
-    r.st.JobArg = 1;
-    r.dispatch(NET_JOB_CHECK_LIGHT);
+    r.dispatch(channels::NET_JOB_CHECK_LIGHT, 1);
     EXPECT_EQ(r.f.Text2.text(), "正在写使能灯板自动检测功能");
     EXPECT_EQ(u16(r.lastRequest(), 14), 1);
-    r.st.JobArg = 0;
-    r.dispatch(NET_JOB_CHECK_LIGHT);
+    r.dispatch(channels::NET_JOB_CHECK_LIGHT, 0);
     EXPECT_EQ(r.f.Text2.text(), "正在写禁止灯板自动检测功能");
 }
 
@@ -204,7 +223,7 @@ TEST(NetCatalogue, IdlePollAlternatesMeasurementAndDido) {
     std::vector<int> subs;
     for (int mode : {0, 0, 1, 1, 2, 2, 7, 7}) {
         r.st.MeasMode = static_cast<std::int16_t>(mode);
-        r.dispatch(NET_JOB_CIRCULAR_READ);
+        r.dispatch(channels::NET_JOB_CIRCULAR_READ);
         EXPECT_EQ(r.f.Timer1.interval(), r.st.PollInterval);
         for (const Bytes& d : r.drain()) subs.push_back(u16(d, 12));
     }
@@ -215,21 +234,20 @@ TEST(NetCatalogue, IdlePollAlternatesMeasurementAndDido) {
 TEST(NetCatalogue, RamTestAndFirmwareJobsChangeTheirTimers) {
     CatalogueRig r;
     r.choosePeer();
-    r.dispatch(NET_JOB_CHECK_RAM);
+    r.dispatch(channels::NET_JOB_CHECK_RAM);
     EXPECT_EQ(r.f.timMscon.interval(), 8000);
     EXPECT_TRUE(r.f.timMscon.enabled());
     EXPECT_TRUE(r.f.ProgressBar.visible());
     EXPECT_EQ(r.f.ProgressBar.max(), 9);
 
     r.f.Timer2.setEnabled(false);
-    r.st.JobArg = 0;
-    r.dispatch(NET_JOB_UPDATE_START);
+    r.dispatch(images::NET_JOB_UPDATE_START);
     EXPECT_EQ(r.st.FlashPending, 1);
     EXPECT_EQ(r.f.timMscon.interval(), 10000);
     EXPECT_TRUE(r.f.timMscon.enabled());
 
     r.f.Timer2.setEnabled(false);
-    r.dispatch(NET_JOB_UPDATE_BLOCK);
+    r.dispatch(images::NET_JOB_UPDATE_BLOCK);
     EXPECT_EQ(r.st.FlashPending, 1);
     EXPECT_EQ(r.f.Timer1.interval(), 10);
 }
@@ -239,7 +257,7 @@ TEST(NetCatalogue, InternalCalibrationWriteIsBuiltByTheDispatcher) {
     r.choosePeer();
     r.f.txt_LeiCkeck[0].setText("-2");
     r.f.txt_LeiCkeck[7].setText("70000");  // the low 16 bits are sent
-    r.dispatch(NET_JOB_WRITE_LEI_CHECK);
+    r.dispatch(channels::NET_JOB_WRITE_LEI_CHECK);
     const Bytes d = r.lastRequest();
     ASSERT_EQ(d.size(), 18u + 16u);
     const Bytes want{0xFE, 0xFF, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 0x70, 0x11};
@@ -248,7 +266,7 @@ TEST(NetCatalogue, InternalCalibrationWriteIsBuiltByTheDispatcher) {
     // A box without a number: logged, nothing sent, no wait, job gone.
     r.f.Timer2.setEnabled(false);
     r.f.txt_LeiCkeck[3].setText("x");
-    r.dispatch(NET_JOB_WRITE_LEI_CHECK);
+    r.dispatch(channels::NET_JOB_WRITE_LEI_CHECK);
     EXPECT_TRUE(r.drain().empty());
     EXPECT_FALSE(r.f.Timer2.enabled());
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);

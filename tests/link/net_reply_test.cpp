@@ -3,7 +3,9 @@
 // user-block file and the decoders.
 #include <filesystem>
 
+#include "images/images_jobs.h"
 #include "net_rig.h"
+#include "pages/pages_jobs.h"
 #include "platform/files.h"
 
 namespace qmx::link::testing {
@@ -29,37 +31,42 @@ struct ReplyRig : NetRig {
         drain();
         return static_cast<std::uint16_t>(st.WriteInvokeID);
     }
-    // The same requests sent by a job that waits for its reply.
+    // The same requests sent by a job that waits for its reply (a job of
+    // the test's own, a new number each time).
     std::uint16_t readWaiting(int object, int sub, int offset = 0) {
-        NetJobRow row;
-        row.job = 900;
+        JobRow row;
+        row.job = nextJob++;
         row.object = object;
         row.subindex = sub;
         row.offset = offset;
-        row.waitMs = 5000;
-        net.catalogue().add(row);
-        dispatch(900);
+        row.send = Send::Read;
+        row.wait.ms = 5000;
+        net.netJobs().add(row);
+        dispatch(row.job);
         drain();
         return static_cast<std::uint16_t>(st.ReadInvokeID);
     }
     std::uint16_t writeWaiting(int object, int sub) {
-        NetJobRow row;
-        row.job = 901;
+        JobRow row;
+        row.job = nextJob++;
         row.object = object;
         row.subindex = sub;
-        row.write = true;
-        row.send = NetSend::Builder;
-        row.build = [this](NetLink& l) {
+        row.send = Send::Builder;
+        row.build = [this](Job&) {
             st.NetSendBuf = Bytes{1};
-            l.WriteCmd();
+            net.WriteCmd();
             return true;
         };
-        row.waitMs = 5000;
-        net.catalogue().add(row);
-        dispatch(901);
+        row.wait.ms = 5000;
+        net.netJobs().add(row);
+        dispatch(row.job);
         drain();
         return static_cast<std::uint16_t>(st.WriteInvokeID);
     }
+    std::int16_t nextJob = 900;
+    // Whether the system information of a reply was decoded and shown: its
+    // module address (0 in the replies of these tests) fills the box.
+    bool decoded() const { return f.txtModuleAddr.text() == "0"; }
     // A wait that no request of the tool can end.
     void waiting() {
         f.Timer1.setEnabled(false);
@@ -86,13 +93,11 @@ Bytes le16s(std::initializer_list<std::int16_t> v) {
 
 TEST(NetReply, ReadReplyOfTheCurrentRequestIsDecodedAndLeavesThePump) {
     ReplyRig r;
-    int decoded = 0;
-    r.net.hooks.DistributeSysParam = [&] { ++decoded; };
     const auto id = r.read(10003, 1);
     r.f.Timer1.setEnabled(false);
     r.answer(reply(0x4C, id, Bytes(104, 0)));
     EXPECT_EQ(r.f.Text2.text(), "读系统参数成功");
-    EXPECT_EQ(decoded, 1);
+    EXPECT_TRUE(r.decoded());
     EXPECT_FALSE(r.f.Timer1.enabled());
     EXPECT_EQ(r.f.Text4.text(), "1");
     EXPECT_FALSE(r.f.timMscon.enabled());
@@ -100,15 +105,13 @@ TEST(NetReply, ReadReplyOfTheCurrentRequestIsDecodedAndLeavesThePump) {
 
 TEST(NetReply, UnknownIdsOtherServicesAndFailuresOfUnknownRequestsAreOnlyCounted) {
     ReplyRig r;
-    int decoded = 0;
-    r.net.hooks.DistributeSysParam = [&] { ++decoded; };
     const auto id = r.read(10003, 1);
     r.f.Text2.setText("before");
     r.waiting();
     for (const Bytes& d : {reply(0x4C, id + 1), reply(0x8C, id + 7), reply(0x4E, id), reply(0x4D, id)}) r.answer(d);
     EXPECT_EQ(r.f.Text4.text(), "4");
     EXPECT_EQ(r.f.Text2.text(), "before");
-    EXPECT_EQ(decoded, 0);
+    EXPECT_FALSE(r.decoded());
     EXPECT_FALSE(r.resumed());
     EXPECT_FALSE(r.f.timMscon.enabled());
 }
@@ -122,20 +125,16 @@ TEST(NetReply, FailedServiceOfAKnownRequestShowsItsTextAndResumes) {
                  {0x8D, true, "写服务失败"}};
     for (const auto& c : cases) {
         ReplyRig r;
-        int decoded = 0;
-        r.net.hooks.DistributeSysParam = [&] { ++decoded; };
         const auto id = c.write ? r.writeWaiting(10003, 4) : r.readWaiting(10003, 1);
         r.answer(reply(c.first, id));
         EXPECT_EQ(r.f.Text2.text(), c.text) << int(c.first);
         EXPECT_TRUE(r.resumed());
-        EXPECT_EQ(decoded, 0);
+        EXPECT_FALSE(r.decoded());
     }
 }
 
 TEST(NetReply, DatagramsFromAnyoneButTheChosenDeviceChangeNothing) {
     ReplyRig r;
-    int decoded = 0;
-    r.net.hooks.DistributeSysParam = [&] { ++decoded; };
     const auto id = r.read(10003, 1);
     platform::UdpSocket stranger(r.loop), samePlace(r.loop);
     stranger.bind(0, "127.0.0.4");
@@ -145,13 +144,13 @@ TEST(NetReply, DatagramsFromAnyoneButTheChosenDeviceChangeNothing) {
         s->send(reply(0x4C, id, Bytes(104, 0)));
     }
     r.loop.settle();
-    EXPECT_EQ(decoded, 0);
+    EXPECT_FALSE(r.decoded());
     EXPECT_EQ(r.st.NetReplyCount, 0);
     EXPECT_TRUE(r.st.NetRecvBuf.empty());
     EXPECT_EQ(r.f.Text2.text(), "正在读取信息");
     // The device's own reply still counts.
     r.answer(reply(0x4C, id, Bytes(104, 0)));
-    EXPECT_EQ(decoded, 1);
+    EXPECT_TRUE(r.decoded());
 }
 
 TEST(NetReply, ALateReplyIsDecodedAsTheAnswerToItsOwnRequest) {
@@ -175,9 +174,9 @@ TEST(NetReply, ALateReplyIsDecodedAsTheAnswerToItsOwnRequest) {
 TEST(NetReply, OnlyTheReplyWaitedForEndsTheWait) {
     ReplyRig r;
     int ctrl = 0;
-    r.svc.OnReadCtrl = [&] { ++ctrl; };
+    r.window.w.pages.procs.OnReadCtrl = [&] { ++ctrl; };
     const auto lampWrite = r.write(10003, 12);  // sent without a wait
-    r.dispatch(NET_JOB_READ_CTRL);
+    r.dispatch(pages::NET_JOB_READ_CTRL);
     const auto ctrlId = static_cast<std::uint16_t>(r.st.ReadInvokeID);
     r.drain();
     ASSERT_TRUE(r.f.Timer2.enabled());
@@ -216,7 +215,7 @@ TEST(NetReply, HostileDeviceIdsKeepTheUserBlockFileInTheWorkingDirectory) {
         const char* file;
     } cases[] = {{"../x", "..x.DAT"},       {"a/b", "ab.DAT"},         {"", ".DAT"},
                  {"/etc/passwd", "etcpasswd.DAT"}, {"设备-1_a.b", "设备-1_a.b.DAT"}, {"a b\\c:*?", "abc.DAT"}};
-    for (const auto& c : cases) EXPECT_EQ(NetLink::UserBlockFileName(c.id), c.file) << c.id;
+    for (const auto& c : cases) EXPECT_EQ(Engine::UserBlockFileName(c.id), c.file) << c.id;
 
     ReplyRig r;
     namespace fs = std::filesystem;
@@ -237,7 +236,7 @@ TEST(NetReply, HostileDeviceIdsKeepTheUserBlockFileInTheWorkingDirectory) {
 TEST(NetReply, Object107IsDispatchedOnTheOffsetOfItsRequest) {
     ReplyRig r;
     int sm = 0;
-    r.svc.OnReadSM = [&] { ++sm; };
+    r.window.w.pages.procs.OnReadSM = [&] { ++sm; };
     Bytes words(512, 0);
     words[128 - 12] = 3;
     r.answer(reply(0x4C, r.readWaiting(107, 0, 0), words));
@@ -279,12 +278,11 @@ TEST(NetReply, FirmwareBlockAcknowledgementsAndTheLastBlock) {
 
 TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) {
     ReplyRig r;
-    r.svc.UpdateStart = [&] {
+    r.window.w.images.procs.UpdateStart = [&] {
         r.st.NetSendBuf = Bytes{0};
         r.net.WriteCmd();
     };
-    r.st.JobArg = 0;
-    r.dispatch(NET_JOB_UPDATE_START);
+    r.dispatch(images::NET_JOB_UPDATE_START);
     const auto id = static_cast<std::uint16_t>(r.st.WriteInvokeID);
     r.drain();
     r.loop.advance(8000);  // the reply time-out is 9000 ms
@@ -302,14 +300,13 @@ TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) 
 
 TEST(NetReply, WhileTheAqStationHoldsTheLinkEveryReplyGoesToIt) {
     ReplyRig r;
-    int station = 0, decoded = 0;
-    r.net.hooks.OnDevReturnFromSock = [&] { ++station; };
-    r.net.hooks.DistributeSysParam = [&] { ++decoded; };
+    int station = 0;
+    r.window.w.station.OnDevReturnFromSock = [&] { ++station; };
     r.st.AQStationOpen = -1;
     r.answer(reply(0x4C, r.read(10003, 1)));
     r.answer(reply(0x4E, 0));
     EXPECT_EQ(station, 2);
-    EXPECT_EQ(decoded, 0);
+    EXPECT_FALSE(r.decoded());
     EXPECT_EQ(r.f.Text4.text(), "2");
     EXPECT_EQ(r.f.Text2.text(), "正在读取信息");
 }
@@ -425,7 +422,7 @@ TEST(NetDecoders, DigitalIoAndAnalogReadBack) {
 TEST(NetDecoders, ClockZigbeeAndInternalCalibration) {
     ReplyRig r;
     int shown = 0;
-    r.svc.ShowZigbeeParam = [&] { ++shown; };
+    r.window.w.pages.procs.ShowZigbeeParam = [&] { ++shown; };
     r.answer(reply(0x4C, r.read(10003, 5), Bytes{0xEB, 0x07, 3, 9, 14, 30, 59}));
     EXPECT_EQ(r.f.Text2.text(), "读实时时钟成功");
     EXPECT_TRUE(r.f.cmdWrclock.enabled());

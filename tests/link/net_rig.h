@@ -12,8 +12,11 @@
 
 #include "common/bytes.h"
 #include "common/device_constants.h"
-#include "link/net_link.h"
+#include "channels/channels_jobs.h"
+#include "images/images_jobs.h"
 #include "link_rig.h"
+#include "mainwin/sysinfo_jobs.h"
+#include "pages/pages_jobs.h"
 #include "platform/udp_socket.h"
 
 namespace qmx::link::testing {
@@ -44,28 +47,26 @@ struct NetRig {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    common::State st;
-    common::Form1Controls f{loop};
+    mainwin::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
-    LinkServices svc;
-    platform::UdpSocket wsckDeviceQuery{loop};
-    platform::UdpSocket wsckR_W{loop};
-    Form1Link link{st, f, dialogs, log, comm1, svc, [](int) { return std::string(); }};
-    NetLink net{loop, st, f, dialogs, log, link, svc, wsckDeviceQuery, wsckR_W,
-                NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
+    Window window{loop, dialogs, log, st, comm1, [](int) { return std::string(); },
+                  link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
+    mainwin::Form1Controls& f = window.w.controls;
+    link::Engine& link = window.w.link;
+    link::Engine& net = window.w.link;
+    channels::Channels& channels = window.w.channels;
+    platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
+    platform::UdpSocket& wsckR_W = link.serviceSocket();
     // The stand-in device.
     platform::UdpSocket peer{loop};
     std::vector<Bytes> received;
 
     NetRig() {
-        link.wire();
-        net.wire();
-        svc.ShowZigbeeTest = [](bool) {};
         f.load();
         for (const char* d : {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"})
             f.Combo_WeekDay.addItem(d);
-        f.optComm[1].setValue(true);
+        chooseLink(f, 1);
         peer.bind(0, "127.0.0.3");
         peer.setOnDataArrival([this](std::size_t) {
             if (auto d = peer.receive()) received.push_back(d->data);
@@ -130,9 +131,10 @@ struct NetRig {
         return tags;
     }
 
-    // One tick of the pump with `job` on top.
-    void dispatch(std::int16_t job) {
-        st.MainChannel.seed(NET_JOB_CIRCULAR_READ, {job});
+    // One tick of the pump with `job` on top, pushed with `arg`.
+    void dispatch(std::int16_t job, std::int32_t arg = 0) {
+        st.MainChannel.seed(channels::NET_JOB_CIRCULAR_READ, {});
+        st.MainChannel.push(job, arg);
         link.Timer1_Timer();
     }
 };

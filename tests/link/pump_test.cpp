@@ -3,29 +3,30 @@
 // that arrive split, late or damaged, the watchdog, pause.
 #include <gtest/gtest.h>
 
-#include "common/form1_controls.h"
 #include "link_rig.h"
 #include "platform/failure.h"
 
 namespace qmx::link::testing {
 namespace {
 
-using common::JOB_CIRCULAR_READ;
+using channels::JOB_CIRCULAR_READ;
 using sim::Fault;
 
 TEST(JobStack, PushOntoAFullStackIsRefusedAndLeavesItAsItWas) {
-    common::State st;
-    for (int i = 0; i < common::kJobStackLast; ++i) st.MainChannel.push(static_cast<std::int16_t>(i % 90));
-    ASSERT_EQ(st.MainChannel.JobTop, 10000);
-    const auto before = st.MainChannel.JobStack;
-    EXPECT_THROW(st.MainChannel.push(55), Failure);
-    EXPECT_EQ(st.MainChannel.JobTop, 10000);
-    EXPECT_EQ(st.MainChannel.JobStack, before);
+    JobChannel ch;
+    for (int i = 0; i < kJobStackLast; ++i) ch.push(static_cast<std::int16_t>(i % 90), i);
+    ASSERT_EQ(ch.JobTop, 10000);
+    const auto before = ch.JobStack;
+    const auto argsBefore = ch.JobArgs;
+    EXPECT_THROW(ch.push(55, 7), Failure);
+    EXPECT_EQ(ch.JobTop, 10000);
+    EXPECT_EQ(ch.JobStack, before);
+    EXPECT_EQ(ch.JobArgs, argsBefore);
 }
 
 TEST(Pump, NewestJobFirstThenTheIdlePollAlternates) {
     LinkRig r;
-    r.svc.ShowZigbeeParam = [] {};
+    r.pages().procs.ShowZigbeeParam = [] {};
     r.startPump({55, 56, 57});
     // One job per tick; each of these waits for its reply, which the device
     // sends at once, so the next tick follows one interval after it.
@@ -92,7 +93,7 @@ TEST(Pump, ThreeSlaveRowsAndThreeJobs) {
     int iHandle = 0, enables = 0;
     // The slave page's row write: first flagged row, else the row last
     // written.
-    r.svc.SetSlaveInfo = [&] {
+    r.pages().procs.SetSlaveInfo = [&] {
         int row = -1;
         for (int i = 0; i < 16; ++i)
             if (r.st.SlaveChanged[static_cast<std::size_t>(i)]) {
@@ -107,7 +108,7 @@ TEST(Pump, ThreeSlaveRowsAndThreeJobs) {
         r.st.Serial.Frame[3] = static_cast<std::uint8_t>(row);
         r.link.SendCommand();
     };
-    r.svc.SlaveInfoFormEnable = [&](bool on) { enables += on ? 1 : 0; };
+    r.pages().procs.SlaveInfoFormEnable = [&](bool on) { enables += on ? 1 : 0; };
     r.st.SlaveChanged[2] = r.st.SlaveChanged[5] = r.st.SlaveChanged[9] = true;
     r.startPump({33, 33, 33});
 
@@ -125,22 +126,23 @@ TEST(Pump, ThreeSlaveRowsAndThreeJobs) {
 TEST(Pump, FirmwareTimeOutAbandonsTheDownload) {
     LinkRig r;
     // The firmware chain's builders as their subsystem specifies them.
-    r.svc.UpdateStart = [&] {
+    auto& fw = r.window.w.images.procs;
+    fw.UpdateStart = [&] {
         r.link.prepareFrame(45, 7, 7);
         r.link.SendCommand();
     };
-    r.svc.UpdateBlockCount = [&] {
+    fw.UpdateBlockCount = [&] {
         r.link.prepareFrame(46, 9, 9);
         common::put16le(r.st.Serial.Frame, 3, static_cast<std::uint16_t>(r.st.UpgradeBlockCount));
         r.link.SendCommand();
     };
-    r.svc.UpdateBlock = [&] {
+    fw.UpdateBlock = [&] {
         r.link.prepareFrame(47, 519, 7);
         common::putBytes(r.st.Serial.Frame, 3, r.st.UpgradeBlocks[static_cast<std::size_t>(r.st.UpgradeBlockNo)]);
         r.link.SendCommand();
         ++r.st.UpgradeBlockNo;
     };
-    r.svc.ReopenComm = [&](const std::string& settings) {
+    fw.ReopenComm = [&](const std::string& settings) {
         r.comm1.close();
         r.comm1.open(r.path, settings);
     };
@@ -149,7 +151,7 @@ TEST(Pump, FirmwareTimeOutAbandonsTheDownload) {
     r.st.UpgradeBlockNo = 0;
     r.dev.faults().setSerial(47, Fault::drop());
     r.startPump({47, 47, 46, 45});
-    common::ProgressStart(r.f, 5, false);
+    mainwin::ProgressStart(r.f, 5, false);
 
     ASSERT_TRUE(r.runUntil([&] { return r.countOf(47) == 1; }, 5000));
     EXPECT_EQ(r.comm1.settings(), "115200,N,8,1");
@@ -180,7 +182,7 @@ TEST(Pump, FirmwareTimeOutAbandonsTheDownload) {
 TEST(Replies, SplitReplyIsHandledOnce) {
     LinkRig r;
     int shown = 0;
-    r.svc.ShowZigbeeParam = [&] { ++shown; };
+    r.pages().procs.ShowZigbeeParam = [&] { ++shown; };
     r.dev.faults().setSerial(57, Fault::split(8, 30));
     r.startPump({57});
     ASSERT_TRUE(r.runUntil([&] { return shown > 0; }, 3000));

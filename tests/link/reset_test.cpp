@@ -193,13 +193,11 @@ std::string show(const PropertyValue& v) {
 
 TEST(LinkReset, EveryControlAsBeforeTheStart) {
     LinkRig r;
-    int zigbeeDisabled = 0;
-    r.svc.DisableZigbeePage = [&] { ++zigbeeDisabled; };
     r.startPump({55, 56});
     r.run(350);
     const auto table = resetTable();
     for (const auto& row : table) dirty(r.f, row);
-    r.f.optComm[0].setValue(true);  // dirtying cleared nothing of the link choice
+    chooseLink(r.f, 0);  // dirtying cleared nothing of the link choice
     r.st.SerialReplyCount = 7;
     r.st.NetReplyCount = 3;
     r.st.WatchdogCount = 2;
@@ -221,7 +219,6 @@ TEST(LinkReset, EveryControlAsBeforeTheStart) {
     EXPECT_EQ(r.f.timePicker.hour(), 0);
     EXPECT_EQ(r.f.timePicker.minute(), 0);
     EXPECT_EQ(r.f.timePicker.second(), 0);
-    EXPECT_EQ(zigbeeDisabled, 1);
     // Link state.
     EXPECT_FALSE(r.comm1.isOpen());
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
@@ -241,17 +238,20 @@ TEST(LinkReset, EveryControlAsBeforeTheStart) {
 
 TEST(LinkReset, NetworkLinkEmptiesTheDeviceList) {
     LinkRig r;
-    int closed = 0;
-    r.svc.DisableZigbeePage = [] {};
-    r.svc.NetLinkClose = [&] { ++closed; };
-    r.f.optComm[1].setValue(true);
+    chooseLink(r.f, 1);
+    r.link.discoverySocket().bind(0, "127.0.0.1");
+    r.link.serviceSocket().bind(0, "127.0.0.1");
+    r.st.DeviceList.push_back(DeviceRecord{{192, 168, 0, 5}});
     r.f.cmbDevice.addItem("192.168.0.5");
     r.f.cmbDevice.addItem("192.168.0.6");
     r.f.cmbDevice.setVisible(true);
     r.f.ComPort.setEnabled(false);
     r.f.Text2.setText("x");
     r.link.cmdStop_Click();
-    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(r.link.discoverySocket().isOpen());
+    EXPECT_FALSE(r.link.serviceSocket().isOpen());
+    ASSERT_EQ(r.st.DeviceList.size(), 1u);
+    EXPECT_TRUE(r.st.DeviceList[0].empty());
     EXPECT_EQ(r.f.cmbDevice.listCount(), 0);
     EXPECT_FALSE(r.f.cmbDevice.visible());
     EXPECT_FALSE(r.f.ComPort.enabled());
@@ -259,7 +259,7 @@ TEST(LinkReset, NetworkLinkEmptiesTheDeviceList) {
 }
 
 TEST(LinkReset, AFailingStepDoesNotKeepTheRestUndone) {
-    // The ZigBee window's part of the reset is not wired: that step fails,
+    // The ZigBee window's part of the reset is not built: that step fails,
     // every later step is still carried out.
     LinkRig r;
     r.startPump({});

@@ -1,5 +1,7 @@
 // The serial sender and the reception checks, on a bare pseudo-terminal
 // whose other end the test writes and reads byte by byte.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "common/crc.h"
@@ -132,29 +134,27 @@ TEST(Reception, CommandWithoutBranchShowsItsTextAndResumes) {
 TEST(Reception, LongFramesAreNotChecksummed) {
     // A 519-byte SM-area reply with a checksum of zeros is still handed on.
     RawRig r;
-    int handed = 0;
-    r.svc.OnReadSM = [&] { ++handed; };
     r.comm1.setRThreshold(519);
     Bytes fr(519, 0);
     fr[0] = fr[1] = 0x55;
     fr[2] = 73;
     fr[517] = fr[518] = 0xAA;
     r.send(fr);
-    EXPECT_EQ(handed, 1);
+    // Handed on to the SM page, which is not built yet.
+    EXPECT_EQ(r.logTexts(), (std::vector<std::string>{missing("OnReadSM")}));
     EXPECT_EQ(r.f.Text2.text(), "读取SM区数据成功");
 }
 
 TEST(Reception, FullStackRefusesTheMixedZeroFullPushAndLogsOnce) {
     RawRig r;
-    int shown = 0;
-    // The system-information decoder gives channel 0 a voltage sensor.
-    r.svc.DecodeSysInfoSerial = [&] { r.st.SysInfo.SensorCode[0] = 1; };
-    r.svc.ShowSysInfo = [&] { ++shown; };
-    for (int i = 0; i < common::kJobStackLast; ++i) r.st.MainChannel.push(55);
+    // The display enables the write button: it ran.
+    auto shown = [&] { return r.f.cmdSetPara.enabled(); };
+    for (int i = 0; i < kJobStackLast; ++i) r.st.MainChannel.push(55);
     r.comm1.setRThreshold(111);
     Bytes fr(111, 0);
     fr[0] = fr[1] = 0x55;
     fr[2] = 1;
+    fr[3 + 9] = 1;  // channel 0 has a voltage sensor
     const auto crc = common::CrcCheck(common::slice(fr, 2, 105));
     fr[107] = crc & 0xFF;
     fr[108] = crc >> 8;
@@ -163,16 +163,19 @@ TEST(Reception, FullStackRefusesTheMixedZeroFullPushAndLogsOnce) {
     EXPECT_EQ(r.f.Text2.text(), "取系统信息");
     EXPECT_EQ(r.st.MainChannel.JobTop, 10000);
     EXPECT_EQ(r.st.MainChannel.JobStack[10000], 55);
-    EXPECT_EQ(shown, 0);  // the rest of the branch is skipped
+    EXPECT_FALSE(shown());  // the rest of the branch is skipped
     EXPECT_EQ(r.logTags(), (std::vector<std::string>{"Comm1_OnComm(Form1)"}));
 
     // With room on the stack the same reply pushes job 89 and shows.
     r.st.MainChannel.clear();
     r.send(fr);
     EXPECT_EQ(r.st.MainChannel.JobTop, 1);
-    EXPECT_EQ(r.st.MainChannel.JobStack[1], common::JOB_READ_AI_MIX_ZEROFULL);
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(r.logTags().size(), 1u);
+    EXPECT_EQ(r.st.MainChannel.JobStack[1], channels::JOB_READ_AI_MIX_ZEROFULL);
+    EXPECT_TRUE(shown());
+    // The display itself complains about the window's empty lists (no
+    // start-up ran); the reception logged nothing more.
+    const auto tags = r.logTags();
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "Comm1_OnComm(Form1)"), 1);
 }
 
 TEST(Dispatcher, FailingOwnStepLogsOnceAndDropsTheJob) {
@@ -196,7 +199,7 @@ TEST(Dispatcher, FailingOwnStepLogsOnceAndDropsTheJob) {
 
 TEST(Dispatcher, BuilderThatDeclinesStillGetsItsWait) {
     RawRig r;
-    r.svc.SetPrjval = [] {};  // a value out of range: the builder sends nothing
+    r.channels.procs.SetPrjval = [] {};  // a value out of range: the builder sends nothing
     r.st.MainChannel.seed(8, {12});
     r.f.Timer1.setInterval(300);
     r.f.Timer1.setEnabled(true);

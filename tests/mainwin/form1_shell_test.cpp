@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/form1_controls.h"
-#include "common/state.h"
+#include "mainwin/form1_controls.h"
 #include "mainwin/form1_shell.h"
+#include "mainwin/state.h"
 #include "platform/failure.h"
 #include "platform/virtual_loop.h"
 #include "ui/dump.h"
@@ -117,8 +117,8 @@ protected:
 
     fs::path old_, dir_;
     platform::VirtualLoop loop;
-    common::State st;
-    common::Form1Controls f{loop};
+    State st;
+    Form1Controls f{loop};
     common::ErrorLog log{[] { return at(2026, 12, 14, 10, 0, 0); }};
     std::unique_ptr<Form1Shell> shell;
     std::vector<std::int16_t> probed;
@@ -485,10 +485,10 @@ TEST_F(Form1ShellTest, ClockShowsDateAndTimeEverySecond) {
 }
 
 TEST(ProgressPercentText, PlainNumberFormWithPercentSign) {
-    EXPECT_EQ(common::ProgressPercentText(2, 9), " 22.2%");
-    EXPECT_EQ(common::ProgressPercentText(3, 6), " 50%");
-    EXPECT_EQ(common::ProgressPercentText(2, 300), " .7%");
-    EXPECT_EQ(common::ProgressPercentText(1, 3), " 33.3%");
+    EXPECT_EQ(ProgressPercentText(2, 9), " 22.2%");
+    EXPECT_EQ(ProgressPercentText(3, 6), " 50%");
+    EXPECT_EQ(ProgressPercentText(2, 300), " .7%");
+    EXPECT_EQ(ProgressPercentText(1, 3), " 33.3%");
 }
 
 TEST_F(Form1ShellTest, ProgressRunWithoutTimerStepsToOneHundredPercent) {
@@ -497,22 +497,22 @@ TEST_F(Form1ShellTest, ProgressRunWithoutTimerStepsToOneHundredPercent) {
     loop.advance(2000);  // the design-time run of the hidden bar is over
     ASSERT_FALSE(f.ProgressTimer.enabled());
 
-    common::ProgressStart(f, 9, false);
+    ProgressStart(f, 9, false);
     EXPECT_TRUE(f.ProgressBar.visible());
     EXPECT_TRUE(f.lb_ProgProc.visible());
     EXPECT_EQ(f.lb_ProgProc.caption(), "0.0%");
     EXPECT_EQ(f.ProgressBar.value(), 1);
     EXPECT_FALSE(f.ProgressTimer.enabled());
 
-    common::ProgressStep(f, 1);
+    ProgressStep(f, 1);
     EXPECT_EQ(f.lb_ProgProc.caption(), " 22.2%");
-    for (int i = 0; i < 6; ++i) common::ProgressStep(f, 1);
+    for (int i = 0; i < 6; ++i) ProgressStep(f, 1);
     EXPECT_EQ(f.ProgressBar.value(), 8);
     EXPECT_EQ(f.lb_ProgProc.caption(), " 88.9%");
-    common::ProgressStep(f, 1);
+    ProgressStep(f, 1);
     EXPECT_EQ(f.lb_ProgProc.caption(), "100%");
     EXPECT_EQ(f.ProgressBar.value(), 9);
-    common::ProgressStep(f, 1);  // past the end stays at the end
+    ProgressStep(f, 1);  // past the end stays at the end
     EXPECT_EQ(f.ProgressBar.value(), 9);
     EXPECT_TRUE(f.ProgressBar.visible());  // the firmware chain hides it
 }
@@ -521,7 +521,7 @@ TEST_F(Form1ShellTest, TimedProgressRunStepsEachSecondThenDisappears) {
     build();
     f.show();
     loop.advance(2000);
-    common::ProgressStart(f, 6, true);
+    ProgressStart(f, 6, true);
     EXPECT_TRUE(f.ProgressTimer.enabled());
     loop.advance(1000);
     EXPECT_EQ(f.lb_ProgProc.caption(), " 33.3%");

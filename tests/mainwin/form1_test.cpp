@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "common/error_log.h"
-#include "common/state.h"
-#include "link/services.h"
-#include "mainwin/form1.h"
+#include "app/form1.h"
+#include "channels/channels_jobs.h"
+#include "mainwin/state.h"
 #include "platform/com_ports.h"
 #include "platform/dialogs.h"
 #include "platform/pty.h"
@@ -35,8 +35,6 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "dev");  // no serial devices at all
         fs::current_path(dir_);
-        services.ShowZigbeeTest = [](bool) {};
-        services.EndProgram = [this] { ++ended; };
     }
     void TearDown() override {
         window.reset();
@@ -53,22 +51,25 @@ protected:
                 if (it == env.end()) return std::nullopt;
                 return it->second;
             });
-        window = std::make_unique<Form1>(loop, dialogs, log, st, comm1, services,
-                                         [this](int n) { return catalogue->pathFor(n); }, Form1Settings{},
-                                         std::move(commandLine));
+        window = std::make_unique<app::Form1>(loop, dialogs, log, st, comm1,
+                                              [this](int n) { return catalogue->pathFor(n); }, Form1Settings{},
+                                              std::move(commandLine));
+        // The ZigBee page, whose test button the link choice shows, is not
+        // built yet; the end of the program is the program's.
+        window->pages.procs.ShowZigbeeTest = [](bool) {};
+        window->endProgram = [this] { ++ended; };
     }
 
     fs::path old_, dir_;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log;
-    common::State st;
+    State st;
     platform::SerialPort comm1{loop};
-    link::LinkServices services;
     platform::Pty pty;
     std::map<std::string, std::string> env;
     std::unique_ptr<platform::ComPortCatalogue> catalogue;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<app::Form1> window;
     int ended = 0;
 };
 
@@ -134,7 +135,7 @@ TEST_F(Form1Test, ReadButtonOfTheSystemInformationIsWiredOnceTheLinkRuns) {
     const int before = st.MainChannel.JobTop;
     ASSERT_TRUE(f.cmdGetSys.press());
     EXPECT_EQ(st.MainChannel.JobTop, before + 14);
-    EXPECT_EQ(st.MainChannel.JobStack[st.MainChannel.JobTop], common::JOB_READ_AI_WARNING);
+    EXPECT_EQ(st.MainChannel.JobStack[st.MainChannel.JobTop], channels::JOB_READ_AI_WARNING);
 }
 
 TEST_F(Form1Test, F7RunsTheWriteCommandWhileItsButtonIsDisabled) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "link/net_link.h"
 #include "platform/udp_socket.h"
 #include "sysinfo_rig.h"
 
@@ -14,23 +13,17 @@ namespace {
 
 const std::string kGreen = "RGB(0,255,0)";
 
-// The rig with the read requests and reply decoders of the other parts of
-// the window as small stand-ins, so that the read-back runs through.
+// The rig with the read requests and reply decoders of the subsystems not
+// built yet as small stand-ins, so that the read-back runs through.
 struct ReadRig : SysRig {
     ReadRig() {
-        auto request = [this](std::uint8_t cmd, std::int16_t replyLen) {
-            return [this, cmd, replyLen] {
-                link.prepareFrame(cmd, 7, replyLen);
-                link.SendCommand();
-            };
+        auto& c = w.channels.procs;
+        c.GetAQZeroFull = [this] {
+            link.prepareFrame(35, 7, 71);
+            link.SendCommand();
         };
-        svc.GetPdtag = request(21, 71);
-        svc.GetMAC = request(37, 13);
-        svc.GetAQZeroFull = request(35, 71);
-        for (link::Proc* p : {&svc.DecodePdtagSerial21, &svc.ShowPdTagSerial22, &svc.DistributeMAC,
-                              &svc.DistributeNetGate, &svc.DistributeAQChnlType, &svc.DistributeAIWarning,
-                              &svc.ShowZigbeeParam, &svc.DistributeAIMixZeroFull, &svc.DistributeAQZeroFullInfo,
-                              &svc.SetAQDQChange})
+        for (auto* p : {&c.DistributeAQChnlType, &c.DistributeAIWarning, &c.DistributeAIMixZeroFull,
+                        &c.DistributeAQZeroFullInfo, &c.SetAQDQChange, &w.pages.procs.ShowZigbeeParam})
             *p = [] {};
     }
 
@@ -150,16 +143,9 @@ TEST(SysInfoReadButton, ShowsEachDeviceOnTheLine) {
 // The same over the network link: the device on loopback announces itself,
 // is chosen from the list, and is read with the network's read-back.
 struct NetReadRig : ReadRig {
-    platform::UdpSocket wsckDeviceQuery{loop};
-    platform::UdpSocket wsckR_W{loop};
-    link::NetLink net{loop, st, f, dialogs, log, link, svc, wsckDeviceQuery, wsckR_W,
-                      link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
+    platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
 
     NetReadRig() {
-        net.wire();
-        net.hooks.DistributeSysParam = [this] { sys.DistributeSysParam(); };
-        net.hooks.OnDeviceTagRead = [] {};
-        net.hooks.DeviceChosen = [] {};
         f.optComm[1].setValue(true);
         dev.serveUdp({"127.0.0.5", 0});
     }

@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "common/error_log.h"
-#include "common/form1_controls.h"
-#include "common/state.h"
+#include "scratch_dir.h"
 #include "common/sysinfo.h"
-#include "link/form1_link.h"
-#include "link/services.h"
+#include "app/form1.h"
 #include "mainwin/form1_shell.h"
 #include "mainwin/sysinfo_view.h"
 #include "platform/dialogs.h"
@@ -31,28 +29,7 @@
 
 namespace qmx::mainwin::testing {
 
-class TempCwd {
-public:
-    TempCwd() {
-        char buf[PATH_MAX];
-        if (!getcwd(buf, sizeof buf)) throw std::runtime_error("getcwd");
-        old_ = buf;
-        char tmpl[] = "/tmp/qmx_sysinfo_XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-        dir_ = tmpl;
-        if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir");
-    }
-    ~TempCwd() {
-        if (chdir(old_.c_str()) != 0) {
-        }
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-
-private:
-    std::string old_, dir_;
-};
+using TempCwd = link::testing::TempCwd;
 
 inline std::tm fixedTime() {
     std::tm t{};
@@ -115,29 +92,27 @@ struct Block {
     Block& flash(std::uint16_t f) { return set16(common::sysInfoTail(link).flashFlags, f); }
 };
 
+// The main window as the program composes it, opened (its start-up runs).
 struct SysRig {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    common::State st;
-    common::Form1Controls f{loop};
+    State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
-    link::LinkServices svc;
     sim::SimDevice dev{loop};
     std::string path = dev.openPty();
-    link::Form1Link link{st, f, dialogs, log, comm1, svc, [this](int n) { return n == 1 ? path : std::string(); }};
-    Form1Shell shell{st, f, log, Form1Settings{}, ""};
-    Form1SysInfo sys{st, f, dialogs, log};
+    app::Form1 w{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
+                 Form1Settings{}, "", fixedTime, link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
+    Form1Controls& f = w.controls;
+    link::Engine& link = w.link;
+    Form1Shell& shell = w.shell;
+    Form1SysInfo& sys = w.sysinfo;
 
     SysRig() {
-        link.wire();
-        shell.hooks.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
-        shell.hooks.optComm_Click = [this](int index) { link.optComm_Click(index); };
-        shell.hooks.StartRun_Click = [this] { link.StartRun_Click(); };
-        shell.wire();
-        sys.wire(svc, link);
-        svc.ShowZigbeeTest = [](bool) {};
+        // The ZigBee page, whose test button the link choice shows, is not
+        // built yet.
+        w.pages.procs.ShowZigbeeTest = [](bool) {};
         f.show();
     }
 

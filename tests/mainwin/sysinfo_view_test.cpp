@@ -356,10 +356,10 @@ TEST(SysInfoView, ReadButtonQueuesTheReadBackOfTheLinkInUse) {
 
     // A stack that cannot take them all keeps those pushed before it was full.
     r.f.optComm[0].setValue(true);
-    r.st.MainChannel.JobTop = common::kJobStackLast - 3;
+    r.st.MainChannel.JobTop = link::kJobStackLast - 3;
     r.sys.cmdGetSys_Click();
-    EXPECT_EQ(r.st.MainChannel.JobTop, common::kJobStackLast);
-    EXPECT_EQ(r.st.MainChannel.JobStack[common::kJobStackLast], 37);
+    EXPECT_EQ(r.st.MainChannel.JobTop, link::kJobStackLast);
+    EXPECT_EQ(r.st.MainChannel.JobStack[link::kJobStackLast], 37);
     EXPECT_EQ(SysRig::count(SysRig::tags(), "cmdGetSys_Click(Form1)"), 1);
 }
 

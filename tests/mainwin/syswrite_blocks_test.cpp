@@ -136,7 +136,7 @@ Bytes serialFrame(std::uint8_t command, const Bytes& payload) {
 
 // Runs job 4 through the pump and returns what reached the device.
 std::vector<Bytes> runJob4(SysWriteRig& r) {
-    r.startPump({common::JOB_WRITE_SYSINFO});
+    r.startPump({mainwin::JOB_WRITE_SYSINFO});
     r.runUntil([&] { return !r.requests(4).empty() || r.f.Text2.text() == "通讯超时"; }, 8000);
     r.loop.settle();
     return r.requests(4);
@@ -223,7 +223,7 @@ TEST(SysInfoWriteFrames, NetworkPayloadsAre232And84Bytes) {
 TEST(SysInfoWriteFrames, LongBlockChecksStopTheBuild) {
     struct Case {
         const char* name;
-        std::function<void(common::Form1Controls&)> edit;
+        std::function<void(Form1Controls&)> edit;
         const char* message;  // nullptr: a logged failure instead
     } cases[] = {
         {"MAC 1G", [](auto& f) { f.txt_MAC[3].setText("1G"); }, " 3号地址书写错误"},

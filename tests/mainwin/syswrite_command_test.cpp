@@ -70,7 +70,7 @@ TEST(WriteCommand, SequencesByLinkBlockAndOptionalJobs) {
         {"serial, single block, current channel, values read", 0, 7, 0x2604,
          [](auto& r) {
              r.st.SysInfo.SensorCode[0] = 2;
-             r.svc.DistributeAIMixZeroFull();
+             r.st.AIMixFromDevice = true;  // this device's own reply 89 came
          },
          {8, 90, 4}},
         {"serial, voltage type on channel 9 only", 0, 7, 0x2604, [](auto& r) { r.st.SysInfo.SensorCode[9] = 1; },
@@ -89,7 +89,7 @@ TEST(WriteCommand, SequencesByLinkBlockAndOptionalJobs) {
         if (c.link >= 0) r.f.optComm[c.link].setValue(true);
         r.st.SysInfo.DeviceCode = c.code;
         r.st.SysInfo.InnerVersion = c.version;
-        r.st.MainChannel.seed(common::JOB_CIRCULAR_READ, {1, 2});
+        r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {1, 2});
         if (c.setup) c.setup(r);
         r.sw.cmdSetPara_Click();
         EXPECT_THAT(r.stack(), ElementsAreArray(c.want));
@@ -152,7 +152,7 @@ TEST(WriteCommand, ChecksStopWithTheStackUntouched) {
         SCOPED_TRACE(c.name);
         SysWriteRig r;
         readyToWrite(r);
-        r.st.MainChannel.seed(common::JOB_CIRCULAR_READ, {1, 2});
+        r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {1, 2});
         r.f.lblNUM.setText("old");
         const std::string status = r.f.Text2.text();
         c.edit(r);
@@ -242,25 +242,25 @@ TEST(WriteCommand, ProductionVariantSequences) {
 // Job 90 writes back values that a job-89 reply of this device brought.
 TEST(MixedZeroFull, WrittenOnlyAfterThisDevicesOwnRead) {
     SysWriteRig r;
-    r.startPump({common::JOB_WRITE_AI_MIX_ZEROFULL});
-    EXPECT_TRUE(r.runUntil([&] { return r.f.Text2.text() == kNoMixValuesText; }, 2000));
+    r.startPump({channels::JOB_WRITE_AI_MIX_ZEROFULL});
+    EXPECT_TRUE(r.runUntil([&] { return r.f.Text2.text() == channels::kNoMixValuesText; }, 2000));
     r.runUntil([&] { return r.f.Text2.text() == "通讯超时"; }, 3000);
     EXPECT_THAT(r.requests(90), IsEmpty());
 
     // Read first, then written: the frame goes out.
-    r.st.MainChannel.seed(common::JOB_CIRCULAR_READ,
-                          {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_READ_AI_MIX_ZEROFULL});
+    r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ,
+                          {channels::JOB_WRITE_AI_MIX_ZEROFULL, channels::JOB_READ_AI_MIX_ZEROFULL});
     r.runUntil([&] { return !r.requests(90).empty(); }, 5000);
     EXPECT_EQ(r.mixDecodes, 1);
     ASSERT_EQ(r.requests(90).size(), 1u);
     EXPECT_EQ(r.requests(90)[0].size(), 267u);
-    EXPECT_TRUE(r.sw.aiMixFromDevice());
+    EXPECT_TRUE(r.st.AIMixFromDevice);
 
     // A new system-information reply starts over.
-    r.st.MainChannel.seed(common::JOB_CIRCULAR_READ, {common::JOB_READ_SYSINFO});
+    r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {mainwin::JOB_READ_SYSINFO});
     r.runUntil([&] { return !r.requests(1).empty() && r.f.Text2.text() != "取系统信息"; }, 3000);
     r.loop.advance(1000);
-    EXPECT_FALSE(r.sw.aiMixFromDevice());
+    EXPECT_FALSE(r.st.AIMixFromDevice);
 }
 
 TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
@@ -268,16 +268,16 @@ TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
     readyToWrite(r);
     r.st.SysInfo.SensorCode[1] = 1;
     for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(0);
-    // The channel services hand over their decoder after this part was
-    // wired.
+    // The channel services' decoder, handed over after the window was put
+    // together.
     int lateDecodes = 0;
-    r.svc.DistributeAIMixZeroFull = [&] { ++lateDecodes; };
+    r.w.channels.procs.DistributeAIMixZeroFull = [&] { ++lateDecodes; };
     r.sw.cmdSetPara_Click();
     ASSERT_THAT(r.stack(), ElementsAre(8, 90, 89, 4));
     r.startPump({});
-    r.st.MainChannel.seed(common::JOB_CIRCULAR_READ,
-                          {common::JOB_WRITE_AI_MIX_ZEROFULL, common::JOB_READ_AI_MIX_ZEROFULL,
-                           common::JOB_WRITE_SYSINFO});
+    r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ,
+                          {channels::JOB_WRITE_AI_MIX_ZEROFULL, channels::JOB_READ_AI_MIX_ZEROFULL,
+                           mainwin::JOB_WRITE_SYSINFO});
     r.runUntil([&] { return !r.requests(90).empty(); }, 15000);
     std::vector<int> order;
     for (int c : r.commands())
@@ -328,7 +328,7 @@ TEST(AutomaticMac, FromProductionDateAndSerialNumber) {
         EXPECT_THAT(macBoxes(r), ElementsAreArray(c.boxes));
         EXPECT_THAT(r.stack(), ElementsAre(0, 36));
         r.st.MainChannel.clear();
-        r.startPump({common::JOB_WRITE_MAC});
+        r.startPump({mainwin::JOB_WRITE_MAC});
         r.runUntil([&] { return r.f.Text2.text() == "写设备MAC地址成功"; }, 3000);
         ASSERT_EQ(r.requests(36).size(), 1u);
         EXPECT_EQ(r.requests(36)[0], frame(36, c.wire));
@@ -346,7 +346,7 @@ TEST(AutomaticMac, SerialNumbersFrom4096KeepTheMacReadFromTheDevice) {
     EXPECT_THAT(r.stack(), ElementsAre(0));
 
     // The device's MAC read over the serial link.
-    r.startPump({common::JOB_READ_MAC});
+    r.startPump({mainwin::JOB_READ_MAC});
     r.runUntil([&] { return r.f.Text2.text() == "读设备MAC地址成功"; }, 3000);
     EXPECT_THAT(macBoxes(r), ElementsAre("0", "FC", "10", "5", "9", "C"));
     r.f.Timer1.setEnabled(false);
@@ -366,7 +366,7 @@ TEST(ManualMac, BoxesAreCheckedAndWrittenAsTheyAre) {
     EXPECT_THAT(r.stack(), ElementsAre(0, 36));
     EXPECT_EQ(r.st.JobArg, 0);
     r.st.MainChannel.clear();
-    r.startPump({common::JOB_WRITE_MAC});
+    r.startPump({mainwin::JOB_WRITE_MAC});
     r.runUntil([&] { return !r.requests(36).empty(); }, 3000);
     ASSERT_EQ(r.requests(36).size(), 1u);
     EXPECT_EQ(r.requests(36)[0], frame(36, {0x00, 0xFC, 0x00, 0xFF, 0x0A, 0x01}));
@@ -382,7 +382,7 @@ TEST(ManualMac, BoxesAreCheckedAndWrittenAsTheyAre) {
     // A value no byte holds fails the request: nothing goes out.
     SysWriteRig big;
     big.f.txt_MAC[0].setText("100");
-    big.startPump({common::JOB_WRITE_MAC});
+    big.startPump({mainwin::JOB_WRITE_MAC});
     big.runUntil([&] { return big.f.Text2.text() == "通讯超时"; }, 3000);
     EXPECT_THAT(big.requests(36), IsEmpty());
     EXPECT_THAT(big.logTags(), ElementsAre("WriteMAC(Form1)"));
@@ -399,7 +399,7 @@ TEST(Gateway, WrittenFromTheBoxesAndRefusedWhenABoxHoldsNoByte) {
     r.sw.bt_NetGate_Click();
     EXPECT_THAT(r.stack(), ElementsAre(0, 76));
     r.st.MainChannel.clear();
-    r.startPump({common::JOB_WRITE_NETGATE});
+    r.startPump({mainwin::JOB_WRITE_NETGATE});
     r.runUntil([&] { return r.f.Text2.text() == "写入网关信息成功"; }, 4000);
     ASSERT_EQ(r.requests(78).size(), 1u);
     EXPECT_EQ(r.requests(78)[0], frame(78, {0x0A, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0x00}));
@@ -413,7 +413,7 @@ TEST(Gateway, WrittenFromTheBoxesAndRefusedWhenABoxHoldsNoByte) {
             b.f.txtSubNet[i].setText("1");
         }
         b.f.txtGate[2].setText(bad);
-        b.startPump({common::JOB_WRITE_NETGATE});
+        b.startPump({mainwin::JOB_WRITE_NETGATE});
         b.runUntil([&] { return b.f.Text2.text() == "通讯超时"; }, 4000);
         EXPECT_EQ(b.f.Text2.text(), "通讯超时");
         EXPECT_THAT(b.requests(78), IsEmpty());
@@ -425,7 +425,7 @@ TEST(Gateway, ReadBackShowsDecimalBytes) {
     SysWriteRig r;
     r.dev.state().gateway = {192, 168, 0, 1};
     r.dev.state().netmask = {255, 255, 0, 0};
-    r.startPump({common::JOB_READ_NETGATE});
+    r.startPump({mainwin::JOB_READ_NETGATE});
     r.runUntil([&] { return r.f.Text2.text() == "读取网关信息成功"; }, 3000);
     std::vector<std::string> shown;
     for (int i = 0; i < 4; ++i) shown.push_back(r.f.txtGate[i].text());
@@ -439,7 +439,7 @@ TEST(DeviceTag, SerialWriteAndReadBack) {
     SysWriteRig r;
     r.f.txtDevID.setText("123");
     r.f.txtPD_Tag.setText("AB");
-    r.startPump({common::JOB_READ_PDTAG, common::JOB_WRITE_PDTAG});
+    r.startPump({mainwin::JOB_READ_PDTAG, mainwin::JOB_WRITE_PDTAG});
     r.runUntil([&] { return r.f.Text2.text() == "读PDTag、DeviceID成功"; }, 5000);
     Bytes payload(64, 0x30);
     payload[0] = '1';
@@ -460,7 +460,7 @@ TEST(DeviceTag, SerialWriteAndReadBack) {
 TEST(DeviceTag, HardwareNumberFromTheSerialRead) {
     SysWriteRig r;
     r.dev.state().setDeviceId("0ABCDEFGHIJKLMNO" + std::string(16, '7'));
-    r.startPump({common::JOB_READ_PDTAG});
+    r.startPump({mainwin::JOB_READ_PDTAG});
     r.runUntil([&] { return r.f.Text2.text() == "读PDTag、DeviceID成功"; }, 3000);
     EXPECT_EQ(r.f.txthardwarenum.text(), "ABCDEFGHIJKLMNO");
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwin/form1.h"
+#include "app/form1.h"
 #include "syswrite_rig.h"
 
 namespace qmx::mainwin {
@@ -19,18 +19,19 @@ TEST(SysWriteWindow, WriteButtonAfterAReadStoresTheEditsInTheDevice) {
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log{testing::fixedTime};
-    common::State st;
+    State st;
     platform::SerialPort comm1{loop};
-    link::LinkServices services;
-    services.ShowZigbeeTest = [](bool) {};
     sim::SimDevice dev{loop};
     const std::string path = dev.openPty();
     dev.state().sys.portCfg[1] = {0x6C, 0x02};
     dev.state().sys.coldFlags = 0x04;
     dev.state().sys.comm2Wait = 0xFFFF;
 
-    Form1 w(loop, dialogs, log, st, comm1, services, [&](int n) { return n == 1 ? path : std::string(); },
-            Form1Settings{}, "");
+    app::Form1 w(loop, dialogs, log, st, comm1, [&](int n) { return n == 1 ? path : std::string(); },
+                 Form1Settings{}, "");
+    // The ZigBee page, whose test button the link choice shows, is not
+    // built yet.
+    w.pages.procs.ShowZigbeeTest = [](bool) {};
     w.Show();
     auto& f = w.controls;
     ASSERT_TRUE(f.StartRun.press());

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "link/net_link.h"
 #include "platform/udp_socket.h"
 #include "syswrite_rig.h"
 
@@ -24,39 +23,13 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-struct NetSysRig {
-    testing::ScratchDir cwd;
-    platform::VirtualLoop loop;
-    platform::ScriptedDialogs dialogs{loop};
-    common::State st;
-    common::Form1Controls f{loop};
-    common::ErrorLog log{testing::fixedTime};
-    platform::SerialPort comm1{loop};
-    link::LinkServices svc;
-    platform::UdpSocket wsckDeviceQuery{loop};
-    platform::UdpSocket wsckR_W{loop};
-    link::Form1Link link{st, f, dialogs, log, comm1, svc, [](int) { return std::string(); }};
-    link::NetLink net{loop, st, f, dialogs, log, link, svc, wsckDeviceQuery, wsckR_W,
-                      link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
-    Form1Shell shell{st, f, log, Form1Settings{}, ""};
-    Form1SysInfo sysinfo{st, f, dialogs, log};
-    Form1SysWrite sw{st, f, dialogs, log, link};
-    sim::SimDevice dev{loop};
+// The window of the serial rig on the network link, the device on loopback.
+struct NetSysRig : testing::SysWriteRig {
+    platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
 
     NetSysRig() {
-        link.wire();
-        net.wire();
-        svc.ShowZigbeeTest = [](bool) {};
-        sysinfo.wire(svc, link);
-        net.hooks.DistributeSysParam = [this] { sysinfo.DistributeSysParam(); };
-        sw.wire(svc);
-        sw.wireNetwork(net);
         sw.hooks.bt_WriteAQType_Click = [] {};
         sw.hooks.Command3_Click = [] {};
-        f.load();
-        shell.InitialComboBox();
-        for (int i = 0; i < 8; ++i)
-            for (const char* k : {"电压输出", "电流输出", "开关量输出"}) f.ComboType2[i].addItem(k);
         f.optComm[1].setValue(true);
         dev.serveUdp({"127.0.0.4", 0});
     }

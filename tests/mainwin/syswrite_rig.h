@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "common/error_log.h"
-#include "common/form1_controls.h"
-#include "common/state.h"
-#include "link/form1_link.h"
-#include "link/services.h"
+#include "scratch_dir.h"
+#include "app/form1.h"
+#include "channels/channels_jobs.h"
 #include "mainwin/form1_shell.h"
+#include "mainwin/sysinfo_jobs.h"
 #include "mainwin/sysinfo_view.h"
 #include "mainwin/syswrite.h"
 #include "platform/dialogs.h"
@@ -29,28 +29,7 @@
 
 namespace qmx::mainwin::testing {
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        char buf[PATH_MAX];
-        if (!getcwd(buf, sizeof buf)) throw std::runtime_error("getcwd");
-        old_ = buf;
-        char tmpl[] = "/tmp/qmx_syswrite_XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-        dir_ = tmpl;
-        if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir");
-    }
-    ~ScratchDir() {
-        if (chdir(old_.c_str()) != 0) {
-        }
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-
-private:
-    std::string old_, dir_;
-};
+using ScratchDir = link::testing::TempCwd;
 
 inline std::tm fixedTime() {
     std::tm t{};
@@ -60,46 +39,46 @@ inline std::tm fixedTime() {
     return t;
 }
 
+// The main window as the program composes it, without its start-up.
 struct SysWriteRig {
     ScratchDir cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    common::State st;
-    common::Form1Controls f{loop};
+    State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
-    link::LinkServices svc;
     sim::SimDevice dev{loop};
     std::string path = dev.openPty();
-    link::Form1Link link{st, f, dialogs, log, comm1, svc, [this](int n) { return n == 1 ? path : std::string(); }};
-    Form1Shell shell{st, f, log, Form1Settings{}, ""};
-    Form1SysInfo sysinfo{st, f, dialogs, log};
-    Form1SysWrite sw{st, f, dialogs, log, link};
+    app::Form1 w{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
+                 Form1Settings{}, "", fixedTime, link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
+    Form1Controls& f = w.controls;
+    link::Engine& link = w.link;
+    Form1Shell& shell = w.shell;
+    Form1SysInfo& sysinfo = w.sysinfo;
+    Form1SysWrite& sw = w.syswrite;
     int aqTypeCalls = 0, sensorTypeCalls = 0, mixDecodes = 0;
 
     SysWriteRig() {
-        link.wire();
-        svc.ShowZigbeeTest = [](bool) {};
-        sysinfo.wire(svc, link);
+        w.pages.procs.ShowZigbeeTest = [](bool) {};
         // Stand-in for the channel services' decoder of reply 89.
-        svc.DistributeAIMixZeroFull = [this] { ++mixDecodes; };
-        sw.wire(svc);
+        w.channels.procs.DistributeAIMixZeroFull = [this] { ++mixDecodes; };
         // Stand-ins for the channel services' buttons, pushing what theirs
         // push when an AQ setting and a sensor-type option are chosen.
         sw.hooks.bt_WriteAQType_Click = [this] {
             ++aqTypeCalls;
             if (f.optComm[0].value()) {
-                st.MainChannel.push(common::JOB_READ_AQ_TYPE);
-                st.MainChannel.push(common::JOB_WRITE_AQ_TYPE);
+                st.MainChannel.push(channels::JOB_READ_AQ_TYPE);
+                st.MainChannel.push(channels::JOB_WRITE_AQ_TYPE);
             } else if (f.optComm[1].value()) {
-                st.MainChannel.push(link::NET_JOB_READ_AQ_TYPE);
-                st.MainChannel.push(link::NET_JOB_WRITE_AQ_TYPE);
+                st.MainChannel.push(channels::NET_JOB_READ_AQ_TYPE);
+                st.MainChannel.push(channels::NET_JOB_WRITE_AQ_TYPE);
             }
         };
         sw.hooks.Command3_Click = [this] {
             ++sensorTypeCalls;
-            if (f.optComm[0].value() || f.optComm[1].value()) st.MainChannel.push(common::JOB_WRITE_SENSOR_TYPE);
+            if (f.optComm[0].value() || f.optComm[1].value()) st.MainChannel.push(channels::JOB_WRITE_SENSOR_TYPE);
         };
+        f.onLoad = nullptr;
         f.load();
         shell.InitialComboBox();
         for (int i = 0; i < 8; ++i) {
@@ -112,7 +91,7 @@ struct SysWriteRig {
     // The pump running on an open port with `jobs` above the idle poll.
     void startPump(std::initializer_list<std::int16_t> jobs) {
         comm1.open(path, "9600,N,8,1");
-        st.MainChannel.seed(common::JOB_CIRCULAR_READ, jobs);
+        st.MainChannel.seed(channels::JOB_CIRCULAR_READ, jobs);
         f.timMscon.setInterval(5000);
         f.Timer1.setInterval(st.PollInterval);
         f.Timer1.setEnabled(true);

@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // What the window shows of the system information.
-std::map<std::string, std::string> snapshot(common::Form1Controls& f) {
+std::map<std::string, std::string> snapshot(Form1Controls& f) {
     std::map<std::string, std::string> m;
     auto text = [&](ui::TextBox& t) { m[t.displayName()] = t.text(); };
     auto item = [&](ui::ComboBox& c) { m[c.displayName()] = std::to_string(c.listIndex()); };
@@ -161,7 +161,7 @@ TEST(SysInfoRoundTrip, ShortBlockLeavesTheDeviceHoldingTheWindow) {
     seedDevice(r.dev.state(), 0x2000);
     r.sw.hooks.bt_WriteAQType_Click = [] {};
     r.sw.hooks.Command3_Click = [] {};
-    r.svc.WriteAIWarning = [] {};
+    r.w.channels.procs.WriteAIWarning = [] {};
     r.link.StartRun_Click();
     readAll(r);
     ASSERT_EQ(r.f.Text_WaitTimeComm2.text(), "65535");

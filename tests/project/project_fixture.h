@@ -85,8 +85,11 @@ protected:
 
     Listing listing_{1};
     common::ErrorLog log_{&ProjectTest::fixedTime};
-    common::State app_;
-    DecoderState state_{app_};
+    // The tool's records the module printer loads.
+    struct Records : common::AIZeroFull {
+        common::SysInfoRecord SysInfo;
+    } app_;
+    DecoderState state_{app_.SysInfo, app_};
     PrinterContext ctx_{listing_, log_, state_, 1};
 
 private:

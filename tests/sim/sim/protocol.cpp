@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/device_constants.h"
+#include "sim/wire.h"
 
 namespace qmx::sim {
 
-using namespace qmx::common;
+using namespace qmx::sim::wire;
 
 namespace {
 

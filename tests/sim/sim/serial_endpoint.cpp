@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "common/crc.h"
-#include "common/device_constants.h"
+#include "sim/wire.h"
 #include "platform/failure.h"
 #include "platform/pty.h"
 #include "sim/endpoints.h"
 
 namespace qmx::sim {
 
-using namespace qmx::common;
+using namespace qmx::sim::wire;
 
 namespace {
 
@@ -29,7 +28,7 @@ constexpr Millis kRecheckMs = 50;
 bool frameValidAt(const Bytes& rx, std::size_t len) {
     if (len < kFrameOverhead || rx.size() < len) return false;
     if (rx[len - 2] != kFrameEnd || rx[len - 1] != kFrameEnd) return false;
-    const std::uint16_t crc = CrcCheck(ByteView(rx).subspan(2, len - 6));
+    const std::uint16_t crc = crc16(ByteView(rx).subspan(2, len - 6));
     return rx[len - 4] == (crc & 0xFF) && rx[len - 3] == (crc >> 8);
 }
 
@@ -64,7 +63,7 @@ Bytes makeFrame(std::uint8_t command, ByteView payload) {
     f.push_back(kFrameStart);
     f.push_back(command);
     f.insert(f.end(), payload.begin(), payload.end());
-    const std::uint16_t crc = CrcCheck(ByteView(f).subspan(2));
+    const std::uint16_t crc = crc16(ByteView(f).subspan(2));
     f.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     f.push_back(static_cast<std::uint8_t>(crc >> 8));
     f.push_back(kFrameEnd);

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "common/device_constants.h"
+#include "sim/wire.h"
 #include "platform/failure.h"
 #include "sim/endpoints.h"
 
 namespace qmx::sim {
 
-using namespace qmx::common;
+using namespace qmx::sim::wire;
 
 sockaddr_in toSockaddr(const UdpAddress& a) {
     sockaddr_in s{};

@@ -1,0 +1,78 @@
+#include "app/form1.h"
+
+#include <utility>
+
+#include "channels/channels_jobs.h"
+#include "mainwin/register_main_window.h"
+#include "mainwin/sysinfo_jobs.h"
+#include "pages/pages_jobs.h"
+
+namespace qmx::app {
+
+Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
+             platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
+             std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
+    : controls(loop),
+      link(loop, state, controls, dialogs, log, comm1, std::move(comPath), std::move(netConfig)),
+      shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
+      sysinfo(state, controls, dialogs, log, link),
+      syswrite(state, controls, dialogs, log, link),
+      channels(link, controls, state, state, state, controls, controls, log),
+      pages(link, controls, state, log),
+      images(link, controls, state, controls, log),
+      station(link, controls, state) {
+    link.wire();
+    registerSubsystems(state, log);
+    link.setSerialSeed(serialSeed());
+    link.setNetSeed(netSeed());
+    link.endProgram = [this] {
+        if (!endProgram) throw link::notBuiltFailure("EndProgram");
+        endProgram();
+    };
+
+    sysinfo.wire();
+    syswrite.wire();
+    auto& h = shell.hooks;
+    h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
+    h.optComm_Click = [this](int index) { link.optComm_Click(index); };
+    // The start-up delay starts the link as the button does.
+    h.StartRun_Click = [this] {
+        if (controls.StartRun.onClick) controls.StartRun.onClick();
+    };
+    h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    h.EndProgram = [this] {
+        if (endProgram) endProgram();
+    };
+    shell.wire();
+}
+
+// The order of the registrations is the order in which each event's
+// subscribers run: the main window first, then the channel services, the
+// parameter pages, the images and firmware, the AQ station.
+void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
+    mainwin::registerMainWindow(link, {state, controls, sysinfo, syswrite, log});
+    channels::registerChannels(link, channels);
+    pages::registerPages(link, pages);
+    images::registerImages(link, images);
+    aqstation::registerStation(link, station);
+}
+
+link::SeedList serialSeed() {
+    using namespace channels;
+    return {JOB_CIRCULAR_READ,
+            {pages::JOB_READ_PROFIBUS, JOB_READ_AI_WARNING, JOB_READ_AQ_TYPE, mainwin::JOB_READ_MAC,
+             mainwin::JOB_READ_NETGATE, JOB_READ_PRJVAL, JOB_READ_FULL, JOB_READ_ZERO, JOB_READ_LIGHT_STATE,
+             JOB_READ_CLOCK, mainwin::JOB_READ_SYSINFO, mainwin::JOB_READ_PDTAG, JOB_READ_LEI_CHECK,
+             pages::JOB_READ_ZIGBEE}};
+}
+
+link::SeedList netSeed() {
+    using namespace channels;
+    return {NET_JOB_CIRCULAR_READ,
+            {NET_JOB_READ_AI_WARNING, NET_JOB_READ_PRJVAL, NET_JOB_READ_AQ_TYPE, mainwin::NET_JOB_READ_MAC,
+             mainwin::NET_JOB_READ_NETGATE, NET_JOB_READ_FULL, NET_JOB_READ_LIGHT_STATE, NET_JOB_READ_CLOCK,
+             NET_JOB_READ_WEEKDAY, NET_JOB_READ_ZERO, mainwin::NET_JOB_READ_SYSINFO, mainwin::NET_JOB_READ_PDTAG,
+             NET_JOB_READ_LEI_CHECK, pages::NET_JOB_READ_ZIGBEE}};
+}
+
+}  // namespace qmx::app

@@ -1,0 +1,67 @@
+#pragma once
+// The main window put together: its controls (one panel per subsystem),
+// the link engine, and every subsystem registered with the link in a fixed
+// order. This is the program's wiring; qmxsetw runs it under Qt, the tests
+// drive it directly.
+//
+// A subsystem plugs in here: its object is a member, its registration
+// function is called in registerSubsystems() in its place, and any hook by
+// which another subsystem calls it is handed over below the registrations.
+#include <functional>
+#include <string>
+
+#include "aqstation/station.h"
+#include "channels/channels.h"
+#include "common/error_log.h"
+#include "images/images.h"
+#include "link/engine.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/form1_shell.h"
+#include "mainwin/state.h"
+#include "mainwin/sysinfo_view.h"
+#include "mainwin/syswrite.h"
+#include "pages/pages.h"
+#include "platform/dialogs.h"
+#include "platform/event_loop.h"
+#include "platform/serial_port.h"
+
+namespace qmx::app {
+
+class Form1 {
+public:
+    // `comPath` maps COM port n to a device path ("" when none): the COM
+    // port catalogue in the program, a fixed table in tests.
+    Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
+          platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
+          std::string commandLine, mainwin::Form1Shell::Clock localNow = &common::ErrorLog::localNow,
+          link::NetLinkConfig netConfig = {});
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    mainwin::Form1Controls controls;
+    link::Engine link;
+    mainwin::Form1Shell shell;
+    mainwin::Form1SysInfo sysinfo;
+    mainwin::Form1SysWrite syswrite;
+    channels::Channels channels;
+    pages::Pages pages;
+    images::Images images;
+    aqstation::Station station;
+
+    // The end of the program (the exit button, the closing of the window);
+    // the program hands it over.
+    std::function<void()> endProgram;
+
+    // Opens the window: its start-up runs first.
+    void Show() { controls.show(); }
+
+private:
+    void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
+};
+
+// The read-back of a whole device that the serial start and the device
+// choice put on the stack, the idle poll at the bottom.
+link::SeedList serialSeed();
+link::SeedList netSeed();
+
+}  // namespace qmx::app

@@ -1,0 +1,170 @@
+#pragma once
+// The channel calibration and I/O services as far as they stand: the read
+// requests of the read-back and of the idle poll, the requests the
+// dispatcher builds itself (cold-junction, internal calibration, mixed
+// zero/full), the decoders of the replies that carry channel data on both
+// links, and the resets of the channel controls when the link stops or the
+// device changes. The procedures that are not built yet (the writes, the
+// AQ views, the alarm lamps) have rows that fail as a missing method.
+//
+// registerChannels adds the rows and subscribes to the link's events; the
+// program calls it once, after the main window's registration.
+#include <cstdint>
+#include <functional>
+
+#include "channels/channels_panel.h"
+#include "channels/channels_state.h"
+#include "common/bytes.h"
+#include "common/error_log.h"
+#include "images/images_state.h"
+#include "link/engine.h"
+#include "mainwin/main_state.h"
+#include "mainwin/shell_panel.h"
+#include "mainwin/sysinfo_panel.h"
+
+namespace qmx::channels {
+
+// The mixed zero/full write refused: no job-89 reply of this device
+// brought the values it would send.
+inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型零点满度值，未写入";
+
+// The channel services' procedures that the rows call and that are not
+// built yet. Each empty one fails as a missing method when its row runs;
+// building one is filling it (or pointing its row at a method).
+struct ChannelProcedures {
+    using Proc = std::function<void()>;
+    using Store = std::function<bool()>;
+    // serial request builders
+    Proc SetSensorType, SetZero, SetFull, SetAQPrjval, ExecuteSelfGain, SetPrjval, WriteDo, WriteAO, WriteClock_S,
+        SetLightState, WriteOrOutAQ, GetAQZeroFull, SetAQType, CheckRAM, WriteAQDQ, GetAQDQ, ClearCode, CheckLight,
+        RunStop, WriteAIWarning;
+    // network builders: blocks the dispatcher writes, and builders that
+    // send by themselves
+    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreSelfGain, StoreDOstate, StoreAO, StoreLightState;
+    Proc StorPrj, StorAQPrj, WriteClock_E, WriteWeekDay_E;
+    // decoders of the replies
+    Proc DistributeAQZeroFullInfo, DistributeAQChnlType, DistributeRAMCheck, DistributeAQDQ, DistributeAIWarning,
+        DistributeAIMixZeroFull, SetAQDQChange;
+};
+
+class Channels {
+public:
+    // `sys` is the system information's panel: the DI/DO reply shows the
+    // hardware address and the battery voltage there.
+    Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
+             images::ImagesState& images, mainwin::ShellPanel& shell, mainwin::SysInfoPanel& sys,
+             common::ErrorLog& log);
+
+    // ---- serial read requests of the read-back and the idle poll
+    void GetZero();
+    void GetFull();
+    void ReadData();
+    void ReadDIDO();
+    void GetPrjval();
+    void ReadClock_S();
+    void GetLightState();
+    void GetAQType();
+    void ReadFreshAI();
+    // ---- requests with a payload the dispatcher builds itself
+    void buildColdCalWrite(const link::JobRow& row);
+    void buildLeiCheckWrite(const link::JobRow& row);
+    void buildMixWrite(const link::JobRow& row);
+    void buildNetLeiCheckWrite();
+
+    // ---- the network idle poll
+    void CircularRead();
+
+    // ---- decoders of the serial replies
+    void decodeZero();
+    void decodeFull();
+    void decodeSensorEcho();
+    void decodeAD();
+    void decodeTemperatures();
+    void decodeVoltages();
+    void decodeDIDO();
+    void decodeDOEcho();
+    void decodePrjval();
+    void decodeClock(bool echo);
+    void decodeLamps();
+    void decodeAQDQEcho();
+    void decodeRunStopEcho();
+    void decodeLeiCheck();
+
+    // ---- decoders of the network replies
+    void DistributeZero();
+    void DistributeFull();
+    void DistributeADMeas();
+    void DistributeTemMeas();
+    void DistributeVoltMeas();
+    void DistributeDIDO();
+    void DistributeLightState();
+    void DistriPrj();
+    void decodeNetClock();
+    void decodeNetLeiCheck();
+    void decodeWeekDay();
+    void colourDQButtons();
+
+    // A newly linked device: the eight analogue-output type lists get their
+    // three kinds again and the unit labels beside them are blanked until
+    // its types are read.
+    void ResetAQTypes();
+
+    // ---- resets of the channel controls
+    void onLinkStopped();
+    void onDeviceChoosing();
+    void onChosenDeviceSilent();
+    void onOnlyDeviceSilent();
+    void onDeviceListEmpty();
+
+    ChannelProcedures procs;
+
+    link::Engine& engine() { return e_; }
+    ChannelsPanel& panel() { return f_; }
+    ChannelsState& state() { return st_; }
+    mainwin::MainState& main() { return main_; }
+    images::ImagesState& images() { return images_; }
+    mainwin::ShellPanel& shell() { return shell_; }
+    common::ErrorLog& log() { return log_; }
+
+private:
+    void readRequest(const char* tag, std::uint8_t command, std::int16_t replyLen);
+    void clearDeviceViews();
+    void clearChannelTable();
+    void clearSettings();
+    void disableSettings();
+    void disableCommands();
+    void clearChannelEnable();
+    void clearAQViews();
+    void disableEditButtons();
+    void whiteLamps();
+    void restoreEditCell();
+
+    link::Engine& e_;
+    ChannelsPanel& f_;
+    ChannelsState& st_;
+    mainwin::MainState& main_;
+    images::ImagesState& images_;
+    mainwin::ShellPanel& shell_;
+    mainwin::SysInfoPanel& sys_;
+    common::ErrorLog& log_;
+    // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
+    int serialPollPhase_ = 0;
+    // CircularRead's phase, the same on the network.
+    int netPollPhase_ = 0;
+};
+
+// Adds the channel services' job rows and reply rows to both tables and
+// subscribes their resets and follow-ups to the link's events.
+void registerChannels(link::Engine& engine, Channels& channels);
+
+// The records that both links carry with the same layout, at serial frame
+// offset 3 or network datagram offset 12.
+void decodeZeroRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
+                      std::size_t base);
+void decodeADRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
+void decodeTemRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
+void decodeVoltRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
+void decodePrjRecord(ChannelsPanel& f, common::ByteView b, std::size_t base);
+void decodeLeiCheckRecord(ChannelsPanel& f, common::ByteView b, std::size_t base);
+
+}  // namespace qmx::channels

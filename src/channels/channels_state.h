@@ -1,0 +1,31 @@
+#pragma once
+// The channel calibration and I/O variables: the analog inputs' zero, full
+// and live values, the outputs, the digital inputs and outputs, the lamps,
+// and the modes of the calibration commands.
+#include <array>
+#include <cstdint>
+
+#include "common/records.h"
+
+namespace qmx::channels {
+
+struct ChannelsState : common::AIZeroFull {
+    std::int32_t ZeroFullBase = 0;
+    std::array<std::int32_t, 11> ADMeas{};
+    std::array<std::int16_t, 11> TemMeas{};
+    std::array<float, 11> VoltMeas{};
+    std::uint8_t DIByte = 0;
+    std::uint8_t DOByte = 0;
+    std::array<std::uint8_t, 2> DOState{};
+    std::array<std::uint8_t, 4> DIBits{};
+    std::array<std::uint8_t, 2> DOBits{};
+    std::array<std::int16_t, 8> AOValue{};
+    std::array<std::uint8_t, 18> LampState{};
+    std::array<std::uint8_t, 8> AQDQState{};
+    std::uint8_t SelfCalMode = 0;
+    std::int16_t ColdCalValue = 0;
+    std::uint8_t ZFMode = 0;
+    std::uint8_t ZFCursor = 0;
+};
+
+}  // namespace qmx::channels

@@ -1,0 +1,66 @@
+#pragma once
+// The image files, firmware download and production chain as far as they
+// stand: the firmware jobs with the end of a download by time-out, the
+// replies that advance the upgrade chain, and the resets of the image
+// buttons and order texts. The builders and the steps of the chain are not
+// built yet: they fail as a missing method.
+#include <functional>
+#include <string>
+
+#include "common/error_log.h"
+#include "images/images_panel.h"
+#include "images/images_state.h"
+#include "link/engine.h"
+#include "mainwin/shell_panel.h"
+
+namespace qmx::images {
+
+class Images {
+public:
+    Images(link::Engine& engine, ImagesPanel& panel, ImagesState& state, mainwin::ShellPanel& shell,
+           common::ErrorLog& log);
+
+    // The procedures of the download and the chain that are not built yet;
+    // each empty one fails as a missing method when it is called.
+    struct Procedures {
+        std::function<void()> UpdateStart, UpdateBlockCount, UpdateBlock;
+        std::function<void(const std::string& settings)> ReopenComm;
+        std::function<void()> DownParaAndOrder, DownBin, DownBoot;
+        // The restore of the device's defaults that the chain asks for
+        // after the main firmware: the parameter pages' Cmd_SetDefault_Click,
+        // which the program hands over.
+        std::function<void()> Cmd_SetDefault_Click;
+    };
+    Procedures procs;
+
+    // A firmware job's wait ran out: the download is abandoned.
+    void firmwareTimedOut();
+    // Serial reply 47: a firmware block acknowledged.
+    void blockAcknowledged(link::Reply& r);
+    // Network write reply of subindex 2: a block acknowledged.
+    void netBlockAcknowledged();
+    // Serial reply 52 decoded: the chain goes on after the defaults.
+    void defaultsRestored();
+
+    void onLinkStopped();
+    void clearOrderTexts();
+    void disableFileButtons();
+
+    link::Engine& engine() { return e_; }
+    ImagesPanel& panel() { return f_; }
+    ImagesState& state() { return st_; }
+    mainwin::ShellPanel& shell() { return shell_; }
+
+private:
+    link::Engine& e_;
+    ImagesPanel& f_;
+    ImagesState& st_;
+    mainwin::ShellPanel& shell_;
+    common::ErrorLog& log_;
+};
+
+// Adds the firmware rows and the chain's reply rows to both tables and
+// subscribes the resets to the link's events.
+void registerImages(link::Engine& engine, Images& images);
+
+}  // namespace qmx::images

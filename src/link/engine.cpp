@@ -1,0 +1,360 @@
+#include "link/engine.h"
+
+#include <utility>
+
+#include "common/device_constants.h"
+#include "link/comm_errors.h"
+#include "link/transports.h"
+#include "platform/control_errors.h"
+#include "platform/failure.h"
+
+namespace qmx::link {
+
+using platform::MessageBox;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+constexpr const char* kSettings9600 = "9600,N,8,1";
+
+
+}  // namespace
+
+Engine::Engine(platform::EventLoop& loop, LinkState& state, LinkPanel& panel, platform::Dialogs& dialogs,
+               common::ErrorLog& log, platform::SerialPort& comm1, ComPathFn comPath, NetLinkConfig config)
+    : loop_(loop),
+      st_(state),
+      f_(panel),
+      dialogs_(dialogs),
+      log_(log),
+      comm1_(comm1),
+      comPath_(std::move(comPath)),
+      config_(std::move(config)),
+      wsckDeviceQuery_(loop),
+      wsckR_W_(loop),
+      pump_(JobPump::Wiring{state.MainChannel, panel.Timer1, panel.Timer2, &panel.timMscon, state.FlashPending,
+                           state.PollInterval, log, "Timer1_Timer(Form1)", true}),
+      serialTransport_(std::make_unique<SerialTransport>(*this)),
+      netTransport_(std::make_unique<NetTransport>(*this)) {
+    pump_.route = [this] { return route(); };
+    pump_.beforeTick = [this] { f_.Text2.setText(""); };
+    pump_.status = [this](const char* text) { f_.Text2.setText(text); };
+    pump_.noRow = [this](std::int16_t) { f_.Text2.setText("无此功能号"); };
+    pump_.timedOut = [this] { f_.Text2.setText("通讯超时"); };
+    addOwnRows();
+}
+
+Engine::~Engine() = default;
+
+void Engine::wire() {
+    f_.Timer1.onTimer = [this] { Timer1_Timer(); };
+    f_.Timer2.onTimer = [this] { Timer2_Timer(); };
+    f_.timMscon.onTimer = [this] { timMscon_Timer(); };
+    f_.Sleep_Timer.onTimer = [this] { Sleep_Timer_Timer(); };
+    f_.timCheckDevice.onTimer = [this] { timCheckDevice_Timer(); };
+    comm1_.setOnComm([this] { Comm1_OnComm(); });
+    wsckDeviceQuery_.setOnDataArrival([this](std::size_t n) { wsckDeviceQuery_DataArrival(n); });
+    wsckR_W_.setOnDataArrival([this](std::size_t n) { wsckR_W_DataArrival(n); });
+    f_.cmdPause.onClick = [this] { cmdPause_Click(); };
+    f_.cmdStop.onClick = [this] { cmdStop_Click(); };
+    f_.cmdESC.onClick = [this] { cmdESC_Click(); };
+    f_.StartRun.onClick = [this] { StartRun_Click(); };
+    f_.optComm.wire(&ui::OptionButton::onClick, [this](int i) { optComm_Click(i); });
+    f_.cmbDevice.onClick = [this] { cmbDevice_Click(); };
+}
+
+// The link's own rows: the device-type conversion, which no handler pushes
+// (its reply has no branch and shows "无此功能号"), and the read of the user
+// block, which appends the block to its file and leaves the pump to the
+// time-out.
+void Engine::addOwnRows() {
+    JobRow convert;
+    convert.job = JOB_CHANGE_DEVICE_TYPE;
+    convert.name = "JOB_CHANGE_DEVICE_TYPE";
+    convert.status = StatusText::of("正在转换设备类型");
+    convert.command = 63;
+    convert.sendLen = 7;
+    convert.replyLen = 7;
+    convert.send = Send::Frame;
+    convert.wait.ms = 12000;
+    serialJobs_.add(std::move(convert));
+
+    JobRow userBlock;
+    userBlock.job = NET_JOB_READ_USERBLOCK;
+    userBlock.name = "JOB_READ_USERBLOCK";
+    userBlock.object = common::OBJ_USER_BLOCK;
+    userBlock.subindex = 0;
+    userBlock.send = Send::Read;
+    userBlock.wait.ms = 10000;
+    netJobs_.add(std::move(userBlock));
+
+    ReplyRow stored;
+    stored.status = "正在将数据写入文件，请等待……";
+    stored.decode = [this](Reply&) { this->userBlock(); };
+    addNetReadReply(common::OBJ_USER_BLOCK, 0, std::move(stored));
+}
+
+std::optional<JobPump::Route> Engine::route() {
+    if (f_.optComm[0].value()) return JobPump::Route{&serialJobs_, serialTransport_.get()};
+    if (f_.optComm[1].value()) return JobPump::Route{&netJobs_, netTransport_.get()};
+    return std::nullopt;
+}
+
+void Engine::addSerialReply(std::uint8_t command, ReplyRow row) {
+    if (!serialReplies_.emplace(command, std::move(row)).second)
+        throw std::logic_error("serial reply " + std::to_string(command) + " has a row already");
+}
+
+void Engine::addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
+    if (!netReplies_.emplace(NetKey{false, object, subindex}, std::move(row)).second)
+        throw std::logic_error("read reply " + std::to_string(object) + "/" + std::to_string(subindex) +
+                               " has a row already");
+}
+
+void Engine::addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row) {
+    addNetReadReply(object, offset, std::move(row));
+}
+
+void Engine::addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
+    if (!netReplies_.emplace(NetKey{true, object, subindex}, std::move(row)).second)
+        throw std::logic_error("write reply " + std::to_string(object) + "/" + std::to_string(subindex) +
+                               " has a row already");
+}
+
+void Engine::setSerialSendWatchdog(std::uint8_t command, std::int32_t ms) {
+    if (!serialSendWatchdog_.emplace(command, ms).second)
+        throw std::logic_error("serial command " + std::to_string(command) + " has a watchdog already");
+}
+
+void Engine::setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms) {
+    if (!netWriteWatchdog_.emplace(subindex, ms).second)
+        throw std::logic_error("write subindex " + std::to_string(subindex) + " has a watchdog already");
+}
+
+void Engine::setNetReadAdvancesArgument(std::int32_t subindex) { advancingReads_.insert(subindex); }
+
+void Engine::reseed(const std::vector<std::int16_t>& jobs) {
+    if (serialChosen()) st_.MainChannel.seed(serialSeed_.idlePoll, jobs);
+    else if (networkChosen()) st_.MainChannel.seed(netSeed_.idlePoll, jobs);
+}
+
+bool Engine::serialChosen() const { return f_.optComm[0].value(); }
+bool Engine::networkChosen() const { return f_.optComm[1].value(); }
+
+void Engine::message(const std::string& text) {
+    dialogs_.message(MessageBox{text, common::kAppTitle, MessageButtons::Ok, MessageIcon::None});
+}
+
+// ===================================================================
+// Watchdog, pause, firmware pause, exit, link reset
+// ===================================================================
+
+void Engine::timMscon_Timer() {
+    common::guarded(log_, "timMscon_Timer(Form1)", [&] {
+        f_.timMscon.setEnabled(false);
+        ++st_.WatchdogCount;
+        // The platform's number format keeps a place for the sign.
+        const std::int32_t n = st_.WatchdogCount;
+        f_.Text3.setText(n < 0 ? std::to_string(n) : " " + std::to_string(n));
+        if (serialChosen()) comm1_.flushInput();
+    });
+}
+
+void Engine::cmdPause_Click() {
+    if (f_.cmdPause.caption() == "暂停") {
+        f_.cmdPause.setCaption("继续");
+        f_.timCheckDevice.setEnabled(false);
+        f_.Timer1.setEnabled(false);
+    } else {
+        f_.cmdPause.setCaption("暂停");
+        f_.timCheckDevice.setEnabled(true);
+        f_.Timer1.setEnabled(true);
+    }
+}
+
+bool Engine::Sleeping(std::int32_t ms) {
+    f_.timCheckDevice.setEnabled(false);
+    f_.Timer1.setEnabled(false);
+    f_.Sleep_Timer.setInterval(ms);
+    f_.Sleep_Timer.setEnabled(true);
+    return true;
+}
+
+void Engine::Sleep_Timer_Timer() {
+    f_.timCheckDevice.setEnabled(false);
+    f_.Timer2.setEnabled(false);
+    f_.Timer1.setEnabled(true);
+    f_.Sleep_Timer.setEnabled(false);
+    f_.timCheckDevice.setInterval(5000);
+    f_.timCheckDevice.setEnabled(true);
+}
+
+void Engine::cmdESC_Click() {
+    if (!endProgram) throw notBuiltFailure("EndProgram");
+    endProgram();
+}
+
+// The link reset: the link's own controls and variables here, every other
+// subsystem's on linkStopped. Each step runs whatever the one before did.
+void Engine::cmdStop_Click() {
+    const bool serial = [&] {
+        bool s = true;
+        common::tryStep([&] { s = serialChosen(); });
+        return s;
+    }();
+    st_.SerialReplyCount = 0;
+    st_.NetReplyCount = 0;
+    common::tryStep([&] { f_.StartRun.setEnabled(true); });
+    common::tryStep([&] { f_.cmdStop.setEnabled(false); });
+    common::tryStep([&] { f_.Timer1.setEnabled(false); });
+    common::tryStep([&] { f_.Timer2.setEnabled(false); });
+    common::tryStep([&] { f_.timMscon.setEnabled(false); });
+    common::tryStep([&] { f_.timCheckDevice.setEnabled(false); });
+    // A firmware pause still running would otherwise restart the pump on
+    // a stopped link when it ends.
+    common::tryStep([&] { f_.Sleep_Timer.setEnabled(false); });
+    pump_.forgetWait();
+    st_.MainChannel.clear();
+    common::tryStep([&] { f_.optComm[0].setEnabled(true); });
+    common::tryStep([&] { f_.optComm[1].setEnabled(true); });
+    if (serial) {
+        common::tryStep([&] { f_.ComPort.setEnabled(true); });
+        common::tryStep([&] { comm1_.close(); });
+    } else {
+        common::tryStep([&] { closeSockets(); });
+        common::tryStep([&] { f_.Text2.setText(""); });
+        common::tryStep([&] {
+            for (int i = f_.cmbDevice.listCount() - 1; i >= 0; --i) f_.cmbDevice.removeItem(i);
+        });
+        common::tryStep([&] { f_.cmbDevice.setVisible(false); });
+    }
+    common::tryStep([&] { f_.Text4.setText("0"); });
+    common::tryStep([&] { f_.Text3.setText("0"); });
+    st_.WatchdogCount = 0;
+    st_.NetReplyCount = 0;
+    common::tryStep([&] { f_.cmdPause.setEnabled(false); });
+    common::tryStep([&] { f_.cmdPause.setCaption("暂停"); });
+    common::tryStep([&] { f_.Text2.setText(""); });
+    events.linkStopped.raiseEach(serial ? LinkKind::Serial : LinkKind::Network);
+}
+
+// ===================================================================
+// Link choice and start
+// ===================================================================
+
+void Engine::optComm_Click(int index) {
+    common::guarded(log_, "optComm_Click(Form1)", [&] {
+        events.linkChoosing.raise(index);
+        if (index == 1) {
+            f_.StartRun.setEnabled(true);
+            f_.ComPort.setVisible(false);
+            f_.ComPort.setEnabled(false);
+            f_.Text2.setText("点击“开始”后，请选择设备IP");
+        } else if (index == 0) {
+            f_.StartRun.setEnabled(true);
+            f_.ComPort.setVisible(true);
+            f_.ComPort.setEnabled(true);
+            f_.ComPort.setText(f_.ComPort.list(0));
+            f_.Text2.setText("确保接线无误后，选择通信方式，点击“开始”按钮");
+        }
+        events.linkChosen.raise(index);
+    });
+}
+
+void Engine::StartRun_Click() {
+    try {
+        f_.cmdStop.setEnabled(true);
+        f_.cmdStop.setFocus();
+        f_.optComm[0].setEnabled(false);
+        f_.optComm[1].setEnabled(false);
+        f_.ComPort.setEnabled(false);
+        f_.StartRun.setEnabled(false);
+        events.linkStarting.raise(serialChosen() ? LinkKind::Serial : LinkKind::Network);
+        if (serialChosen()) {
+            f_.timMscon.setInterval(5000);
+            f_.Timer1.setInterval(st_.PollInterval);
+            if (comm1_.isOpen()) comm1_.close();
+            f_.Text2.setFontBold(false);
+            f_.Text2.setText("运行开始................");
+            if (f_.ComPort.listIndex() != -1) {
+                const std::string chosen = f_.ComPort.text();
+                for (int n = 1; n <= 128; ++n) {
+                    if (chosen == "COM" + std::to_string(n)) {
+                        st_.ComPortIndex = static_cast<std::int16_t>(n - 1);
+                        break;
+                    }
+                }
+            }
+            const int port = st_.ComPortIndex + 1;
+            const std::string path = comPath_ ? comPath_(port) : std::string();
+            comm1_.setSettings(kSettings9600);
+            if (path.empty())
+                throw Failure(platform::commErrText(platform::commerr::kPortInvalid, ""),
+                              platform::commerr::kPortInvalid);
+            if (!comm1_.isOpen()) comm1_.open(path);
+            events.linkStarted.raise(LinkKind::Serial);
+            st_.MainChannel.seed(serialSeed_.idlePoll, serialSeed_.jobs);
+            f_.Timer1.setEnabled(true);
+        } else if (networkChosen()) {
+            f_.StartRun.setEnabled(false);
+            f_.timMscon.setInterval(5000);
+            f_.Timer1.setInterval(st_.PollInterval);
+            f_.Timer1.setEnabled(false);
+            f_.Text2.setFontBold(false);
+            f_.Text2.setText("运行开始................");
+            // The socket only listens for announcements; nothing is sent on it.
+            wsckDeviceQuery_.setRemote("255.255.255.255", 12000);
+            wsckDeviceQuery_.bind(config_.discoveryPort, config_.discoveryAddress);
+            f_.Text2.setText("正在查询设备，请稍候");
+            resetDeviceList();
+            events.linkStarted.raise(LinkKind::Network);
+        }
+    } catch (const std::exception& e) {
+        long number = 0;
+        if (auto* fl = dynamic_cast<const Failure*>(&e)) number = fl->number();
+        bool serial = true;
+        common::tryStep([&] { serial = serialChosen(); });
+        if (serial) {
+            dialogs_.message(MessageBox{CommErrText(number, e.what()), "请注意串行口错误!", MessageButtons::Ok,
+                                        MessageIcon::Exclamation});
+            common::tryStep([&] {
+                f_.optComm[0].setEnabled(true);
+                f_.optComm[1].setEnabled(true);
+                f_.ComPort.setEnabled(true);
+                f_.StartRun.setEnabled(true);
+                f_.cmdStop.setEnabled(false);
+                f_.Text2.setText("请确认设置正确后,重新开始");
+            });
+        } else {
+            dialogs_.message(MessageBox{WinsockErrText(number, e.what()), "请注意Winsock错误!", MessageButtons::Ok,
+                                        MessageIcon::Exclamation});
+            common::tryStep([&] {
+                f_.optComm[0].setEnabled(true);
+                f_.optComm[1].setEnabled(true);
+                f_.StartRun.setEnabled(true);
+                f_.cmdStop.setEnabled(false);
+                f_.Text2.setText("请排除错误原因后,重新开始");
+            });
+        }
+    }
+}
+
+bool Engine::TestCom(std::int16_t port) {
+    try {
+        comm1_.setSettings(kSettings9600);
+        const std::string path = comPath_ ? comPath_(port) : std::string();
+        if (path.empty()) return false;
+        if (!comm1_.isOpen()) {
+            comm1_.open(path);
+            comm1_.close();
+        } else {
+            comm1_.close();
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace qmx::link

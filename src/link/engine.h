@@ -1,0 +1,300 @@
+#pragma once
+// The main window's link as an engine that the subsystems plug into. It
+// owns the job pump with its two tables (serial and network), the serial
+// frame, sender and receive path, the network requests and their replies,
+// the reply time-out, the receive watchdog, pause and the firmware pause,
+// the link choice, start and reset, and the discovery and choice of network
+// devices. It names no procedure of another subsystem: each subsystem adds
+// its job rows and reply rows to the tables and subscribes to the link's
+// events when the program is put together (see docs/link-engine.md).
+//
+// Departures from the plain protocol, for safety:
+// - a serial reply ends the wait only of the job whose command it carries;
+// - the read/write socket takes datagrams only from the address and port
+//   of the chosen device;
+// - an announcement counts only when the address it names is the address
+//   it came from and is a unicast address; the list holds at most
+//   kDeviceListLimit devices;
+// - each network request is remembered under its service and invoke ID, so
+//   a reply is decoded as the answer to what its own request asked for.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <optional>
+#include <string>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "common/error_log.h"
+#include "link/link_panel.h"
+#include "link/link_state.h"
+#include "link/link_jobs.h"
+#include "link/net_request.h"
+#include "link/pump.h"
+#include "link/rows.h"
+#include "link/signal.h"
+#include "platform/dialogs.h"
+#include "platform/event_loop.h"
+#include "platform/serial_port.h"
+#include "platform/udp_socket.h"
+
+namespace qmx::link {
+
+inline constexpr std::size_t kDeviceListLimit = 256;
+
+// The device path of COM port n (1-based), or "" when there is none.
+using ComPathFn = std::function<std::string(int port)>;
+
+// Where the sockets bind; tests move them to 127.0.0.x and free ports.
+struct NetLinkConfig {
+    std::string discoveryAddress;  // empty: every local address
+    std::uint16_t discoveryPort = 12000;
+    std::string serviceAddress;  // local address of the read/write socket
+};
+
+// The job list that a link start or a device choice puts on the stack: the
+// idle poll at index 0, the others above it (the last one runs first).
+struct SeedList {
+    std::int16_t idlePoll = 0;
+    std::vector<std::int16_t> jobs;
+};
+
+// Why the presence check reset the window.
+enum class DeviceSilence {
+    Chosen,  // the device in use fell silent, others are still listed
+    Only,    // the only device left fell silent
+};
+
+// The moments the link raises. Subscribers run in the order the program's
+// wiring subscribes them (or by rank where the order of effects differs by
+// link, see linkChoosing and linkChosen), inside the trap of the procedure
+// that raises the event unless a moment says otherwise.
+struct LinkEvents {
+    // The link option clicked (0 serial, 1 network), before the link's own
+    // steps; for the network option the steps of the other subsystems come
+    // first.
+    Signal<int> linkChoosing;
+    // The link option clicked, after the link's own steps: the status line
+    // shows its prompt.
+    Signal<int> linkChosen;
+    // The start button: the link options, the port list and the start
+    // button are locked and the stop button has the focus; the port or the
+    // discovery socket is not open yet. Network also stands for neither
+    // option set (only the steps common to both links follow).
+    Signal<LinkKind> linkStarting;
+    // The serial port is open (before the read-back is put on the stack),
+    // or the discovery socket is bound.
+    Signal<LinkKind> linkStarted;
+    // The link reset: the port or the sockets are closed, the stack empty,
+    // the link's controls as before the start. Every subscriber runs,
+    // whatever another one does (the reset has no trap).
+    Signal<LinkKind> linkStopped;
+    // A device chosen from the list: the link's counters and timers are
+    // reset, the read/write socket is not bound yet. Carries the device's
+    // record and the item's text.
+    Signal<const DeviceRecord&, const std::string&> deviceChoosing;
+    // The read/write socket is bound to the chosen device; the read-back is
+    // put on the stack after the subscribers.
+    Signal<> deviceChosen;
+    // The presence check dropped the chosen or the only device; the pump
+    // and the watchdog are stopped.
+    Signal<DeviceSilence> deviceSilent;
+    // The presence check ended with no device left in the list.
+    Signal<> deviceListEmpty;
+    // A reply row's decoder has run (or the row has none).
+    Signal<const ReplyKey&> replyDecoded;
+};
+
+// While a subsystem holds the link (the AQ station), every well-framed
+// serial reply and every datagram of the read/write socket goes to it
+// instead of the reply tables, and the main pump is not touched.
+struct ReplyTakeover {
+    std::function<bool()> active;
+    std::function<void()> serial;
+    std::function<void()> network;
+};
+
+class Engine {
+public:
+    Engine(platform::EventLoop& loop, LinkState& state, LinkPanel& panel, platform::Dialogs& dialogs,
+           common::ErrorLog& log, platform::SerialPort& comm1, ComPathFn comPath, NetLinkConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Connects the link's own events: the timers, the serial port, the
+    // sockets, the buttons, the link options and the device list.
+    void wire();
+
+    // ---- what the subsystems plug in
+    JobCatalogue& serialJobs() { return serialJobs_; }
+    JobCatalogue& netJobs() { return netJobs_; }
+    // Reply rows. A serial reply is looked up by its command byte; a
+    // network reply by the object and subindex of the request it answers
+    // (object 107 reads by their offset). A key names one row.
+    void addSerialReply(std::uint8_t command, ReplyRow row);
+    void addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
+    void addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row);
+    void addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
+    // Requests the device takes long to answer: the sender sets the receive
+    // watchdog to `ms` whenever it sends this serial command, or writes
+    // this subindex (of whatever object) on the network.
+    void setSerialSendWatchdog(std::uint8_t command, std::int32_t ms);
+    void setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms);
+    // Network reads of this subindex advance JobArg after each request, so
+    // that a series read from consecutive offsets goes on by itself.
+    void setNetReadAdvancesArgument(std::int32_t subindex);
+    LinkEvents events;
+    void setTakeover(ReplyTakeover t) { takeover_ = std::move(t); }
+    // The lists that the serial start and the device choice put on the
+    // stack.
+    void setSerialSeed(SeedList s) { serialSeed_ = std::move(s); }
+    void setNetSeed(SeedList s) { netSeed_ = std::move(s); }
+    // The end of the program (the exit button).
+    std::function<void()> endProgram;
+
+    // ---- the stack, for pushers
+    void push(std::int16_t job, std::int32_t arg = 0) { st_.MainChannel.push(job, arg); }
+    // The stack from index 0: the idle poll of the link in use, then `jobs`
+    // (the last one runs first). Nothing when neither link is chosen.
+    void reseed(const std::vector<std::int16_t>& jobs);
+    const SeedList& serialSeed() const { return serialSeed_; }
+    const SeedList& netSeed() const { return netSeed_; }
+
+    // ---- the link in use (read from the options, as every procedure does)
+    bool serialChosen() const;
+    bool networkChosen() const;
+
+    // ---- job pump
+    void Timer1_Timer() { pump_.tick(); }
+    void Timer2_Timer() { pump_.timeout(); }
+    JobPump& pump() { return pump_; }
+
+    // ---- serial frame and sender
+    // What a builder does before the sender: the two lengths set, the frame
+    // re-created with sendLen zero bytes, the command at index 2.
+    void prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16_t replyLen);
+    void SendCommand();
+    // The received frame up to its last payload byte (the checksum and end
+    // markers are not data), for the serial decoders.
+    common::ByteView replyBody() const;
+    void Comm1_OnComm();
+
+    // ---- network requests and replies
+    void ReadCmd();
+    void WriteCmd();
+    void wsckR_W_DataArrival(std::size_t bytesTotal);
+
+    // ---- time-out, watchdog, pause, stop
+    void timMscon_Timer();
+    void cmdPause_Click();
+    bool Sleeping(std::int32_t ms);
+    void Sleep_Timer_Timer();
+    void cmdESC_Click();
+    void cmdStop_Click();
+
+    // ---- link choice and start
+    void optComm_Click(int index);
+    void StartRun_Click();
+    bool TestCom(std::int16_t port);
+
+    // ---- discovery and choice
+    void wsckDeviceQuery_DataArrival(std::size_t bytesTotal);
+    void timCheckDevice_Timer();
+    void cmbDevice_Click();
+    // The address the read/write socket was bound to for the chosen device;
+    // nullopt when no device is chosen (or it fell silent).
+    const std::optional<std::array<std::uint8_t, 4>>& chosenDevice() const { return chosen_; }
+    platform::UdpSocket& discoverySocket() { return wsckDeviceQuery_; }
+    platform::UdpSocket& serviceSocket() { return wsckR_W_; }
+
+    // The user-block file of a DeviceID: only letters, digits, CJK
+    // characters, "-", "_" and "." are kept, so the file stays in the
+    // working directory whatever the device calls itself.
+    static std::string UserBlockFileName(std::string_view deviceIdText);
+    // The DeviceID text that names the user-block file (the system
+    // information's DeviceID box); "" when none is given.
+    std::function<std::string()> deviceIdText;
+
+    // ---- what the subsystems use
+    LinkState& state() { return st_; }
+    LinkPanel& panel() { return f_; }
+    platform::SerialPort& serialPort() { return comm1_; }
+    platform::Dialogs& dialogs() { return dialogs_; }
+    common::ErrorLog& log() { return log_; }
+    platform::EventLoop& loop() { return loop_; }
+    // A message box with the application title and an OK button.
+    void message(const std::string& text);
+
+private:
+    class SerialTransport;
+    class NetTransport;
+    class ReplyContext;
+    friend class SerialTransport;
+    friend class NetTransport;
+    friend class ReplyContext;
+
+    struct NetKey {
+        bool write;
+        std::int32_t object;
+        std::int32_t selector;  // subindex, or the offset for object 107 reads
+        bool operator<(const NetKey& o) const {
+            return std::tie(write, object, selector) < std::tie(o.write, o.object, o.selector);
+        }
+    };
+    static WaitOwner serialOwner(std::uint8_t command) { return command; }
+    static WaitOwner netOwner(NetService s, std::uint16_t invokeId) {
+        return (static_cast<WaitOwner>(s) << 16) | invokeId;
+    }
+
+    std::optional<JobPump::Route> route();
+    void runReply(const ReplyRow& row, ReplyContext& r);
+    void serialReply(std::uint8_t command);
+    void netReply(NetService service, const NetRequestKey& key, std::uint16_t invokeId);
+    void userBlock();
+    void resetDeviceList();
+    void closeSockets();
+    void stopPumpForSilentDevice();
+    void addOwnRows();
+
+    platform::EventLoop& loop_;
+    LinkState& st_;
+    LinkPanel& f_;
+    platform::Dialogs& dialogs_;
+    common::ErrorLog& log_;
+    platform::SerialPort& comm1_;
+    ComPathFn comPath_;
+    NetLinkConfig config_;
+    platform::UdpSocket wsckDeviceQuery_;
+    platform::UdpSocket wsckR_W_;
+
+    JobCatalogue serialJobs_;
+    JobCatalogue netJobs_;
+    std::map<std::uint8_t, ReplyRow> serialReplies_;
+    std::map<NetKey, ReplyRow> netReplies_;
+    std::map<std::uint8_t, std::int32_t> serialSendWatchdog_;
+    std::map<std::int32_t, std::int32_t> netWriteWatchdog_;
+    std::set<std::int32_t> advancingReads_;
+    ReplyTakeover takeover_;
+    SeedList serialSeed_;
+    SeedList netSeed_;
+
+    JobPump pump_;
+    std::unique_ptr<SerialTransport> serialTransport_;
+    std::unique_ptr<NetTransport> netTransport_;
+
+    // network requests
+    PendingRequests pending_;
+    std::optional<WaitOwner> lastSent_;
+    // The peer the read/write socket takes datagrams from.
+    std::string peerAddress_;
+    std::uint16_t peerPort_ = 0;
+    bool peerSet_ = false;
+    std::optional<std::array<std::uint8_t, 4>> chosen_;
+};
+
+}  // namespace qmx::link

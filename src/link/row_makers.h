@@ -1,0 +1,103 @@
+#pragma once
+// The common shapes of job rows and reply rows, for the registrations of
+// the subsystems: a row in one line of its table, and the builders and
+// decoders that call a subsystem's procedure (failing as a missing method
+// while the procedure is not built).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "common/error_log.h"
+#include "link/rows.h"
+
+namespace qmx::link {
+
+// A serial job: a bare frame of its command and lengths when it names no
+// builder, else what its builder sends.
+inline JobRow serialRow(std::int16_t job, const char* name, StatusText status, std::uint8_t command,
+                        std::int16_t sendLen, std::int16_t replyLen, Builder build, std::int32_t waitMs) {
+    JobRow r;
+    r.job = job;
+    r.name = name;
+    r.status = status;
+    r.command = command;
+    r.sendLen = sendLen;
+    r.replyLen = replyLen;
+    r.send = build ? Send::Builder : Send::Frame;
+    r.build = std::move(build);
+    r.wait.ms = waitMs;
+    return r;
+}
+inline JobRow serialRow(std::int16_t job, const char* name, const char* status, std::uint8_t command,
+                        std::int16_t sendLen, std::int16_t replyLen, Builder build, std::int32_t waitMs) {
+    return serialRow(job, name, StatusText::of(status), command, sendLen, replyLen, std::move(build), waitMs);
+}
+
+// A network job of `object` and `sub`, sent as `send` says.
+inline JobRow netRow(std::int16_t job, const char* name, StatusText status, std::int32_t object, std::int32_t sub,
+                     Send send, Builder build, std::int32_t waitMs, OffsetFrom offset = OffsetFrom::Row) {
+    JobRow r;
+    r.job = job;
+    r.name = name;
+    r.status = status;
+    r.object = object;
+    r.subindex = sub;
+    r.offsetFrom = offset;
+    r.send = send;
+    r.build = std::move(build);
+    r.wait.ms = waitMs;
+    return r;
+}
+inline JobRow netRow(std::int16_t job, const char* name, const char* status, std::int32_t object, std::int32_t sub,
+                     Send send, Builder build, std::int32_t waitMs, OffsetFrom offset = OffsetFrom::Row) {
+    return netRow(job, name, StatusText::of(status), object, sub, send, std::move(build), waitMs, offset);
+}
+
+inline ReplyRow replyRow(const char* status, PumpEffect pump, ReplyOrder order = ReplyOrder::TextDecodePump,
+                         Decoder decode = {}) {
+    ReplyRow r;
+    r.status = status;
+    r.pump = pump;
+    r.order = order;
+    r.decode = std::move(decode);
+    return r;
+}
+
+// A builder that runs a procedure which sends by itself.
+template <class Fn>
+Builder runs(Fn fn) {
+    return [fn](Job&) {
+        fn();
+        return true;
+    };
+}
+
+// Builders and decoders that call procedure `m` of a subsystem's
+// procedures `procs` (its placeholders), under the name it fails with.
+template <class Procs>
+Builder builds(Procs& procs, std::function<void()> Procs::*m, const char* name) {
+    return [&procs, m, name](Job&) {
+        callProc(procs.*m, name);
+        return true;
+    };
+}
+// A block builder: its result says whether the block is complete.
+template <class Procs>
+Builder stores(Procs& procs, std::function<bool()> Procs::*m, const char* name) {
+    return [&procs, m, name](Job&) { return callProc(procs.*m, name); };
+}
+template <class Procs>
+Decoder decodes(Procs& procs, std::function<void()> Procs::*m, const char* name) {
+    return [&procs, m, name](Reply&) { callProc(procs.*m, name); };
+}
+// A decoder under its own trap (tag "<name>(Form1)"): the reply row goes
+// on, its pump effect included, whatever the decoder does.
+template <class Procs>
+Decoder trapped(common::ErrorLog& log, Procs& procs, std::function<void()> Procs::*m, const char* name) {
+    return [&log, &procs, m, name](Reply&) {
+        common::guarded(log, std::string(name) + "(Form1)", [&] { callProc(procs.*m, name); });
+    };
+}
+
+}  // namespace qmx::link

@@ -1,0 +1,27 @@
+#pragma once
+// The main window's own variables: the device's system-information record
+// and what its last display could not show, the display mode of the live
+// readings and the flags of the system-parameter write.
+#include <cstdint>
+
+#include "common/records.h"
+
+namespace qmx::mainwin {
+
+struct MainState {
+    common::SysInfoRecord SysInfo;
+    common::SysInfoShownState SysInfoShown;
+    std::int16_t MeasMode = 0;  // 0 temperatures, 1 A/D codes, 2 voltages
+    // While set, the next network read of the DeviceID and PD_Tag block
+    // becomes the base of the tag write instead of being shown.
+    std::int16_t PdTagToSend = 0;
+    // While set, the AQ zero/full write sends its zero values; its reply
+    // clears it.
+    std::int16_t AQPairWrite = 0;
+    // Whether the mixed zero/full values of the channels were read from the
+    // device now linked (a job-89 reply decoded since its system
+    // information); the write of job 90 sends only those.
+    bool AIMixFromDevice = false;
+};
+
+}  // namespace qmx::mainwin

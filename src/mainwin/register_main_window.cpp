@@ -1,0 +1,370 @@
+#include "mainwin/register_main_window.h"
+
+#include <string>
+#include <utility>
+
+#include "common/device_constants.h"
+#include "common/sysinfo.h"
+#include "link/row_makers.h"
+#include "mainwin/sysinfo_jobs.h"
+#include "platform/cp936.h"
+
+namespace qmx::mainwin {
+
+using common::tryStep;
+using link::Job;
+using link::JobRow;
+using link::PumpEffect;
+using link::Reply;
+using link::ReplyOrder;
+using link::ReplyRow;
+using link::Send;
+using link::StatusText;
+using link::netRow;
+using link::replyRow;
+using link::runs;
+using link::serialRow;
+
+namespace {
+
+// ---- the window's system-information controls on the link's events
+
+void clearSysInfoTexts(Form1Controls& f) {
+    for (ui::TextBox* t : {&f.lblNUM, &f.txtSeries, &f.txtInnerVersion, &f.txtModuleAddr, &f.txtDevID,
+                           &f.txtPD_Tag, &f.txtPallTime, &f.txt_HardAddr, &f.txtCellPressure})
+        t->setText("");
+    f.lblVersion.setCaption("");
+}
+
+// The port and A/D settings emptied, with the production date the network
+// resets use.
+void clearSettings(Form1Controls& f) {
+    for (int i = 0; i < 2; ++i) {
+        for (ui::ComboBox* c : {&f.Combo6[i], &f.Combo7[i], &f.Combo8[i], &f.Combo9[i], &f.Combo10[i], &f.ComboMS[i]})
+            c->setText("");
+    }
+    f.ComboADFilter.setText("");
+    f.ComboADRate1.setText("");
+    f.ComboADRate.setText("");
+    f.datePicker.setDate(1900, 1, 1);
+    f.timePicker.setTime(0, 0, 0);
+}
+
+void disableSettings(Form1Controls& f) {
+    for (int i = 0; i < 2; ++i) {
+        for (ui::ComboBox* c : {&f.Combo6[i], &f.Combo7[i], &f.Combo8[i], &f.Combo9[i], &f.Combo10[i], &f.ComboMS[i]})
+            c->setEnabled(false);
+    }
+    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f.ComboADFilter, &f.ComboADRate1, &f.ComboADRate,
+                                                            &f.datePicker, &f.timePicker, &f.ophandornot[0],
+                                                            &f.ophandornot[1]})
+        w->setEnabled(false);
+}
+
+void disableCommands(Form1Controls& f) {
+    f.cmdGetSys.setEnabled(false);
+    f.cmdSetPara.setEnabled(false);
+}
+
+// The link reset: each step runs whatever the one before did.
+void linkStopped(Form1Controls& f) {
+    auto enable = [](ui::Widget& w, bool on) { tryStep([&] { w.setEnabled(on); }); };
+    auto clearText = [](ui::TextBox& t) { tryStep([&] { t.setText(""); }); };
+    auto clearCombo = [](ui::ComboBox& c) { tryStep([&] { c.setText(""); }); };
+
+    for (int i = 0; i < 16; ++i) tryStep([&] { f.shpFlash[i].setBackColor(ui::colors::White); });
+    clearText(f.txtSubErr);
+    clearText(f.txtSubcommIntv);
+    clearText(f.txtSubWaitTime);
+    for (ui::TextBox* t : {&f.lblNUM, &f.txthardwarenum, &f.txtSeries, &f.txtInnerVersion, &f.txtModuleAddr,
+                           &f.txtDevID, &f.txtPD_Tag, &f.txtPallTime, &f.txt_HardAddr, &f.txtCellPressure})
+        clearText(*t);
+    tryStep([&] { f.lblVersion.setCaption(""); });
+    // The display mode waits for the next device.
+    enable(f.Option1, false);
+    enable(f.Option2, false);
+    enable(f.Option3, false);
+    clearCombo(f.ComboCold);
+    enable(f.ComboCold, false);
+    clearText(f.txtTempComp);
+    for (int i = 0; i < 2; ++i) {
+        clearCombo(f.Combo6[i]);
+        clearCombo(f.Combo7[i]);
+        clearCombo(f.Combo8[i]);
+        clearCombo(f.Combo9[i]);
+        clearCombo(f.Combo10[i]);
+        clearCombo(f.ComboMS[i]);
+    }
+    clearCombo(f.ComboADFilter);
+    clearCombo(f.ComboADRate1);
+    clearCombo(f.ComboADRate);
+    tryStep([&] { f.datePicker.setDate(1976, 4, 5); });
+    tryStep([&] { f.timePicker.setTime(0, 0, 0); });
+    for (int i = 0; i < 2; ++i) {
+        enable(f.Combo6[i], false);
+        enable(f.Combo7[i], false);
+        enable(f.Combo8[i], false);
+        enable(f.Combo9[i], false);
+        enable(f.Combo10[i], false);
+        enable(f.ComboMS[i], false);
+    }
+    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f.ComboADFilter, &f.ComboADRate1, &f.ComboADRate,
+                                                            &f.datePicker, &f.timePicker, &f.ophandornot[0],
+                                                            &f.ophandornot[1]})
+        enable(*w, false);
+    enable(f.cmdGetSys, false);
+    enable(f.cmdSetPara, false);
+    // Temperatures again, as by the option's click.
+    tryStep([&] { f.Option1.setValue(true); });
+    for (int i = 0; i < 4; ++i) clearText(f.txtIp[i]);
+    for (int i = 0; i < 6; ++i) clearText(f.txt_MAC[i]);
+    clearText(f.uPortTxt);
+    clearText(f.cpuTxt);
+    clearText(f.txt_RSDataTime[0]);
+    clearText(f.txt_RSDataTime[1]);
+    clearText(f.ScanCtrl);
+    clearText(f.ScanInterval);
+    clearText(f.txtDIPrevent);
+    clearText(f.txtInnerVersion);
+    tryStep([&] { f.ProgressBar.setMax(1); });
+    tryStep([&] { f.ProgressBar.setValue(0); });
+    tryStep([&] { f.ProgressBar.setVisible(false); });
+}
+
+std::vector<std::string> splitDots(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const auto dot = text.find('.', from);
+        parts.push_back(text.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+        if (dot == std::string::npos) break;
+        from = dot + 1;
+    }
+    return parts;
+}
+
+template <std::size_t N>
+std::string fieldText(const std::array<std::uint8_t, N>& bytes) {
+    return platform::cp936ToUtf8(std::string(bytes.begin(), bytes.end()));
+}
+
+// The settings of the device linked before: emptied and locked, the
+// commands off.
+void clearDeviceSettings(Form1Controls& f) {
+    f.Option2.setEnabled(false);
+    f.Option3.setEnabled(false);
+    f.ComboCold.setText("");
+    f.ComboCold.setEnabled(false);
+    f.txtTempComp.setText("");
+    clearSettings(f);
+    disableSettings(f);
+    disableCommands(f);
+}
+
+// A device chosen: the window prepared for it, then its address, hardware
+// number and PD_Tag as the announcement gave them.
+void deviceChoosing(Form1Controls& f, const link::DeviceRecord& rec, const std::string& item) {
+    clearSysInfoTexts(f);
+    f.Option1.setEnabled(true);
+    clearDeviceSettings(f);
+    f.cmdGetSys.setEnabled(true);
+    f.Option1.setValue(true);
+    f.ComboCold.setEnabled(true);
+    for (int i = 0; i < 6; ++i) f.txt_MAC[i].setText("");
+
+    const auto parts = splitDots(item);
+    for (int k = 0; k < 4; ++k)
+        f.txtIp[k].setText(static_cast<std::size_t>(k) < parts.size() ? parts[static_cast<std::size_t>(k)] : "");
+    f.txtDevID.setFontBold(false);
+    // The hardware-number form of the DeviceID: characters 2 to 16, and
+    // 2 to 15 of those when they begin with "0".
+    std::string hw = common::CharSlice(fieldText(rec.DeviceID), 1, 15);
+    if (!hw.empty() && hw[0] == '0') hw = common::CharSlice(hw, 1, 14);
+    f.txthardwarenum.setText(hw);
+    f.txtPD_Tag.setText(fieldText(rec.PD_Tag));
+}
+
+void chosenDeviceSilent(Form1Controls& f) {
+    for (int k = 0; k < 4; ++k) f.txtIp[k].setText("");
+    clearSysInfoTexts(f);
+    f.Option1.setEnabled(false);
+    clearDeviceSettings(f);
+}
+
+void onlyDeviceSilent(Form1Controls& f) {
+    for (int k = 0; k < 4; ++k) f.txtIp[k].setText("");
+    clearSysInfoTexts(f);
+    f.ComboCold.setEnabled(false);
+    if (f.ComboCold.listCount() > 0) f.ComboCold.setListIndex(0);
+    f.txtTempComp.setText("");
+}
+
+}  // namespace
+
+void registerMainWindow(link::Engine& e, const MainWindowPieces& p) {
+    auto& st = p.state;
+    auto& f = p.controls;
+    auto& info = p.sysinfo;
+    auto& write = p.syswrite;
+    auto& log = p.log;
+    auto& sj = e.serialJobs();
+    auto& nj = e.netJobs();
+    const StatusText none = StatusText::none();
+    auto text = [](const char* t) { return StatusText::of(t); };
+    constexpr auto Resume = PumpEffect::Resume;
+    constexpr auto Leave = PumpEffect::Leave;
+
+    // The user-block file is named after the DeviceID the window shows.
+    e.deviceIdText = [&f] { return f.txtDevID.text(); };
+
+    // The system-information write takes the device long: the receive
+    // watchdog waits longer for it.
+    e.setSerialSendWatchdog(4, 5000);
+    e.setNetWriteWatchdog(4, 10000);
+
+    // ---- serial job rows
+    sj.add(serialRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7, 111, runs([&info] { info.GetSysInfo(); }), 0));
+    // The long or the short write block, by type and version.
+    sj.add(serialRow(JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("置系统信息"), 4, 0, 0, runs([&st, &write] {
+                      if (common::UseSysInfoFix(st.SysInfo.DeviceCode, st.SysInfo.InnerVersion)) write.SetSysInfoFix();
+                      else write.SetSysInfo();
+                  }),
+                  5000));
+    sj.add(serialRow(JOB_READ_PDTAG, "JOB_READ_PDTAG", text("读DeviceID、PDTag"), 21, 7, 71,
+                  runs([&write] { write.GetPdtag(); }), 0));
+    sj.add(serialRow(JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", text("正在写DeviceID、PDTag"), 22, 71, 71,
+                  runs([&write] { write.SetPdtag(); }), 2000));
+    sj.add(serialRow(JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写设备MAC地址"), 36, 13, 13,
+                  runs([&write] { write.WriteMAC(); }), 1000));
+    sj.add(serialRow(JOB_READ_MAC, "JOB_READ_MAC", text("正在读设备MAC地址"), 37, 7, 13, runs([&write] { write.GetMAC(); }),
+                  1000));
+    sj.add(serialRow(JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), 77, 7, 15, {}, 1000));
+    sj.add(serialRow(JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), 78, 15, 7,
+                  runs([&write] { write.WriteNetGate(); }), 3000));
+
+    // ---- serial reply rows
+    {
+        // The system information: decoded, then (after the subscribers of
+        // "reply decoded") shown. Mixed zero/full values read before belong
+        // to whatever device answered before.
+        ReplyRow r = replyRow("取系统信息", Leave, ReplyOrder::TextDecodePump, [&st, &info](Reply&) {
+            st.AIMixFromDevice = false;
+            info.DecodeSysInfoSerial();
+        });
+        r.then = [&info](Reply&) { info.ShowSysInfo(); };
+        e.addSerialReply(1, std::move(r));
+    }
+    e.addSerialReply(4, replyRow("设置配置信息成功", PumpEffect::ResumeAtPollInterval));
+    e.addSerialReply(21, replyRow("读PDTag、DeviceID成功", Leave, ReplyOrder::TextDecodePump,
+                               [&write](Reply&) { write.DecodePdtagSerial21(); }));
+    e.addSerialReply(22, replyRow("写PDTag、DeviceID成功", Resume, ReplyOrder::PumpTextDecode,
+                               [&write](Reply&) { write.ShowPdTagSerial22(); }));
+    e.addSerialReply(36, replyRow("写设备MAC地址成功", Resume));
+    e.addSerialReply(37, replyRow("读设备MAC地址成功", Resume, ReplyOrder::PumpTextDecode,
+                               [&write](Reply&) { write.DistributeMAC(); }));
+    e.addSerialReply(77, replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
+                               [&write](Reply&) { write.DistributeNetGate(); }));
+    e.addSerialReply(78, replyRow("写入网关信息成功", Resume));
+
+    // ---- network job rows
+    constexpr auto U = common::OBJ_USER_BLOCK;
+    nj.add(netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, 1, Send::Read, {}, 0));
+    nj.add(netRow(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), U, 4,
+               Send::StoreThenWrite,
+               [&st, &write](Job&) {
+                   if (common::UseSysInfoFix(st.SysInfo.DeviceCode, st.SysInfo.InnerVersion))
+                       return write.StoreSysInfoFix();
+                   return write.StoreSysInfo();
+               },
+               10000));
+    nj.add(netRow(NET_JOB_READ_MAC, "JOB_READ_MAC", text("正在读MAC地址"), U, 16, Send::Read, {}, 0));
+    nj.add(netRow(NET_JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写MAC地址"), U, 19, Send::Builder,
+               runs([&write] { write.WriteMAC(); }), 2000));
+    nj.add(netRow(NET_JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), common::OBJ_COMM_PARAM, 5, Send::Read,
+               {}, 3000));
+    nj.add(netRow(NET_JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), common::OBJ_COMM_PARAM, 7,
+               Send::Builder, runs([&write] { write.WriteNetGate(); }), 3000));
+    {
+        // While a tag write is being prepared, the read ahead of it holds
+        // the pump until its reply, so the write always finds the block it
+        // needs.
+        JobRow r = netRow(NET_JOB_READ_PDTAG, "JOB_READ_PDTAG", none, common::OBJ_DEVICE_TAG, 2, Send::Read, {}, 0);
+        r.wait.when = [&st] { return st.PdTagToSend != 0 ? kTagReadWaitMs : 0; };
+        nj.add(std::move(r));
+    }
+    nj.add(netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, common::OBJ_DEVICE_TAG, 1, Send::StoreThenWrite,
+               [&write](Job&) { return write.StorePDTag(); }, 5000));
+
+    // ---- network read replies
+    e.addNetReadReply(U, 1, replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump,
+                                  [&info](Reply&) { info.DistributeSysParam(); }));
+    e.addNetReadReply(U, 16, replyRow("读设备MAC地址成功", Leave, ReplyOrder::TextDecodePump,
+                                   [&write](Reply&) { write.DistributeMAC(); }));
+    // The tag block shows itself, or becomes the base of the tag write while
+    // one is being prepared.
+    e.addNetReadReply(common::OBJ_DEVICE_TAG, 2, replyRow(nullptr, Leave, ReplyOrder::TextDecodePump,
+                                                       [&write, &log](Reply& r) {
+                                                           common::guarded(log, "OnDeviceTagRead(Form1)",
+                                                                           [&] { write.OnDeviceTagRead(&r); });
+                                                       }));
+    e.addNetReadReply(common::OBJ_COMM_PARAM, 5, replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
+                                                       [&write](Reply&) { write.DistributeNetGate(); }));
+
+    // ---- network write replies
+    e.addNetWriteReply(U, 4, replyRow("写系统参数成功", Resume));
+    e.addNetWriteReply(U, 19, replyRow("写MAC地址成功", Resume));
+    e.addNetWriteReply(common::OBJ_DEVICE_TAG, 1, replyRow("写PD_Tag成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 7, replyRow("写入网关信息成功", Resume));
+
+    // ---- events
+    e.events.linkChosen.subscribe([&f](int index) {
+        if (index != 1) return;
+        f.txtDevID.setText("");
+        f.txtPD_Tag.setText("");
+    });
+    e.events.linkStarting.subscribe([&f, &write](link::LinkKind kind) {
+        // Values read before belong to whatever device was linked then.
+        write.linkStarted();
+        f.txtDevID.setFontBold(false);
+        f.txtPD_Tag.setFontBold(false);
+        if (kind != link::LinkKind::Serial) return;
+        f.txtDevID.setText("");
+        f.txtPD_Tag.setText("");
+        f.cmdGetSys.setEnabled(true);
+        for (int i = 0; i < 2; ++i) {
+            f.Combo6[i].setEnabled(true);
+            f.Combo7[i].setEnabled(true);
+            f.Combo8[i].setEnabled(true);
+            f.Combo9[i].setEnabled(true);
+            f.Combo10[i].setEnabled(true);
+            f.ComboMS[i].setEnabled(true);
+        }
+        f.ComboCold.setEnabled(true);
+        f.ComboADFilter.setEnabled(true);
+        f.ComboADRate1.setEnabled(true);
+        f.ComboADRate.setEnabled(true);
+    });
+    e.events.linkStopped.subscribe([&f](link::LinkKind) { linkStopped(f); });
+    e.events.deviceChoosing.subscribe(
+        [&f](const link::DeviceRecord& rec, const std::string& item) { deviceChoosing(f, rec, item); });
+    e.events.deviceChosen.subscribe([&st, &write] {
+        // The DeviceID/PD_Tag reply coming is shown rather than copied.
+        st.PdTagToSend = 0;
+        write.linkStarted();
+    });
+    e.events.deviceSilent.subscribe([&f](link::DeviceSilence s) {
+        if (s == link::DeviceSilence::Chosen) chosenDeviceSilent(f);
+        else onlyDeviceSilent(f);
+    });
+    e.events.deviceListEmpty.subscribe([&f] {
+        disableSettings(f);
+        disableCommands(f);
+    });
+    // The mixed zero/full values are this device's once its job-89 reply
+    // has been decoded.
+    e.events.replyDecoded.subscribe([&st](const link::ReplyKey& k) {
+        if (k.link == link::LinkKind::Serial && k.command == 89) st.AIMixFromDevice = true;
+    });
+}
+
+}  // namespace qmx::mainwin

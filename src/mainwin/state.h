@@ -1,0 +1,23 @@
+#pragma once
+// Everything the program shares for one run: one state per subsystem,
+// composed. Each is declared in its subsystem's folder; the link and the
+// other subsystems get only their own part (and the parts they name), the
+// main window's own procedures the whole. Nothing here is global: the
+// program creates one, and every test builds its own.
+#include "aqstation/station_state.h"
+#include "channels/channels_state.h"
+#include "images/images_state.h"
+#include "link/link_state.h"
+#include "mainwin/main_state.h"
+#include "pages/pages_state.h"
+
+namespace qmx::mainwin {
+
+struct State : link::LinkState,
+               MainState,
+               channels::ChannelsState,
+               pages::PagesState,
+               images::ImagesState,
+               aqstation::StationState {};
+
+}  // namespace qmx::mainwin

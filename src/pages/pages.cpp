@@ -1,0 +1,315 @@
+#include "pages/pages.h"
+
+#include <string>
+#include <utility>
+
+#include "common/device_constants.h"
+#include "link/row_makers.h"
+#include "pages/pages_jobs.h"
+
+namespace qmx::pages {
+
+using common::tryStep;
+using link::Job;
+using link::JobRow;
+using link::callProc;
+using link::OffsetFrom;
+using link::PumpEffect;
+using link::Reply;
+using link::ReplyOrder;
+using link::ReplyRow;
+using link::Send;
+using link::StatusText;
+using link::builds;
+using link::decodes;
+using link::netRow;
+using link::replyRow;
+using link::serialRow;
+using link::trapped;
+
+Pages::Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, common::ErrorLog& log)
+    : e_(engine), f_(panel), st_(state), log_(log) {}
+
+void Pages::buildRestoreSelected(const JobRow& r) {
+    e_.prepareFrame(r.command, r.sendLen, r.replyLen);
+    auto& f = e_.state().Serial.Frame;
+    common::putBytes(f, 3, common::RestoreSelectGuard);
+    common::put8(f, 5, st_.RestoreMask);
+    e_.SendCommand();
+}
+
+void Pages::buildProfibusWrite(const JobRow& r) {
+    const int v = f_.ckProfibus.value();
+    e_.prepareFrame(r.command, r.sendLen, r.replyLen);
+    common::put8(e_.state().Serial.Frame, 3, static_cast<std::uint8_t>(v));
+    e_.SendCommand();
+}
+
+void Pages::decodeZigbeeRecord(common::ByteView b, std::size_t base) {
+    st_.ZigbeeLogic = common::u8(b, base);
+    st_.ZigbeeNetType = common::u8(b, base + 1);
+    st_.ZigbeeDevNo = static_cast<std::int32_t>((static_cast<std::uint32_t>(st_.ZigbeeDevNo) & 0xFFFF0000u) |
+                                                common::u16le(b, base + 2));
+    st_.ZigbeeChannels = common::i32le(b, base + 4);
+    for (std::size_t i = 0; i < 8; ++i) st_.ZigbeeMac[i] = common::u8(b, base + 8 + i);
+    for (std::size_t i = 0; i < 8; ++i) st_.ZigbeeExtPan[i] = common::u8(b, base + 16 + i);
+    st_.ZigbeeEnable = common::u8(b, base + 24);
+    st_.ZigbeeChainAddr = common::u8(b, base + 25);
+    st_.ZigbeeReadIntv = common::i16le(b, base + 26);
+    st_.ZigbeeWriteIntv = common::i16le(b, base + 28);
+    st_.ZigbeeMaxWait = common::i16le(b, base + 30);
+    st_.ZigbeeSelfTest = common::i16le(b, base + 32);
+}
+
+void Pages::decodeZigbeeTest() {
+    auto& text = e_.panel().Text2;
+    switch (common::u8(e_.replyBody(), 3)) {
+        case 0: text.setText("测试zigbee成功"); break;
+        case 1: text.setText("测试zigbee失败:  设备未上线"); break;
+        case 2: text.setText("测试zigbee失败:  设备不通信"); break;
+        default: text.setText("测试zigbee失败:  未知错误"); break;
+    }
+}
+
+void Pages::decodeProfibus() {
+    if (common::u8(e_.replyBody(), 3) != 0) {
+        f_.ckProfibus.setValue(1);
+        f_.ckProfibus.setCaption("开启");
+    } else {
+        f_.ckProfibus.setValue(0);
+        f_.ckProfibus.setCaption("关闭");
+    }
+}
+
+void Pages::disableOpeners() {
+    f_.btSlaveShow.setEnabled(false);
+    f_.btShowZigBee.setEnabled(false);
+    f_.btReadProfibus.setEnabled(false);
+}
+
+// The link reset: the ZigBee window's controls disabled, the openers
+// disabled; each step whatever the one before did.
+void Pages::onLinkStopped() {
+    tryStep([&] { callProc(procs.DisableZigbeePage, "DisableZigbeePage"); });
+    tryStep([&] { f_.btSlaveShow.setEnabled(false); });
+    tryStep([&] { f_.btShowZigBee.setEnabled(false); });
+    tryStep([&] { f_.btReadProfibus.setEnabled(false); });
+}
+
+// ===================================================================
+// Rows
+// ===================================================================
+
+namespace {
+
+bool anyChanged(const PagesState& st) {
+    for (bool changed : st.SlaveChanged)
+        if (changed) return true;
+    return false;
+}
+
+// The slave-row write stays on the stack while a row is still marked
+// changed; the slave-device window is enabled around each write, and
+// again when the last row is written.
+void slaveRows(JobRow& r, Pages& p) {
+    r.after = [&p](Job&) {
+        callProc(p.procs.SlaveInfoFormEnable, "SlaveInfoFormEnable", true);
+        if (!anyChanged(p.state())) callProc(p.procs.SlaveInfoFormEnable, "SlaveInfoFormEnable", true);
+    };
+    r.keepWhile = [&p] { return anyChanged(p.state()); };
+}
+
+}  // namespace
+
+void registerPages(link::Engine& e, Pages& p) {
+    auto& sj = e.serialJobs();
+    auto& nj = e.netJobs();
+    constexpr auto Resume = PumpEffect::Resume;
+    constexpr auto Leave = PumpEffect::Leave;
+    constexpr auto Store = Send::StoreThenWrite;
+    constexpr auto Builder = Send::Builder;
+    constexpr auto Read = Send::Read;
+
+    // ---- serial job rows
+    sj.add(serialRow(JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", "正在读从设备信息", 32, 9, 19, builds(p.procs, &PageProcedures::GetSlaveInfo, "GetSlaveInfo"),
+                  2000));
+    {
+        JobRow r = serialRow(JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息", 33, 19, 19,
+                          builds(p.procs, &PageProcedures::SetSlaveInfo, "SetSlaveInfo"), 1000);
+        slaveRows(r, p);
+        sj.add(std::move(r));
+    }
+    sj.add(serialRow(JOB_STORE_SYSPARAM, "JOB_STORE_SYSPARAM", "正在保存系统参数", 55, 7, 7, {}, 1000));
+    sj.add(serialRow(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
+    sj.add(serialRow(JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "正在读取zigbee配置参数", 57, 7, 41, {}, 1000));
+    sj.add(serialRow(JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "正在写入zigbee配置参数", 64, 41, 41,
+                  builds(p.procs, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
+    sj.add(serialRow(JOB_TEST_ZIGBEE, "JOB_TEST_ZIGBEE", "正在进行zigbee通信测试", 65, 7, 9, {}, 12000));
+    sj.add(serialRow(JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", 75, 7, 249, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", 76, 249, 7, builds(p.procs, &PageProcedures::WriteCtrl, "WriteCtrl"), 10000));
+    sj.add(serialRow(JOB_READ_SM, "JOB_READ_SM", "正在读取SM区数据", 73, 7, 519, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_SM, "JOB_WRITE_SM", "正在写入SM区数据", 74, 519, 7, builds(p.procs, &PageProcedures::WriteSM, "WriteSM"), 10000));
+    sj.add(serialRow(JOB_READ_RESEND, "JOB_READ_RESEND", "正在读取转发参数", 68, 7, 495, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_RESEND, "JOB_WRITE_RESEND", "正在写入转发参数", 69, 0, 7, builds(p.procs, &PageProcedures::WriteResend, "WriteResend"), 10000));
+    sj.add(serialRow(JOB_READ_RONGYU, "JOB_READ_RONGYU", "正在读取冗余信息", 70, 7, 215, {}, 10000));
+    sj.add(serialRow(JOB_WRITE_RONGYU, "JOB_WRITE_RONGYU", "正在写入冗余信息", 71, 215, 7, builds(p.procs, &PageProcedures::WriteRongyu, "WriteRongyu"), 10000));
+    sj.add(serialRow(JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息", 66, 7, 71, {}, 3000));
+    sj.add(serialRow(JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE", "正在写入从设备转发信息", 67, 71, 7,
+                  builds(p.procs, &PageProcedures::WriteSlave, "WriteSlave"), 3000));
+    sj.add(serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000));
+    sj.add(serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,
+                  [&p](Job& j) {
+                      p.buildRestoreSelected(j.row);
+                      return true;
+                  },
+                  12000));
+    sj.add(serialRow(JOB_READ_PROFIBUS, "JOB_READ_PROFIBUS", "正在读Profibus状态", 79, 7, 8, {}, 2000));
+    sj.add(serialRow(JOB_WRITE_PROFIBUS, "JOB_WRITE_PROFIBUS", "正在写Profibus状态", 80, 8, 8,
+                  [&p](Job& j) {
+                      p.buildProfibusWrite(j.row);
+                      return true;
+                  },
+                  3000));
+
+    // ---- serial reply rows
+    e.addSerialReply(32, replyRow("读从设备信息成功", Resume, ReplyOrder::PumpTextDecode, [&p](Reply& r) {
+                         decodes(p.procs, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
+                         decodes(p.procs, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
+                     }));
+    e.addSerialReply(33, replyRow("写从设备信息成功", Resume));
+    {
+        // The device's defaults restored: the pump rests while the upgrade
+        // chain (on "reply decoded") takes its next step, then goes on.
+        ReplyRow r = replyRow("恢复默认参数成功", Resume);
+        r.before = [](Reply& rr) { rr.holdPump(); };
+        e.addSerialReply(52, std::move(r));
+    }
+    e.addSerialReply(55, replyRow("保存系统参数成功", Resume));
+    e.addSerialReply(56, replyRow("恢复系统参数成功", Resume));
+    {
+        ReplyRow r = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
+                           [&p](Reply&) { p.decodeZigbeeRecord(p.engine().replyBody(), 3); });
+        r.then = decodes(p.procs, &PageProcedures::ShowZigbeeParam, "ShowZigbeeParam");
+        e.addSerialReply(57, std::move(r));
+    }
+    e.addSerialReply(64, replyRow("写入zigbee参数成功", Resume));
+    // The test result chooses the text itself.
+    e.addSerialReply(65, replyRow(nullptr, Resume, ReplyOrder::DecodeTextPump, [&p](Reply&) { p.decodeZigbeeTest(); }));
+    e.addSerialReply(66, replyRow("读取从设备转发参数成功", Resume, ReplyOrder::TextDecodePump,
+                               decodes(p.procs, &PageProcedures::OnReadSlave, "OnReadSlave")));
+    e.addSerialReply(67, replyRow("写从设备转发参数成功", Resume));
+    e.addSerialReply(68, replyRow("读取转发参数成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadResend, "OnReadResend")));
+    e.addSerialReply(69, replyRow("写入转发参数成功", Resume));
+    e.addSerialReply(70, replyRow("读取冗余信息成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadRongyu, "OnReadRongyu")));
+    e.addSerialReply(71, replyRow("写入冗余信息成功", Resume));
+    e.addSerialReply(73, replyRow("读取SM区数据成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadSM, "OnReadSM")));
+    e.addSerialReply(74, replyRow("写入SM区数据成功", Resume));
+    e.addSerialReply(75, replyRow("读取控制参数成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
+    e.addSerialReply(76, replyRow("写入控制参数成功", Resume));
+    e.addSerialReply(79, replyRow("读Profibus状态成功", Resume, ReplyOrder::TextDecodePump,
+                               [&p](Reply&) { p.decodeProfibus(); }));
+    e.addSerialReply(80, replyRow("写Profibus状态成功", Resume));
+
+    // ---- network job rows
+    constexpr auto U = common::OBJ_USER_BLOCK;
+    {
+        JobRow r = netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", nullptr, U, 14, Read, {}, 0);
+        r.offsetFrom = OffsetFrom::Entry;
+        nj.add(std::move(r));
+        // Slave rows are read one per request with consecutive offsets.
+        e.setNetReadAdvancesArgument(14);
+    }
+    {
+        JobRow r = netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息，请等待", U, 17, Store,
+                       [&p](Job&) { return callProc(p.procs.StoreSlaveInfo, "StoreSlaveInfo"); }, 1000);
+        slaveRows(r, p);
+        nj.add(std::move(r));
+    }
+    {
+        JobRow r = netRow(NET_JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", nullptr, U, 28, Builder,
+                       builds(p.procs, &PageProcedures::ResumeParam_E, "ResumeParam_E"), 5000);
+        r.offsetFrom = OffsetFrom::Entry;
+        nj.add(std::move(r));
+    }
+    nj.add(netRow(NET_JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", common::OBJ_CTRL_PARAM, 0, Read, {}, 10000));
+    nj.add(netRow(NET_JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", common::OBJ_CTRL_PARAM, 0, Builder,
+               builds(p.procs, &PageProcedures::WriteCtrl, "WriteCtrl"), 10000));
+    {
+        // The retained area is read at offset 256 of object 107.
+        JobRow r = netRow(NET_JOB_READ_SM, "JOB_READ_SM", "正在读取SM区信息", common::OBJ_SM_AREA, 0, Read, {}, 10000);
+        r.offset = 256;
+        nj.add(std::move(r));
+    }
+    nj.add(netRow(NET_JOB_WRITE_SM, "JOB_WRITE_SM", "正在写入SM区信息", common::OBJ_SM_AREA, 257, Builder,
+               builds(p.procs, &PageProcedures::WriteSM, "WriteSM"), 10000));
+    nj.add(netRow(NET_JOB_READ_RESEND, "JOB_READ_RESEND", "正在读取转发信息", common::OBJ_COMM_PARAM, 4, Read, {}, 10000));
+    nj.add(netRow(NET_JOB_WRITE_RESEND, "JOB_WRITE_RESEND", "正在写入转发信息", common::OBJ_COMM_PARAM, 6, Builder,
+               builds(p.procs, &PageProcedures::WriteResend, "WriteResend"), 10000));
+    nj.add(netRow(NET_JOB_READ_RONGYU, "JOB_READ_RONGYU", "正在读取冗余信息", common::OBJ_RONGYU, 0, Read, {}, 10000));
+    nj.add(netRow(NET_JOB_WRITE_RONGYU, "JOB_WRITE_RONGYU", "正在写入冗余信息", common::OBJ_RONGYU, 0, Builder,
+               builds(p.procs, &PageProcedures::WriteRongyu, "WriteRongyu"), 10000));
+    nj.add(netRow(NET_JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息", common::OBJ_COMM_PARAM, 3,
+               Read, {}, 3000));
+    nj.add(netRow(NET_JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE", "正在写入从设备转发信息", common::OBJ_COMM_PARAM,
+               5, Builder, builds(p.procs, &PageProcedures::WriteSlave, "WriteSlave"), 3000));
+    nj.add(netRow(NET_JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "读取以太网zigbee参数", common::OBJ_COMM_PARAM, 1, Read, {},
+               1000));
+    nj.add(netRow(NET_JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "写入以太网zigbee参数", common::OBJ_COMM_PARAM, 1, Builder,
+               builds(p.procs, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
+
+    // ---- network read replies
+    e.addNetReadReply(U, 14, replyRow("读从设备配置信息成功", Leave, ReplyOrder::TextDecodePump, [&p](Reply& r) {
+                          trapped(p.log(), p.procs, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
+                          trapped(p.log(), p.procs, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
+                      }));
+    e.addNetReadReply(common::OBJ_CTRL_PARAM, 0, replyRow("读取控制参数成功", Resume, ReplyOrder::TextDecodePump,
+                                                       trapped(p.log(), p.procs, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
+    {
+        ReplyRow r = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
+                           [&p](Reply&) { p.decodeZigbeeRecord(p.engine().state().NetRecvBuf, 12); });
+        r.then = trapped(p.log(), p.procs, &PageProcedures::ShowZigbeeParam, "ShowZigbeeParam");
+        e.addNetReadReply(common::OBJ_COMM_PARAM, 1, std::move(r));
+    }
+    e.addNetReadReply(common::OBJ_COMM_PARAM, 3, replyRow("读取从设备转发信息成功", Resume, ReplyOrder::TextDecodePump,
+                                                       trapped(p.log(), p.procs, &PageProcedures::OnReadSlave, "OnReadSlave")));
+    e.addNetReadReply(common::OBJ_COMM_PARAM, 4, replyRow("读取转发信息成功", Resume, ReplyOrder::TextDecodePump,
+                                                       trapped(p.log(), p.procs, &PageProcedures::OnReadResend, "OnReadResend")));
+    e.addNetReadReply(common::OBJ_RONGYU, 0, replyRow("读取冗余信息成功", Resume, ReplyOrder::TextDecodePump,
+                                                   trapped(p.log(), p.procs, &PageProcedures::OnReadRongyu, "OnReadRongyu")));
+    // Object 107 at offset 256: the retained area.
+    e.addNetReadReplyAtOffset(common::OBJ_SM_AREA, 256, replyRow(nullptr, Resume, ReplyOrder::TextDecodePump,
+                                                              trapped(p.log(), p.procs, &PageProcedures::OnReadSM, "OnReadSM")));
+
+    // ---- network write replies
+    e.addNetWriteReply(U, 17, replyRow("写从设备信息成功", Resume));
+    e.addNetWriteReply(U, 28, replyRow("恢复系统参数成功", Resume));
+    e.addNetWriteReply(common::OBJ_CTRL_PARAM, 0, replyRow("写入控制参数成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 1, replyRow("写入zigbee参数成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 5, replyRow("写入从设备转发信息成功", Resume));
+    e.addNetWriteReply(common::OBJ_COMM_PARAM, 6, replyRow("写入转发信息成功", Resume));
+    e.addNetWriteReply(common::OBJ_RONGYU, 0, replyRow("写入冗余信息成功", Resume));
+    e.addNetWriteReply(common::OBJ_SM_AREA, 257, replyRow("写SM区信息成功", Resume));
+
+    // ---- events
+    // The ZigBee window's test button is a serial-only request: hidden
+    // first of all for the network option, shown after the RAM test button
+    // for the serial one. The ZigBee window is not built yet.
+    e.events.linkChoosing.subscribe(
+        [&p](int index) {
+            if (index == 1) callProc(p.procs.ShowZigbeeTest, "ShowZigbeeTest", false);
+        },
+        1);
+    e.events.linkChosen.subscribe(
+        [&p](int index) {
+            if (index == 0) callProc(p.procs.ShowZigbeeTest, "ShowZigbeeTest", true);
+        },
+        2);
+    e.events.linkStopped.subscribe([&p](link::LinkKind) { p.onLinkStopped(); });
+    e.events.deviceChoosing.subscribe([&p](const link::DeviceRecord&, const std::string&) { p.disableOpeners(); });
+    e.events.deviceSilent.subscribe([&p](link::DeviceSilence s) {
+        if (s == link::DeviceSilence::Chosen) p.disableOpeners();
+    });
+    e.events.deviceListEmpty.subscribe([&p] { p.disableOpeners(); });
+}
+
+}  // namespace qmx::pages

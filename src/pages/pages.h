@@ -1,0 +1,73 @@
+#pragma once
+// The parameter pages as far as they stand: the requests the dispatcher
+// builds itself (store, restore, defaults, restore of selected groups,
+// ZigBee read and test, Profibus read and write, the page reads), the
+// decoders of the ZigBee record, the ZigBee test and the Profibus state,
+// and the resets of the page openers. The pages themselves and their
+// builders and callbacks are not built yet: their rows fail as a missing
+// method.
+#include <functional>
+
+#include "common/bytes.h"
+#include "common/error_log.h"
+#include "link/engine.h"
+#include "pages/pages_panel.h"
+#include "pages/pages_state.h"
+
+namespace qmx::pages {
+
+// The pages' procedures that the rows and the link's events call and that
+// are not built yet. Each empty one fails as a missing method when it is
+// called; building one is filling it (or pointing its row at a method).
+struct PageProcedures {
+    using Proc = std::function<void()>;
+    using Store = std::function<bool()>;
+    // request builders
+    Proc GetSlaveInfo, SetSlaveInfo, WriteZigbeeParam, WriteCtrl, WriteSM, WriteResend, WriteSlave, WriteRongyu,
+        ResumeParam_E;
+    Store StoreSlaveInfo;
+    // the page callbacks and displays the replies hand on to
+    Proc OnReadCtrl, OnReadResend, OnReadSlave, OnReadRongyu, OnReadSM, DistributeSlaveInfo, ShowZigbeeParam;
+    // the slave-device window: its Enabled property, and the stop of its
+    // read time-out (check timer disabled, interval 0) on a slave reply
+    std::function<void(bool)> SlaveInfoFormEnable;
+    Proc SlaveCheckTimerStop;
+    // the ZigBee window: its controls disabled by the link reset, its test
+    // button shown or hidden by the link choice
+    Proc DisableZigbeePage;
+    std::function<void(bool)> ShowZigbeeTest;
+};
+
+class Pages {
+public:
+    Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, common::ErrorLog& log);
+
+    void buildRestoreSelected(const link::JobRow& row);
+    void buildProfibusWrite(const link::JobRow& row);
+    // The ZigBee record of either link, at `base` in the reply.
+    void decodeZigbeeRecord(common::ByteView reply, std::size_t base);
+    void decodeZigbeeTest();
+    void decodeProfibus();
+    // The page openers, disabled until the next system information.
+    void disableOpeners();
+    void onLinkStopped();
+
+    PageProcedures procs;
+
+    link::Engine& engine() { return e_; }
+    PagesPanel& panel() { return f_; }
+    PagesState& state() { return st_; }
+    common::ErrorLog& log() { return log_; }
+
+private:
+    link::Engine& e_;
+    PagesPanel& f_;
+    PagesState& st_;
+    common::ErrorLog& log_;
+};
+
+// Adds the pages' job rows and reply rows to both tables and subscribes
+// their resets to the link's events.
+void registerPages(link::Engine& engine, Pages& pages);
+
+}  // namespace qmx::pages

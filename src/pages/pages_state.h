@@ -1,0 +1,26 @@
+#pragma once
+// The parameter pages' variables: the changed slave rows, the groups of the
+// restore of selected parameters and the ZigBee record.
+#include <array>
+#include <cstdint>
+
+namespace qmx::pages {
+
+struct PagesState {
+    std::array<bool, 16> SlaveChanged{};
+    std::uint8_t RestoreMask = 0;
+    std::uint8_t ZigbeeLogic = 0;
+    std::uint8_t ZigbeeNetType = 0;
+    std::int32_t ZigbeeDevNo = 0;
+    std::int32_t ZigbeeChannels = 0;
+    std::array<std::uint8_t, 8> ZigbeeMac{};
+    std::array<std::uint8_t, 8> ZigbeeExtPan{};
+    std::uint8_t ZigbeeEnable = 0;
+    std::uint8_t ZigbeeChainAddr = 0;
+    std::int16_t ZigbeeReadIntv = 0;
+    std::int16_t ZigbeeWriteIntv = 0;
+    std::int16_t ZigbeeMaxWait = 0;
+    std::int16_t ZigbeeSelfTest = 0;
+};
+
+}  // namespace qmx::pages

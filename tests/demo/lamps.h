@@ -1,0 +1,60 @@
+#pragma once
+// A small subsystem that plugs into the link engine from outside src/link:
+// it reads the device's lamps (its read serves as the idle poll), shows
+// them, switches one lamp on per job with the lamp's number as the job's
+// argument, and clears its panel when the link stops or the device falls
+// silent. Its job numbers are its own; the program (here: the test)
+// decides which jobs seed the link.
+#include <cstdint>
+
+#include "demo/lamps_panel.h"
+#include "demo/lamps_state.h"
+#include "link/engine.h"
+
+namespace qmx::demo {
+
+// Serial jobs and the serial commands they send.
+inline constexpr std::int16_t JOB_READ_LAMPS = 200;
+inline constexpr std::int16_t JOB_LIGHT_LAMP = 201;
+inline constexpr std::uint8_t kCmdReadLamps = 23;
+inline constexpr std::uint8_t kCmdWriteLamps = 24;
+// Network jobs and the user-block subindexes they use.
+inline constexpr std::int16_t NET_JOB_READ_LAMPS = 200;
+inline constexpr std::int16_t NET_JOB_LIGHT_LAMP = 201;
+inline constexpr std::int32_t kObjUserBlock = 10003;
+inline constexpr std::int32_t kSubReadLamps = 10;
+inline constexpr std::int32_t kSubWriteLamps = 12;
+// How long a write waits for its acknowledgement.
+inline constexpr std::int32_t kWriteWaitMs = 2000;
+
+class Lamps {
+public:
+    Lamps(link::Engine& engine, LampsPanel& panel, LampsState& state) : e_(engine), f_(panel), st_(state) {}
+
+    // The button: the lamp number typed goes on the stack with the job.
+    void cmdLight_Click();
+
+    // Builders and decoders.
+    bool buildSerialWrite(link::Job& job);
+    bool buildNetWrite(link::Job& job);
+    void decodeLamps(common::ByteView lamps);
+    void show();
+
+    // Resets.
+    void onLinkStopped();
+
+    link::Engine& engine() { return e_; }
+    LampsPanel& panel() { return f_; }
+    LampsState& state() { return st_; }
+
+private:
+    link::Engine& e_;
+    LampsPanel& f_;
+    LampsState& st_;
+};
+
+// Adds the lamp rows to both tables, wires the button and subscribes to
+// the link's events.
+void registerLamps(link::Engine& engine, Lamps& lamps);
+
+}  // namespace qmx::demo

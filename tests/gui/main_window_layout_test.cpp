@@ -1,0 +1,378 @@
+// The main window as an engineer sees it on a 1366x768 screen: the page
+// stays where the user put it, every box is wide enough for the longest
+// text it is given, hidden controls leave no hole, and every widget can be
+// found by its control's name and is named for screen readers.
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/bindings.h"
+#include "main_window_rig.h"
+
+namespace qmx::app {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string pageInView(gui::FormView& view) { return view.tabs()->tabText(view.tabs()->currentIndex()).toStdString(); }
+
+void pickPage(gui::FormView& view, const char* title) {
+    QTabBar* bar = view.tabs()->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == QString::fromUtf8(title)) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    ASSERT_EQ(pageInView(view), title);
+}
+
+// Where a key typed into the window goes first.
+QWidget* keyTarget(gui::FormView& view) {
+    QWidget* f = QApplication::focusWidget();
+    return f && f->window() == &view ? f : &view;
+}
+
+// The width a line edit leaves for its text: inside the frame the style
+// draws, less the text margins and the two pixels the line edit keeps on
+// either side.
+int textRoom(const QLineEdit* e) {
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins tm = e->textMargins();
+    return r.width() - tm.left() - tm.right() - 2 * 2;
+}
+
+TEST_F(MainWindowTest, TheSystemPageStaysInViewAfterTheSerialStartAndF8BringsTheChannelPage) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    auto& f = program->form1().controls;
+    ASSERT_EQ(pageInView(view), "系统参数");
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    EXPECT_EQ(pageInView(view), "系统参数");
+
+    // The start gave the focus to an option on the AQ page; the page stayed
+    // and the option gets the keyboard when the user turns to its page.
+    ASSERT_EQ(f.activeControl(), &f.OpAqSingle);
+    EXPECT_FALSE(view.widgetFor(f.OpAqSingle)->hasFocus());
+    pickPage(view, "AQ通道");
+    EXPECT_TRUE(view.widgetFor(f.OpAqSingle)->hasFocus());
+
+    // A procedure's focus move to a control of another page, with the user
+    // on the system page: the page stays.
+    pickPage(view, "系统参数");
+    f.OpAqUnion.setFocus();
+    EXPECT_EQ(f.activeControl(), &f.OpAqUnion);
+    EXPECT_EQ(pageInView(view), "系统参数");
+
+    // F8 starts the zero/full edit on the channel page.
+    QTest::keyClick(keyTarget(view), Qt::Key_F8);
+    EXPECT_EQ(pageInView(view), "AI通道");
+    // Outside the edit mode the edit keys leave the page alone.
+    pickPage(view, "系统参数");
+    QTest::keyClick(keyTarget(view), Qt::Key_Left);
+    EXPECT_EQ(pageInView(view), "系统参数");
+    // In it (its cancel button enabled), they bring the channel page.
+    f.cmdZFCancel.setEnabled(true);
+    QTest::keyClick(keyTarget(view), Qt::Key_Right);
+    EXPECT_EQ(pageInView(view), "AI通道");
+}
+
+TEST_F(MainWindowTest, TheSystemPageStaysInViewAfterTheNetworkStart) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    auto& f = program->form1().controls;
+    QTest::mouseClick(qt<QRadioButton>("optComm", 1), Qt::LeftButton);
+    ASSERT_TRUE(f.optComm[1].value());
+    QTest::mouseClick(qt<QPushButton>("StartRun"), Qt::LeftButton);
+    ASSERT_FALSE(f.StartRun.enabled());
+    QApplication::processEvents();
+    EXPECT_EQ(pageInView(view), "系统参数");
+}
+
+// The longest texts each box is given, from the Parts that fill it: the
+// extremes of the numbers it shows or accepts, the longest model and
+// status texts, the serial number of a three-character prefix, the
+// 32-character DeviceID and PD_Tag (16 Chinese characters fill the tag's
+// 32 bytes too).
+const std::map<std::string, std::vector<std::string>>& longestTexts() {
+    static const std::map<std::string, std::vector<std::string>> table = {
+        {"Text2", {"确保接线无误后，选择通信方式，点击“开始”按钮", "点击“开始”后，请选择设备IP",
+                   "写停止下位机运行并清空下位机程序命令成功", "当前无在线设备,请检查设备状态"}},
+        {"Text3", {" 2147483647"}},                      // watchdog count, a blank before it
+        {"Text4", {"2147483647"}},                       // reply count, signed 32-bit
+        {"lblNUM", {"196201611300345"}},                 // 15 characters
+        {"txtDeviceType", {"未编制设备,无法识别", "KVR3400/KVR3000", "KVR5ADQ"}},
+        {"txthardwarenum", {"000000000000000", "123456789012345"}},
+        {"txtSeries", {"-2147483648", "9999"}},
+        {"txtModuleAddr", {"255"}},
+        {"txt_HardAddr", {"255"}},
+        {"txtInnerVersion", {"2.604", "0.A1F", "F.FFF"}},
+        {"txtCellPressure", {"25.5"}},
+        {"txtDevID", {"00000000000000000196201611300345", "02000000000000000090201605090007"}},
+        {"txtPD_Tag", {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "现场设备位号现场设备位号现场设备"}},
+        {"uPortTxt", {"65535"}},
+        {"cpuTxt", {"65535"}},
+        {"txtIp", {"255"}},
+        {"txtSubNet", {"255"}},
+        {"txtGate", {"255"}},
+        {"txt_MAC", {"FF", "FFC"}},                      // box 3 of an automatic MAC: high byte and month
+        {"txtDIPrevent", {"2805", "65535"}},
+        {"txtTempComp", {"-32768"}},
+        {"ScanCtrl", {"65535"}},
+        {"ScanInterval", {"65535"}},
+        {"txt_RSDataTime", {"255"}},
+        {"txtSubErr", {"255"}},
+        {"txtSubcommIntv", {"65535"}},
+        {"txtSubWaitTime", {"65535"}},
+        {"Text_ErrorTimeComm2", {"255"}},
+        {"Text_InterTimeComm2", {"65535", "-32768"}},
+        {"Text_WaitTimeComm2", {"65535", "-32768"}},
+        {"ChnlDis", {"-2147483648", "-1.234567E-38", "-32768"}},  // A/D, voltage, temperature
+        {"prjTxt", {"-32768"}},
+        {"txt_LeiCkeck", {"-32768"}},
+        {"txt_AIUp", {"-32768"}},
+        {"txt_AIDown", {"-32768"}},
+        {"Text_Average", {"-1000", "Error"}},
+        {"txtAQ", {"-32.768", "10"}},
+        {"txtAQ_Set", {"19.999", "10"}},
+        {"txt_AQV", {"-32.768"}},
+        {"txt_AQM", {"-32.768"}},
+        {"txt_AQjust", {"-32768"}},
+    };
+    return table;
+}
+
+// Boxes the Parts give no length: a path, and a width whose format no
+// Part states. Both may grow with their rows.
+const std::set<std::string> kNoLongestText = {"txtISOAddr", "txtPallTime"};
+
+TEST_F(MainWindowTest, EveryTextBoxShowsTheLongestTextItIsGivenWholeInItsFont) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    view.resize(1366, 768);
+    auto& f = program->form1().controls;
+    ASSERT_TRUE(startSerialLink());
+
+    auto check = [&](const char* when) {
+        std::set<std::string> seen;
+        QTabWidget* tabs = view.tabs();
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (ui::Control* c : f.controls()) {
+                auto* box = dynamic_cast<ui::TextBox*>(c);
+                if (!box || kNoLongestText.count(box->name())) continue;
+                auto it = longestTexts().find(box->name());
+                ASSERT_NE(it, longestTexts().end()) << "no longest text for " << box->displayName();
+                auto* e = qobject_cast<QLineEdit*>(view.widgetFor(*box));
+                ASSERT_NE(e, nullptr) << box->displayName();
+                if (!e->isVisible()) continue;  // checked on its own page
+                seen.insert(box->displayName());
+                for (const auto& text : it->second)
+                    EXPECT_LT(e->fontMetrics().horizontalAdvance(q(text)), textRoom(e))
+                        << when << ": " << box->displayName() << " cuts \"" << text << "\" (box " << e->width()
+                        << " px)";
+            }
+        }
+        size_t boxes = 0;
+        for (ui::Control* c : f.controls())
+            if (dynamic_cast<ui::TextBox*>(c) && !kNoLongestText.count(c->name())) ++boxes;
+        EXPECT_EQ(seen.size(), boxes) << when << ": some boxes were never in view";
+        tabs->setCurrentIndex(0);
+    };
+    check("as the device is shown");
+    // Bold text is wider: the program emboldens boxes as it sees fit.
+    for (ui::Control* c : f.controls())
+        if (auto* box = dynamic_cast<ui::TextBox*>(c)) box->setFontBold(true);
+    check("in bold");
+}
+
+TEST_F(MainWindowTest, EveryPageFitsThe1366By768ScreenWithoutScrolling) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    ASSERT_TRUE(startSerialLink());
+    // The window as it opens on that screen, less the frame the desktop
+    // draws round it.
+    view.resize(1360, 740);
+    EXPECT_LE(view.minimumSizeHint().width(), 1366);
+    QTabWidget* tabs = view.tabs();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        auto* area = qobject_cast<QScrollArea*>(tabs->widget(page));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << tabs->tabText(page).toStdString();
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << tabs->tabText(page).toStdString();
+    }
+}
+
+// A hidden control that leaves an empty cell (a hole): a shown control
+// further right in its row of a grid, and its column held open by a shown
+// control of another row. Also a group box shown with nothing shown in it
+// (an empty frame). On the page in view.
+std::vector<std::string> holesInView(gui::FormView& view) {
+    std::vector<std::string> out;
+    for (QGroupBox* g : view.findChildren<QGroupBox*>()) {
+        if (!g->isVisible()) continue;
+        bool anything = false;
+        for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) anything = anything || !w->isHidden();
+        if (!anything) out.push_back("empty box \"" + g->title().toStdString() + "\" " + g->objectName().toStdString());
+        auto* grid = qobject_cast<QGridLayout*>(g->layout());
+        if (!grid) continue;
+        struct Item {
+            int row, col, cols;
+            bool shown;
+            std::string name;
+        };
+        std::vector<Item> items;
+        for (int i = 0; i < grid->count(); ++i) {
+            QWidget* w = grid->itemAt(i)->widget();
+            if (!w) continue;
+            int r, c, rs, cs;
+            grid->getItemPosition(i, &r, &c, &rs, &cs);
+            items.push_back({r, c, cs, !w->isHidden(), w->objectName().toStdString()});
+        }
+        auto shownAt = [&](int row, int col, bool otherRows) {
+            for (const Item& it : items)
+                if (it.shown && (otherRows ? it.row != row : it.row == row) && it.col <= col && col < it.col + it.cols)
+                    return true;
+            return false;
+        };
+        for (const Item& it : items) {
+            if (it.shown || shownAt(it.row, it.col, false) || !shownAt(it.row, it.col, true)) continue;
+            bool right = false;
+            for (const Item& o : items) right = right || (o.shown && o.row == it.row && o.col > it.col);
+            if (right)
+                out.push_back("hole in \"" + g->title().toStdString() + "\" row " + std::to_string(it.row) + " where " +
+                              it.name + " is hidden");
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> holesOnEveryPage(gui::FormView& view) {
+    std::vector<std::string> out;
+    QTabWidget* tabs = view.tabs();
+    const int was = tabs->currentIndex();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (auto& h : holesInView(view)) out.push_back(tabs->tabText(page).toStdString() + ": " + h);
+    }
+    tabs->setCurrentIndex(was);
+    return out;
+}
+
+TEST_F(MainWindowTest, HiddenControlsLeaveNoHolesAndNoEmptyFrames) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    auto& f = program->form1().controls;
+    for (const auto& h : holesOnEveryPage(view)) ADD_FAILURE() << "at start-up: " << h;
+    ASSERT_TRUE(startSerialLink());
+    for (const auto& h : holesOnEveryPage(view)) ADD_FAILURE() << "with the device shown: " << h;
+
+    // The display hid both MAC options and the MAC button: their frame
+    // goes with them.
+    EXPECT_FALSE(f.ophandornot[0].visible());
+    EXPECT_TRUE(view.widgetFor("fraMAC")->isHidden());
+    // Nine parameter lamps, each beside its caption; the seven others are
+    // not drawn.
+    int lamps = 0;
+    for (int i = 0; i < 16; ++i)
+        if (!view.widgetFor("shpFlash", i)->isHidden()) ++lamps;
+    EXPECT_EQ(lamps, 9);
+    // The DI lamps are captioned DI0 to DI3, right before each.
+    for (int k = 0; k < 4; ++k) {
+        QWidget* lamp = view.widgetFor("shpDI", k);
+        QLabel* caption = nullptr;
+        for (auto* strip : lamp->parentWidget()->findChildren<QHBoxLayout*>())
+            if (int i = strip->indexOf(lamp); i > 0) caption = qobject_cast<QLabel*>(strip->itemAt(i - 1)->widget());
+        ASSERT_NE(caption, nullptr) << k;
+        EXPECT_EQ(caption->text().toStdString(), "DI" + std::to_string(k));
+    }
+
+    // Without the port list (the network link hides it) the buttons right
+    // of it close up, its caption and path note gone with it.
+    QWidget* start = view.widgetFor("StartRun");
+    const int startAt = start->x();
+    f.ComPort.setVisible(false);
+    QApplication::processEvents();
+    for (auto* l : view.findChildren<QLayout*>()) l->activate();
+    EXPECT_LT(start->x(), startAt - view.widgetFor("ComPort")->width());
+    for (const auto& h : holesOnEveryPage(view)) ADD_FAILURE() << "without the port list: " << h;
+}
+
+TEST_F(MainWindowTest, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    auto& f = program->form1().controls;
+
+    auto walk = [&](const char* when) {
+        for (ui::Control* c : f.controls()) {
+            QWidget* w = view.widgetFor(*c);
+            if (!w) {
+                EXPECT_EQ(c->kind(), "Timer") << c->displayName() << " has no widget";
+                continue;
+            }
+            const std::string objectName =
+                c->index() < 0 ? c->name() : c->name() + "_" + std::to_string(c->index());
+            EXPECT_EQ(w->objectName().toStdString(), objectName);
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << when << ": " << c->displayName();
+            // Buttons, options, check boxes and frames are named by their
+            // captions.
+            const bool captioned = dynamic_cast<ui::CommandButton*>(c) || dynamic_cast<ui::OptionButton*>(c) ||
+                                   dynamic_cast<ui::CheckBox*>(c) || dynamic_cast<ui::Frame*>(c);
+            if (captioned) {
+                const auto caption = std::get<std::string>(gui::propertyOf(*c, "Caption"));
+                if (!caption.empty()) {
+                    EXPECT_EQ(w->accessibleName().toStdString(), caption) << when << ": " << c->displayName();
+                }
+            }
+            // Outside tools find it by its name.
+            EXPECT_EQ(view.findChild<QWidget*>(q(objectName)), w) << objectName;
+        }
+    };
+    // Boxes, lists, pickers and lamps by the caption of their row, and in
+    // the tables by the row and the column.
+    const std::vector<std::tuple<const char*, int, const char*>> named = {
+        {"lblNUM", -1, "序列号"},         {"txthardwarenum", -1, "硬件号"}, {"txtDevID", -1, "DeviceID"},
+        {"txtPD_Tag", -1, "PD_Tag"},      {"txtIp", 3, "IP地址"},           {"txt_MAC", 5, "MAC"},
+        {"txtPallTime", -1, "STB宽度"},   {"datePicker", -1, "生产日期"},   {"lblVersion", -1, "版本号"},
+        {"ComboADRate1", -1, "转换速率"}, {"ComboMS", 1, "主从"},           {"ComPort", -1, "串口"},
+        {"cmbDevice", -1, "设备"},        {"Text2", -1, "状态"},            {"Text3", -1, "看门狗"},
+        {"shpDI", 0, "DI0"},              {"shpDI", 3, "DI3"},              {"shpFlash", 0, "设备"},
+        {"shpFlash", 14, "冗余"},         {"ChnlDis", 11, "通道0 零点数据"}, {"ChnlSensor", 10, "通道10 传感器类型"},
+        {"txt_AIUp", 7, "AI7 上限报警"},  {"sapAI", 2, "AI2"},              {"txtAQ_Set", 2, "AQ2 设定值"},
+        {"ComboType2", 0, "AQ0 通道类型"}, {"optComm", 1, "网络通信"},       {"fraComm", -1, "通信方式"},
+        {"StartRun", -1, "通讯开始"},     {"cmdChnlEnable", 3, "通道3 通道使能"},
+    };
+    for (const auto& [name, index, accessible] : named)
+        EXPECT_EQ(view.widgetFor(name, index)->accessibleName().toStdString(), accessible)
+            << name << "(" << index << ")";
+    walk("at start-up");
+
+    ASSERT_TRUE(startSerialLink());
+    // The display captions the channel buttons: they take the caption.
+    EXPECT_EQ(view.widgetFor("cmdChnlEnable", 3)->accessibleName().toStdString(), "Enabled");
+    walk("with the device shown");
+}
+
+}  // namespace
+}  // namespace qmx::app

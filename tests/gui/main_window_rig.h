@@ -1,0 +1,81 @@
+#pragma once
+// The desktop tool as qmxsetw puts it together, on the offscreen platform,
+// with the simulated device behind COM1 on the same event loop, in a
+// working directory of its own.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "app/setw_program.h"
+#include "platform/dialogs.h"
+#include "sim/sim_device.h"
+#include "test_app.h"
+
+namespace qmx::app {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gui::test::app();
+        old_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("qmx-gui-main-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "dev");  // no real serial devices
+        std::filesystem::current_path(dir_);              // the error logs land here
+        program = std::make_unique<SetwProgram>(
+            "",
+            platform::ComPortCatalogue((dir_ / "dev").string(),
+                                       [this](const std::string& name) -> std::optional<std::string> {
+                                           if (name == "QMXSETW_COM1" && !ptyPath.empty()) return ptyPath;
+                                           return std::nullopt;
+                                       }),
+            [this](platform::EventLoop& loop) {
+                auto d = std::make_unique<platform::ScriptedDialogs>(loop);
+                dialogs = d.get();
+                return d;
+            });
+        sim = std::make_unique<sim::SimDevice>(program->loop());
+        ptyPath = sim->openPty();
+    }
+    void TearDown() override {
+        sim.reset();
+        program.reset();
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    template <class W>
+    W* qt(const char* name, int index = -1) {
+        return qobject_cast<W*>(program->mainView().widgetFor(name, index));
+    }
+    std::string qtText(const char* name, int index = -1) {
+        auto* e = qt<QLineEdit>(name, index);
+        return e ? e->text().toStdString() : std::string("<no box>");
+    }
+    // Presses the Qt button "通讯开始" as the user does and waits until
+    // the simulated device's system information is shown.
+    bool startSerialLink() {
+        auto* start = qt<QPushButton>("StartRun");
+        if (!start) return false;
+        QTest::mouseClick(start, Qt::LeftButton);
+        return program->loop().runUntil(
+            [&] { return !qtText("txtDeviceType").empty() && !qtText("lblNUM").empty() && !qtText("txtSeries").empty(); },
+            20000);
+    }
+
+    std::filesystem::path old_, dir_;
+    std::string ptyPath;
+    platform::ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<SetwProgram> program;
+    std::unique_ptr<sim::SimDevice> sim;
+};
+
+}  // namespace qmx::app

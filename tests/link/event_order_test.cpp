@@ -1,0 +1,131 @@
+// The order in which the subsystems' shares of one link event take effect
+// in the program as it is put together. Each effect is recorded as it
+// happens, with what the others had done by then; a failing share ends the
+// event there, as a failing step ends one procedure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/crc.h"
+#include "link_rig.h"
+
+namespace qmx::link::testing {
+namespace {
+
+const char* const kNetPrompt = "点击“开始”后，请选择设备IP";
+const char* const kSerialPrompt = "确保接线无误后，选择通信方式，点击“开始”按钮";
+
+// The link option's effects: the ZigBee page's test button (a stand-in
+// that records its calls), the RAM test button, the status line and the AQ
+// station's link.
+struct ChoiceRig : LinkRig {
+    std::vector<std::string> seen;
+
+    ChoiceRig() {
+        st.AQSerialLink = -1;  // as the serial option leaves it
+        f.bt_CheckRAM.onPropertyChanged = [this](ui::Control&, std::string_view p) {
+            if (p == "Visible") seen.push_back(std::string("RAM ") + shown(f.bt_CheckRAM.visible()) + context());
+        };
+    }
+    void recordZigbeeTest() {
+        pages().procs.ShowZigbeeTest = [this](bool on) {
+            seen.push_back(std::string("ZigBee test ") + shown(on) + ", RAM " + shown(f.bt_CheckRAM.visible()) +
+                           context());
+        };
+    }
+    static const char* shown(bool v) { return v ? "shown" : "hidden"; }
+    std::string context() const {
+        return " | status \"" + f.Text2.text() + "\" | station " + std::to_string(st.AQSerialLink);
+    }
+};
+
+TEST(EventOrder, LinkChoiceRunsTheSubsystemsInTheProceduresOrder) {
+    ChoiceRig r;
+    r.recordZigbeeTest();
+    r.f.Text2.setText("");
+
+    // Network: the ZigBee test button goes first, then the RAM test
+    // button, then the option's own status; the station learns last.
+    r.f.optComm[1].setValue(true);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{
+                          "ZigBee test hidden, RAM shown | status \"\" | station -1",
+                          "RAM hidden | status \"\" | station -1",
+                      }));
+    EXPECT_EQ(r.f.Text2.text(), kNetPrompt);
+    EXPECT_EQ(r.st.AQSerialLink, 0);
+
+    // Serial: the option's own status, then the RAM test button, then the
+    // ZigBee test button, and again the station last.
+    r.seen.clear();
+    r.f.optComm[0].setValue(true);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{
+                          std::string("RAM shown | status \"") + kSerialPrompt + "\" | station 0",
+                          std::string("ZigBee test shown, RAM shown | status \"") + kSerialPrompt + "\" | station 0",
+                      }));
+    EXPECT_EQ(r.st.AQSerialLink, -1);
+    EXPECT_TRUE(r.logLines().empty());
+}
+
+TEST(EventOrder, AFailingShareEndsTheLinkChoiceWhereItStands) {
+    // The ZigBee page is not built: its share fails as a missing method.
+    {
+        ChoiceRig r;
+        r.f.Text2.setText("");
+        r.f.optComm[1].setValue(true);
+        // Nothing after it ran: the RAM test button stays, no status, the
+        // station keeps the serial table.
+        EXPECT_TRUE(r.seen.empty());
+        EXPECT_TRUE(r.f.bt_CheckRAM.visible());
+        EXPECT_EQ(r.f.Text2.text(), "");
+        EXPECT_EQ(r.st.AQSerialLink, -1);
+        EXPECT_EQ(r.logTexts(), std::vector<std::string>{missing("ShowZigbeeTest")});
+        EXPECT_EQ(r.logTags(), std::vector<std::string>{"optComm_Click(Form1)"});
+    }
+    {
+        ChoiceRig r;
+        chooseLink(r.f, 1);
+        r.st.AQSerialLink = 0;
+        r.f.bt_CheckRAM.setVisible(false);
+        r.seen.clear();
+        r.f.optComm[0].setValue(true);
+        // What came before it ran; the station, after it, did not.
+        EXPECT_EQ(r.seen, std::vector<std::string>{std::string("RAM shown | status \"") + kSerialPrompt +
+                                                   "\" | station 0"});
+        EXPECT_EQ(r.st.AQSerialLink, 0);
+        EXPECT_EQ(r.logTexts(), std::vector<std::string>{missing("ShowZigbeeTest")});
+    }
+}
+
+// Serial reply 1, the system information: its status text, its decoding,
+// then the channel services' follow-up (the mixed zero/full read pushed for
+// a voltage channel), and only then the display.
+TEST(EventOrder, SystemInformationReplyIsDecodedFollowedUpThenShown) {
+    RawRig r;
+    // The lists the display chooses from; listing the ports probes and
+    // closes them, so the port is opened again.
+    r.window.w.shell.InitialComboBox();
+    if (!r.comm1.isOpen()) r.comm1.open(r.pty.slavePath(), "9600,N,8,1");
+    r.st.AIMixFromDevice = true;  // from the device answering before
+    r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {});
+    std::vector<std::string> seen;
+    r.f.txtSeries.onPropertyChanged = [&](ui::Control&, std::string_view p) {
+        if (p != "Text") return;
+        seen.push_back("shown: status \"" + r.f.Text2.text() + "\", series " + std::to_string(r.st.SysInfo.Series) +
+                       ", top job " + std::to_string(r.st.MainChannel.JobStack[r.st.MainChannel.JobTop]) +
+                       ", mixed values " + (r.st.AIMixFromDevice ? "this device's" : "none"));
+    };
+    Bytes payload(104, 0);
+    payload[0] = 77;      // series 77
+    payload[9] = 1;       // channel 0: a voltage input
+    payload[30] = 7;      // device type
+    payload[35] = 0x04;   // version 2.604
+    payload[36] = 0x26;
+    r.reply(1, payload);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "shown: status \"取系统信息\", series 77, top job 89, mixed values none");
+    EXPECT_EQ(r.st.MainChannel.JobTop, 1);
+}
+
+}  // namespace
+}  // namespace qmx::link::testing
