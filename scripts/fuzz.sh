@@ -4,13 +4,14 @@
 #
 #   scripts/fuzz.sh [TARGET...]
 #       the test command's run: each target from a fixed seed for a fixed
-#       number of runs (FUZZ_RUNS, default 4000), then over its saved
+#       number of runs (FUZZ_RUNS, default the table's), then over its saved
 #       regression inputs (tests/fuzz/regressions/TARGET). Repeatable.
 #   scripts/fuzz.sh --long [TARGET...]
 #       a campaign: FUZZ_EXECS executions per target in total (default 10
 #       million) on FUZZ_JOBS processes (default 2), on a corpus kept in
 #       build/fuzz/corpus/TARGET and seeded from the simulated device's
-#       replies. Crashes land in build/fuzz/crashes; the figures (runs,
+#       replies; FUZZ_SECONDS, when set, also ends each process after that
+#       many seconds. Crashes land in build/fuzz/crashes; the figures (runs,
 #       coverage, corpus, crashes) are printed at the end and kept in
 #       build/fuzz/campaign.txt.
 set -euo pipefail
@@ -19,11 +20,18 @@ cd "$root"
 
 # The targets, one line each: the name (tests/fuzz/NAME_fuzz.cpp), the
 # longest input it is given (above the longest frame the tool accepts: a
-# serial frame or datagram of a 512-byte block and its header), and the
-# folders of fuzz_seeds output its campaign corpus starts from.
+# serial frame or datagram of a 512-byte block and its header, plus the
+# steps of the link targets), the runs of the test command's short run
+# (the link targets build the whole main window per run and run at tens to
+# hundreds a second under the sanitizers), and the folders of fuzz_seeds
+# output its campaign corpus starts from.
 targets=(
-  "decoder  1024 project"
-  "sysinfo  1024 serial udp"
+  "decoder   1024 4000 project"
+  "sysinfo   1024 4000 serial udp"
+  "serial    1400 2000 serial-path"
+  "udp       1400 2000 udp-path"
+  "announce  1024 2000 announce-path"
+  "userblock  256 4000 announce"
 )
 
 long=0
@@ -34,9 +42,12 @@ fi
 want=("$@")
 
 bash scripts/deps.sh fuzz
+# Warnings stop the build in the test command's own (g++) build; clang's
+# differ, and one in code being written elsewhere should not stop the
+# fuzzing of everything else.
 build=$root/build/fuzz
 CC=${CC_FUZZ:-clang} CXX=${CXX_FUZZ:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQMX_FUZZ=ON -DQMX_SANITIZE=ON -DQMX_WERROR=ON -DQMX_BUILD_GUI=OFF -DQMX_BUILD_TESTS=OFF >/dev/null
+  -DQMX_FUZZ=ON -DQMX_SANITIZE=ON -DQMX_WERROR=OFF -DQMX_BUILD_GUI=OFF -DQMX_BUILD_TESTS=OFF >/dev/null
 
 selected=()
 for t in "${targets[@]}"; do
@@ -58,9 +69,9 @@ trap 'rm -rf "$work"' EXIT
 
 if ((!long)); then
   for t in "${selected[@]}"; do
-    read -r name maxlen _ <<<"$t"
+    read -r name maxlen shortRuns _ <<<"$t"
     bin=$build/tests/fuzz/${name}_fuzz
-    runs=${FUZZ_RUNS:-4000}
+    runs=${FUZZ_RUNS:-$shortRuns}
     echo "== $name: $runs runs from seed 1, inputs up to $maxlen bytes"
     if ! (cd "$work" && "$bin" -seed=1 -runs="$runs" -max_len="$maxlen" -len_control=0 -print_final_stats=1 \
           >"$work/$name.log" 2>&1); then
@@ -92,7 +103,7 @@ summary=$build/campaign.txt
   echo "$execs executions per target on $jobs processes; cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 } >"$summary"
 for t in "${selected[@]}"; do
-  read -r name maxlen seedDirs <<<"$t"
+  read -r name maxlen _ seedDirs <<<"$t"
   bin=$build/tests/fuzz/${name}_fuzz
   corpus=$build/corpus/$name
   mkdir -p "$corpus"
@@ -102,7 +113,7 @@ for t in "${selected[@]}"; do
   rm -rf "$logs"; mkdir -p "$logs"
   echo "== $name: $execs executions on $jobs processes, corpus $corpus ($before inputs)"
   start=$(date +%s)
-  (cd "$logs" && "$bin" -jobs="$jobs" -workers="$jobs" -runs=$((execs / jobs)) -max_len="$maxlen" \
+  (cd "$logs" && "$bin" -jobs="$jobs" -workers="$jobs" -runs=$((execs / jobs)) ${FUZZ_SECONDS:+-max_total_time=$FUZZ_SECONDS} -max_len="$maxlen" \
      -print_final_stats=1 -artifact_prefix="$build/crashes/$name-" "$corpus" >/dev/null 2>&1) || true
   secs=$(( $(date +%s) - start ))
   total=$(cat "$logs"/fuzz-*.log | awk '/^stat::number_of_executed_units/ { n += $NF } END { print n + 0 }')

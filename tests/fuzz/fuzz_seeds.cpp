@@ -3,6 +3,10 @@
 //                  it sent over its pseudo-terminal
 //   OUT/udp/       every UDP reply datagram it sent over loopback
 //   OUT/announce/  its announcement
+//   OUT/serial-path/, OUT/udp-path/, OUT/announce-path/
+//                  the same replies in the input layouts of the link
+//                  targets: each after the request it answers, as the
+//                  pump sends it, where the window has a job for it
 //   OUT/project/   the synthetic project image of the decoder's tests, in
 //                  the decoder target's input layout (whole image, and
 //                  each kind of record)
@@ -28,6 +32,7 @@
 #include "platform/poll_loop.h"
 #include "platform/serial_port.h"
 #include "sim/sim_device.h"
+#include "window_fuzz.h"
 
 using namespace qmx;
 using common::Bytes;
@@ -127,6 +132,73 @@ void projectSeeds(const fs::path& out) {
     }
 }
 
+Bytes readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void putWord(Bytes& b, std::size_t v) {
+    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
+// The layouts are those of serial_fuzz.cpp, udp_fuzz.cpp and
+// announce_fuzz.cpp; a job is named by its index in the window's catalogue.
+void linkPathSeeds(const fs::path& out) {
+    fuzz::Window win([](int) { return std::string(); });
+    std::vector<const link::JobRow*> serialJobs, netJobs;
+    for (const auto& [job, row] : win.link.serialJobs().rows()) serialJobs.push_back(&row);
+    for (const auto& [job, row] : win.link.netJobs().rows()) netJobs.push_back(&row);
+
+    for (const auto& e : fs::directory_iterator(out / "serial")) {
+        const Bytes reply = readFile(e.path());
+        if (reply.size() < 3) continue;
+        std::uint8_t pick = 0xFF;  // no job: the threshold below
+        for (std::size_t k = 0; k < serialJobs.size() && k < 0xFF; ++k)
+            if (serialJobs[k]->command == reply[2]) {
+                pick = static_cast<std::uint8_t>(k);
+                break;
+            }
+        Bytes in{pick, 0, 0};
+        putWord(in, reply.size() - 1);
+        for (std::size_t at = 0; at < reply.size(); at += 200) {
+            const std::size_t n = std::min<std::size_t>(200, reply.size() - at);
+            in.push_back(static_cast<std::uint8_t>(n));
+            in.insert(in.end(), reply.begin() + static_cast<long>(at), reply.begin() + static_cast<long>(at + n));
+        }
+        writeFile(out / "serial-path" / e.path().filename(), in);
+    }
+
+    for (const auto& e : fs::directory_iterator(out / "udp")) {
+        const Bytes reply = readFile(e.path());
+        if (reply.size() < 14) continue;
+        const bool write = (reply[0] & 0x3F) == 0x0D;
+        const int object = common::u16le(reply, 10), subindex = common::u16le(reply, 12);
+        Bytes in;
+        for (std::size_t k = 0; k < netJobs.size(); ++k) {
+            const auto& row = *netJobs[k];
+            const bool rowWrites = row.send == link::Send::StoreThenWrite || row.send == link::Send::Builder;
+            if (row.object == object && row.subindex == subindex && rowWrites == write) {
+                in = {0x00, static_cast<std::uint8_t>(k), 0, 0};
+                break;
+            }
+        }
+        in.push_back(0x81);  // the reply, with the request's invoke ID
+        putWord(in, reply.size());
+        in.insert(in.end(), reply.begin(), reply.end());
+        writeFile(out / "udp-path" / e.path().filename(), in);
+    }
+
+    for (const auto& e : fs::directory_iterator(out / "announce")) {
+        const Bytes a = readFile(e.path());
+        Bytes in{0x81, 0, 0, 3};  // from 127.0.0.3, made an announcement in form
+        putWord(in, a.size());
+        in.insert(in.end(), a.begin(), a.end());
+        in.insert(in.end(), {0x02, 0x00, 0x01, 0x6E});  // chosen, then 11 s of silence
+        writeFile(out / "announce-path" / e.path().filename(), in);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,16 +208,18 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path out = argv[1];
-        for (const char* d : {"serial", "udp", "announce", "project"}) fs::create_directories(out / d);
+        const char* const dirs[] = {"serial", "udp", "announce", "project", "serial-path", "udp-path", "announce-path"};
+        for (const char* d : dirs) fs::create_directories(out / d);
         platform::PollLoop loop;
         sim::SimDevice dev(loop);
         serialReplies(loop, dev, out / "serial");
         udpReplies(loop, dev, out / "udp");
         writeFile(out / "announce" / "device.bin", dev.announcement());
         projectSeeds(out / "project");
-        for (const char* d : {"serial", "udp", "announce", "project"}) {
+        linkPathSeeds(out);
+        for (const char* d : dirs) {
             const auto n = std::distance(fs::directory_iterator(out / d), fs::directory_iterator());
-            std::printf("%-9s %ld seeds\n", d, static_cast<long>(n));
+            std::printf("%-13s %ld seeds\n", d, static_cast<long>(n));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
