@@ -137,6 +137,10 @@ std::string Engine::UserBlockFileName(std::string_view id) {
         const auto c = static_cast<unsigned char>(id[i]);
         std::size_t n = 1;
         char32_t cp = c;
+        if (c >= 0xF8) {
+            ++i;  // no lead byte of any character
+            continue;
+        }
         if (c >= 0xF0) {
             n = 4;
             cp = c & 0x07;
