@@ -32,7 +32,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
+bash scripts/deps.sh screenshot
 build=build/app
 aq=0
 if [ "${1:-}" = "--aq" ]; then

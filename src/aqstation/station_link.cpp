@@ -179,7 +179,7 @@ void Station::SendCommand() {
         const std::int16_t n = st_.AQChannel.SendLen;
         if (n < 0) throw Failure(failtext::kSubscript);
         const auto un = static_cast<std::size_t>(n);
-        b.FrameLen = n;
+        b.FrameLen = un;
         b.Crc = common::SealFrame(b.Frame, un);
         // Stray bytes of an earlier exchange go before the request does, so
         // that the threshold counts only this request's reply.

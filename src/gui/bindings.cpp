@@ -101,6 +101,12 @@ public:
     TextBinding(ui::TextBox& c, BoxEdit* w, std::vector<std::string> longest)
         : Binding(c, w), box_(c), edit_(w), longest_(std::move(longest)) {
         edit_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Opaque to Qt: a changed text repaints the box alone, not the
+        // frame behind it (the idle poll changes the status text several
+        // times a second). Under the rounded corners that fill shows the
+        // window's colour, a shade off a frame's inside.
+        edit_->setBackgroundRole(QPalette::Window);
+        edit_->setAutoFillBackground(true);
         fit();
         // A bold font (the program's FontBold) needs more room.
         edit_->onFontChange = [this] { fit(); };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/timer.h"
+#include "real_clock_checks.h"
 #include "test_app.h"
 
 namespace qmx::gui {
@@ -162,6 +163,14 @@ TEST_F(QtLoopTest, AFailureOutsideRunUntilGoesToTheErrorHandlerAndTheLoopGoesOn)
     qtOnly.exec();
     EXPECT_TRUE(after);
     EXPECT_EQ(errors, (std::vector<std::string>{"boom"}));
+}
+
+TEST_F(QtLoopTest, TicksAndDelaysAreNeverEarlyOnTheRealClock) {
+    platform::testing::expectTicksAndDelaysNeverEarly(loop);
+}
+
+TEST_F(QtLoopTest, CallbacksBetweenMillisecondsRunInDueOrder) {
+    platform::testing::expectCallbacksBetweenMillisecondsInDueOrder(loop);
 }
 
 }  // namespace
