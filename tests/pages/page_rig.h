@@ -13,6 +13,7 @@
 #include "link_rig.h"
 #include "pages/page_windows.h"
 #include "sim/param_blocks.h"
+#include "sim/wire.h"
 
 namespace qmx::pages::testing {
 
@@ -84,11 +85,8 @@ struct PageRig : LinkRig {
 inline Bytes frame(std::uint8_t command, const Bytes& payload) {
     Bytes fr{0x55, 0x55, command};
     fr.insert(fr.end(), payload.begin(), payload.end());
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 2; i < fr.size(); ++i) {
-        crc ^= fr[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-    }
+    // The simulated device's own checksum, written apart from the program's.
+    const std::uint16_t crc = sim::wire::crc16(common::ByteView(fr).subspan(2));
     fr.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     fr.push_back(static_cast<std::uint8_t>(crc >> 8));
     fr.push_back(0xAA);
