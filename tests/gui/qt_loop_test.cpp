@@ -37,11 +37,13 @@ protected:
 
 TEST_F(QtLoopTest, CallbacksRunByDueTimeThenInScheduleOrderAndCancelledOnesNever) {
     std::vector<std::string> order;
+    // Due times well after the loop starts running, so that on a loaded
+    // machine (or under the sanitizers) none is due before the posted call.
     const auto t = loop.now();
-    loop.callAt(t + 20, [&] { order.push_back("a"); });
-    loop.callAt(t + 5, [&] { order.push_back("b"); });
-    auto dropped = loop.callAt(t + 10, [&] { order.push_back("dropped"); });
-    loop.callAt(t + 20, [&] { order.push_back("c"); });
+    loop.callAt(t + 400, [&] { order.push_back("a"); });
+    loop.callAt(t + 200, [&] { order.push_back("b"); });
+    auto dropped = loop.callAt(t + 300, [&] { order.push_back("dropped"); });
+    loop.callAt(t + 400, [&] { order.push_back("c"); });
     loop.post([&] { order.push_back("posted"); });
     loop.cancel(dropped);
     loop.cancel(9999);  // unknown: ignored
