@@ -354,11 +354,6 @@ struct StartupRig : link::testing::SimRig {
         w->pages.procs.ShowZigbeeTest = [](bool) {};
         w->Show();
     }
-    int starts() const {
-        int n = 0;
-        for (const auto& e : dev.log()) n += e.link == sim::Link::Serial && e.command == 1;  // the read-back's first
-        return n;
-    }
 };
 
 TEST(CommandLine, OrderDataFillsTheWindowAndTheLinkStartsOnce) {
