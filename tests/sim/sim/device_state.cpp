@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/slave_rows.h"
 #include "sim/wire.h"
 
 namespace qmx::sim {
@@ -20,6 +21,7 @@ DeviceState::DeviceState() {
         aiUp[i] = 1000;
         aiDown[i] = 0;
     }
+    setDefaultSlaveRows(*this);
     setDeviceId("00000000000000000095201605090012");
     setPdTag("QMX-SIM");
     setWeekDay(2);
