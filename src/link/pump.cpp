@@ -88,6 +88,10 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
         armTimers(waitMs);
         owner_ = t.waitOwner(row);
     }
+    if (armed || waitMs > 0) {
+        waitRow_ = &row;
+        waitArg_ = arg;
+    }
     if (dog && !row.watchdog.aroundWait) dog->setEnabled(true);
     if (row.pumpIntervalAfterWait > 0) p_.pump.setInterval(row.pumpIntervalAfterWait);
     if (row.after) row.after(job);
@@ -103,8 +107,11 @@ void JobPump::timeout() {
     } else if (timedOut) {
         common::tryStep([&] { timedOut(); });
     }
+    const JobRow* row = armed_ ? waitRow_ : nullptr;
     armed_ = false;
     owner_.reset();
+    waitRow_ = nullptr;
+    if (row && row->afterTimeout) common::tryStep([&] { row->afterTimeout(waitArg_); });
     common::tryStep([&] { p_.pump.setEnabled(true); });
     common::tryStep([&] { p_.timeout.setEnabled(false); });
 }

@@ -112,6 +112,9 @@ struct JobRow {
     bool firmware = false;
     std::function<void()> onTimeout;
 
+    // Runs after the link's own time-out of this row's wait, with the
+    // job's argument (a read series that ends with its last request).
+    std::function<void(std::int32_t arg)> afterTimeout;
     // Steps of their own: before the request (after the status text), and
     // after the wait and the timer changes.
     std::function<void(Job&)> before;
