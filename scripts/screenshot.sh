@@ -5,6 +5,11 @@
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
+# Another window (see src/app/qmxsetw.cpp), e.g. the slave-device table
+# after a read, with two rows edited:
+#   QMXSETW_SCREENSHOT_PRESS=StartRun,btSlaveShow QMXSETW_SCREENSHOT_DELAY=14000 \
+#   QMXSETW_SCREENSHOT_WINDOW=SlaveInfoForm QMXSETW_SCREENSHOT_TYPE='txtAddr(3)=30;txtScanTime(7)=500' \
+#   scripts/screenshot.sh build/app/slaves.png
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,7 +31,7 @@ done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
-QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS=StartRun \
+QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-StartRun}" \
   QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

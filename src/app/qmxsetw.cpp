@@ -13,15 +13,26 @@
 // window left it; a page's title or number (1 for the first), that page;
 // "all", the page in view as file.png and then every page as file-1.png,
 // file-2.png, ...
+//
+// Another window: QMXSETW_SCREENSHOT_PRESS may name several buttons, comma
+// separated, pressed QMXSETW_SCREENSHOT_PRESS_GAP ms apart (default 6000),
+// each looked up in the main window, then in the other windows;
+// QMXSETW_SCREENSHOT_WINDOW=name pictures that window instead of the main
+// one, after QMXSETW_SCREENSHOT_TYPE="box(i)=text;..." has been typed into
+// its boxes (or picked from its lists) as the user would.
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
@@ -33,20 +44,82 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t to = std::min(text.find(sep, from), text.size());
+        if (to > from) out.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return out;
+}
+
+// The view of the window `name` ("" or "Form1": the main window).
+qmx::gui::FormView* viewNamed(qmx::app::SetwProgram& program, const std::string& name) {
+    if (name.empty() || name == "Form1") return &program.mainView();
+    for (qmx::ui::Form* f : program.form1().shell.windows.inUnloadOrder())
+        if (f && f->name() == name) return program.viewOf(*f);
+    return nullptr;
+}
+
+QPushButton* buttonNamed(qmx::app::SetwProgram& program, const std::string& name) {
+    if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(name))) return b;
+    for (qmx::ui::Form* f : program.form1().shell.windows.inUnloadOrder())
+        if (auto* v = f ? program.viewOf(*f) : nullptr)
+            if (auto* b = qobject_cast<QPushButton*>(v->widgetFor(name))) return b;
+    return nullptr;
+}
+
+// "txtAddr(3)=7": the text typed into box 3 of txtAddr, or the item of
+// that text picked from a list.
+void typeInto(qmx::gui::FormView& view, const std::string& entry) {
+    const std::size_t eq = entry.find('=');
+    const std::size_t open = entry.find('(');
+    if (eq == std::string::npos) return;
+    const std::string name = entry.substr(0, std::min(open, eq));
+    const int index = open < eq ? std::atoi(entry.c_str() + open + 1) : -1;
+    const QString text = QString::fromStdString(entry.substr(eq + 1));
+    QWidget* w = view.widgetFor(name, index);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setFocus();
+        e->selectAll();
+        e->insert(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->findText(text) >= 0) {
+        c->setCurrentIndex(c->findText(text));
+        emit c->activated(c->currentIndex());
+    } else {
+        std::fprintf(stderr, "qmxsetw: nothing to type %s into\n", entry.c_str());
+    }
+}
+
 void scheduleScreenshot(qmx::app::SetwProgram& program) {
     const std::string path = env("QMXSETW_SCREENSHOT");
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    const std::string press = env("QMXSETW_SCREENSHOT_PRESS");
-    if (!press.empty())
-        QTimer::singleShot(300, [&program, press] {
-            if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(press))) b->click();
+    int gap = 6000;
+    if (const std::string g = env("QMXSETW_SCREENSHOT_PRESS_GAP"); !g.empty()) gap = std::atoi(g.c_str());
+    int at = 300;
+    for (const std::string& press : split(env("QMXSETW_SCREENSHOT_PRESS"), ',')) {
+        QTimer::singleShot(at, [&program, press] {
+            if (auto* b = buttonNamed(program, press)) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
+        at += gap;
+    }
+    const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
+    const std::string typed = env("QMXSETW_SCREENSHOT_TYPE");
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
-    QTimer::singleShot(delay, [&program, path, tab] {
-        QTabWidget* tabs = program.mainView().tabs();
+    QTimer::singleShot(delay, [&program, path, tab, window, typed] {
+        qmx::gui::FormView* view = viewNamed(program, window);
+        if (!view) {
+            std::fprintf(stderr, "qmxsetw: no window %s\n", window.c_str());
+            QCoreApplication::exit(1);
+            return;
+        }
+        for (const std::string& entry : split(typed, ';')) typeInto(*view, entry);
+        QTabWidget* tabs = view->tabs();
         auto fileFor = [&](int page) {
             QString file = QString::fromStdString(path);
             if (page > 0) {
@@ -59,7 +132,7 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         auto shoot = [&](const QString& file) {
             // Lay the page out before it is drawn.
             QCoreApplication::processEvents();
-            const QPixmap shot = program.mainView().grab();
+            const QPixmap shot = view->grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;
             std::fprintf(saved ? stdout : stderr, "%s %s (%dx%d, page \"%s\")\n",

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gui/form1_layout.h"
+#include "gui/slave_info_layout.h"
 
 namespace qmx::app {
 namespace {
@@ -37,10 +38,15 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     const auto layout = gui::form1Layout([this](int n) { return catalogue_.pathFor(n); });
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
-    // Every other window the main window knows, arranged by its frames
-    // until it has a layout of its own.
-    for (ui::Form* f : form1_.shell.windows.inUnloadOrder())
-        if (f) otherViews_.push_back(std::make_unique<gui::FormView>(*f, nullptr));
+    // Every other window the main window knows, by its own layout or,
+    // until it has one, by its frames.
+    const auto& w = form1_.shell.windows;
+    const auto slaveInfo = gui::slaveInfoLayout();
+    for (ui::Form* f : w.inUnloadOrder()) {
+        if (!f) continue;
+        const gui::layout::WindowLayout* own = f == w.SlaveInfoForm ? &slaveInfo : nullptr;
+        otherViews_.push_back(std::make_unique<gui::FormView>(*f, own));
+    }
 }
 
 SetwProgram::~SetwProgram() {
@@ -50,6 +56,12 @@ SetwProgram::~SetwProgram() {
 }
 
 void SetwProgram::show() { form1_.Show(); }
+
+gui::FormView* SetwProgram::viewOf(const ui::Form& form) const {
+    for (const auto& v : otherViews_)
+        if (&v->form() == &form) return v.get();
+    return nullptr;
+}
 
 void SetwProgram::endSoon() {
     // Once, though both the window's unload and its end procedure say so.

@@ -41,6 +41,9 @@ public:
     gui::QtLoop& loop() { return loop_; }
     Form1& form1() { return form1_; }
     gui::FormView& mainView() { return *mainView_; }
+    // The Qt window of another window the main window knows; nullptr for
+    // one it does not.
+    gui::FormView* viewOf(const ui::Form& form) const;
 
 private:
     void reportFailure(const std::string& text);
