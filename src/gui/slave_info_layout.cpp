@@ -18,6 +18,10 @@ layout::WindowLayout slaveInfoLayout() {
     l.pages = {{"", {Box::titled("", rows)}}};
     l.footer = {Box::titled("", {layout::strip({"Command1", "Command2"})})};
     l.hints.longest = {{"txtAddr", {"255"}}, {"txtScanTime", {"65535"}}, {"txtScanNo", {"255"}}};
+    // The type lists are filled when the page loads, after the view is
+    // built: room for all sixteen rows and the widest list from the start.
+    l.width = 490;
+    l.height = 570;
     return l;
 }
 
