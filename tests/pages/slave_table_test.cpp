@@ -181,6 +181,24 @@ TEST(SlaveTable, LostLateAndContradictingReplies) {
     }
 }
 
+// A network reply cut inside the scan period: the fields before it are
+// shown, the rest of the row stays empty, one log line; the row counts as
+// read and the series goes on.
+TEST(SlaveTable, AShortNetworkReplyFillsTheWholeFieldsBeforeTheCut) {
+    PagesRig r;
+    r.startNetwork();
+    faultOnRow(r, Link::Network, 8, sim::Fault::shortReply(3));
+    ASSERT_TRUE(r.openAndRead());
+    EXPECT_EQ(r.row(8), rowTexts("9", "ModbusRTU", "未配置设备", "", ""));
+    EXPECT_FALSE(r.page.txtScanTime[8].enabled());
+    EXPECT_TRUE(r.page.ComboSlave[8].enabled());
+    EXPECT_EQ(r.row(9), defaultRow(9));
+    EXPECT_EQ(r.row(15), defaultRow(15));
+    EXPECT_LT(readTime(r, 9) - readTime(r, 8), 2000);
+    EXPECT_EQ(r.logTags(), std::vector<std::string>{"DistributeSlaveInfo(Form1)"});
+    EXPECT_EQ(r.marked(), 0);
+}
+
 TEST(SlaveTable, RowFieldsAsTheyAreShown) {
     PagesRig r;
     auto& s = r.dev.state();
