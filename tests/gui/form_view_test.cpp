@@ -152,6 +152,23 @@ TEST_F(FormViewTest, ModelPropertiesReachTheWidgets) {
                                                   "chk.Click=2", "date.Change"}));
 }
 
+// A control with colours of its own still greys its text when it is
+// disabled (alone or with its window), and keeps its face.
+TEST_F(FormViewTest, ADisabledColouredControlGreysItsTextAndKeepsItsFace) {
+    form.lbl.setForeColor(ui::colors::Highlight);
+    form.lbl.setBackColor(ui::colors::Green);
+    form.cmdGo.setBackColor(ui::colors::Green);
+    const QPalette app = QApplication::palette();
+    const QPalette lbl = w<QLabel>("lbl")->palette();
+    ASSERT_NE(app.color(QPalette::Disabled, QPalette::WindowText), app.color(QPalette::Highlight));
+    EXPECT_EQ(lbl.color(QPalette::Active, QPalette::WindowText), app.color(QPalette::Highlight));
+    EXPECT_EQ(lbl.color(QPalette::Disabled, QPalette::WindowText), app.color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_EQ(lbl.color(QPalette::Disabled, QPalette::Window), QColor(0, 255, 0));
+    const QPalette go = w<QPushButton>("cmdGo")->palette();
+    EXPECT_EQ(go.color(QPalette::Disabled, QPalette::ButtonText), app.color(QPalette::Disabled, QPalette::ButtonText));
+    EXPECT_EQ(go.color(QPalette::Disabled, QPalette::Button), QColor(0, 255, 0));
+}
+
 TEST_F(FormViewTest, TypingIntoTheQtBoxChangesTheModelTextWithOneChangePerEdit) {
     auto* edit = w<QLineEdit>("txt");
     QTest::keyClicks(edit, "12");
