@@ -3,12 +3,15 @@
 // requests of the read-back and of the idle poll, the requests the
 // dispatcher builds itself (cold-junction, internal calibration, mixed
 // zero/full), the decoders of the replies that carry channel data on both
-// links, and the resets of the channel controls when the link stops or the
-// device changes. The procedures that are not built yet (the writes, the
-// AQ views, the alarm lamps) have rows that fail as a missing method.
+// links, the AI alarm limits, engineering values and internal, self and
+// cold-junction calibration, and the resets of the channel controls when
+// the link stops or the device changes. The procedures that are not built
+// yet (the other writes, the AQ views) have rows that fail as a missing
+// method.
 //
 // registerChannels adds the rows and subscribes to the link's events; the
 // program calls it once, after the main window's registration.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -35,16 +38,15 @@ struct ChannelProcedures {
     using Proc = std::function<void()>;
     using Store = std::function<bool()>;
     // serial request builders
-    Proc SetSensorType, SetZero, SetFull, SetAQPrjval, ExecuteSelfGain, SetPrjval, WriteDo, WriteAO, WriteClock_S,
-        SetLightState, WriteOrOutAQ, GetAQZeroFull, SetAQType, CheckRAM, WriteAQDQ, GetAQDQ, ClearCode, CheckLight,
-        RunStop, WriteAIWarning;
+    Proc SetSensorType, SetZero, SetFull, SetAQPrjval, WriteDo, WriteAO, WriteClock_S, SetLightState, WriteOrOutAQ,
+        GetAQZeroFull, SetAQType, CheckRAM, WriteAQDQ, GetAQDQ, ClearCode, CheckLight, RunStop;
     // network builders: blocks the dispatcher writes, and builders that
     // send by themselves
-    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreSelfGain, StoreDOstate, StoreAO, StoreLightState;
-    Proc StorPrj, StorAQPrj, WriteClock_E, WriteWeekDay_E;
+    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreDOstate, StoreAO, StoreLightState;
+    Proc StorAQPrj, WriteClock_E, WriteWeekDay_E;
     // decoders of the replies
-    Proc DistributeAQZeroFullInfo, DistributeAQChnlType, DistributeRAMCheck, DistributeAQDQ, DistributeAIWarning,
-        DistributeAIMixZeroFull, SetAQDQChange;
+    Proc DistributeAQZeroFullInfo, DistributeAQChnlType, DistributeRAMCheck, DistributeAQDQ, DistributeAIMixZeroFull,
+        SetAQDQChange;
 };
 
 class Channels {
@@ -109,6 +111,41 @@ public:
     // its types are read.
     void ResetAQTypes();
 
+    // ---- AI alarm limits (alarms.cpp)
+    void cmdFreshAI_Click();
+    void cmd_ReadAIWarning_Click();
+    void cmd_WriteAIWarning_Click();
+    // Builder of the limit write on both links; sends itself.
+    void WriteAIWarning();
+    // Decoder of the alarm read on both links, by the link chosen when the
+    // reply arrives.
+    void DistributeAIWarning();
+
+    // ---- AI engineering calibration values (engineering.cpp)
+    void cmdWriteprj_Click();
+    // The write builders of both links; they send themselves. A box that
+    // fails its check shows its message and sends nothing.
+    void SetPrjval();
+    void StorPrj();
+    // True once after a write builder took its own job off the stack (so
+    // that the pump does not remove another one).
+    bool takePrjvalJobRemoved();
+
+    // ---- internal, self and cold-junction calibration (calibration.cpp)
+    void Cmd_LeiCheck_Click();
+    void Cmd_Wtite_Temprature_Click();
+    void CmdGainE_Click();
+    void CmdGainD_Click();
+    // The self-calibration request; `mode` is its job entry's argument.
+    void ExecuteSelfGain(std::uint8_t mode);
+    bool StoreSelfGain(std::uint8_t mode);
+    // The self-offset request by its own command; no job calls them.
+    void ExecuteSelfOffect();
+    void StoreSelfoffset();
+
+    // The buttons of the alarm limits, engineering values and calibration.
+    void wireCalibration();
+
     // ---- resets of the channel controls
     void onLinkStopped();
     void onDeviceChoosing();
@@ -138,6 +175,9 @@ private:
     void disableEditButtons();
     void whiteLamps();
     void restoreEditCell();
+    bool checkPrjvals(std::array<std::int16_t, 11>& values, std::int16_t job);
+    void removeOwnJob(std::int16_t job);
+    void selfCalibration(std::uint8_t mode, const char* question);
 
     link::Engine& e_;
     ChannelsPanel& f_;
@@ -151,6 +191,8 @@ private:
     int serialPollPhase_ = 0;
     // CircularRead's phase, the same on the network.
     int netPollPhase_ = 0;
+    // Set when an engineering-value write took its job off the stack.
+    bool prjvalJobRemoved_ = false;
 };
 
 // Adds the channel services' job rows and reply rows to both tables and

@@ -23,6 +23,9 @@ struct ChannelsState : common::AIZeroFull {
     std::array<std::uint8_t, 18> LampState{};
     std::array<std::uint8_t, 8> AQDQState{};
     std::uint8_t SelfCalMode = 0;
+    // The payload of the self-offset request by its own command; nothing
+    // sets it.
+    std::uint8_t SelfOffsetByte = 0;
     std::int16_t ColdCalValue = 0;
     std::uint8_t ZFMode = 0;
     std::uint8_t ZFCursor = 0;

@@ -303,10 +303,26 @@ void registerChannels(link::Engine& e, Channels& c) {
                   0));
     sj.add(serialRow(JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", text("正在写入AQ工程校准值"), 10, 23, 23,
                   builds(c.procs, &ChannelProcedures::SetAQPrjval, "SetAQPrjval"), 2000));
-    sj.add(serialRow(JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), 11, 8, 14,
-                  builds(c.procs, &ChannelProcedures::ExecuteSelfGain, "ExecuteSelfGain"), 20000));
-    sj.add(serialRow(JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 17, 29, 29, builds(c.procs, &ChannelProcedures::SetPrjval, "SetPrjval"),
-                  1000));
+    {
+        // The request goes out before the status text; the mode is the
+        // entry's argument.
+        JobRow r = serialRow(JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), 11, 8,
+                             14,
+                             [&c](Job& j) {
+                                 c.ExecuteSelfGain(static_cast<std::uint8_t>(j.arg));
+                                 return true;
+                             },
+                             20000);
+        r.statusLast = true;
+        sj.add(std::move(r));
+    }
+    {
+        JobRow r = serialRow(JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 17, 29, 29,
+                             runs([&c] { c.SetPrjval(); }), 1000);
+        // A refused value took the job off the stack already.
+        r.keepWhile = [&c] { return c.takePrjvalJobRemoved(); };
+        sj.add(std::move(r));
+    }
     sj.add(serialRow(JOB_READ_DIDO, "JOB_READ_DIDO", text("读DIDO"), 13, 7, 0, runs([&c] { c.ReadDIDO(); }), 0));
     sj.add(serialRow(JOB_WRITE_DO, "JOB_WRITE_DO", text("正在写入DO数据，请等待"), 14, 8, 8, builds(c.procs, &ChannelProcedures::WriteDo, "WriteDo"), 5000));
     sj.add(serialRow(JOB_WRITE_AO, "JOB_WRITE_AO", text("正在写入AO数据，请等待"), 16, 23, 23, builds(c.procs, &ChannelProcedures::WriteAO, "WriteAO"),
@@ -350,7 +366,7 @@ void registerChannels(link::Engine& e, Channels& c) {
     sj.add(serialRow(JOB_READ_AI_WARNING, "JOB_READ_AI_WARNING", text("正在刷新AI报警灯状态"), 50, 7, 40,
                   runs([&c] { c.ReadFreshAI(); }), 3000));
     sj.add(serialRow(JOB_WRITE_AI_WARNING, "JOB_WRITE_AI_WARNING", text("正在写AI报警上下限值"), 51, 39, 39,
-                  builds(c.procs, &ChannelProcedures::WriteAIWarning, "WriteAIWarning"), 3000));
+                  runs([&c] { c.WriteAIWarning(); }), 3000));
     sj.add(serialRow(JOB_WRITE_COLD_CAL, "JOB_WRITE_COLD_CAL", text("正在写入冷端校准值"), 60, 9, 9,
                   [&c](Job& j) {
                       c.buildColdCalWrite(j.row);
@@ -426,7 +442,7 @@ void registerChannels(link::Engine& e, Channels& c) {
     e.addSerialReply(43, replyRow("写停止下位机运行并清空下位机程序命令成功", Resume));
     e.addSerialReply(44, replyRow("灯板自动检测通信成功", Resume, PumpFirst, [&e](Reply&) { e.state().JobArg = 0; }));
     e.addSerialReply(49, replyRow("启动成功", Resume, PumpFirst, [&c](Reply&) { c.decodeRunStopEcho(); }));
-    e.addSerialReply(50, replyRow("读取AI通道报警灯成功", Resume, PumpFirst, decodes(c.procs, &ChannelProcedures::DistributeAIWarning, "DistributeAIWarning")));
+    e.addSerialReply(50, replyRow("读取AI通道报警灯成功", Resume, PumpFirst, [&c](Reply&) { c.DistributeAIWarning(); }));
     e.addSerialReply(51, replyRow("写入AI通道报警值成功", Resume));
     e.addSerialReply(60, replyRow("写入冷端校准成功", Resume));
     e.addSerialReply(61, replyRow("写入内部工程校准值成功", Resume));
@@ -449,12 +465,20 @@ void registerChannels(link::Engine& e, Channels& c) {
     nj.add(netRow(NET_JOB_WRITE_FULL, "JOB_WRITE_FULL", text("正在写入满度数据，请等待"), U, 7, Store,
                     stores(c.procs, &ChannelProcedures::StoreFullPoint, "StoreFullPoint"), 5000));
     nj.add(netRead(NET_JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 4, 0));
-    nj.add(netRow(NET_JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), U, 8, Builder, builds(c.procs, &ChannelProcedures::StorPrj, "StorPrj"),
-                    1000));
+    {
+        JobRow r = netRow(NET_JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), U, 8, Builder,
+                          runs([&c] { c.StorPrj(); }), 1000);
+        r.keepWhile = [&c] { return c.takePrjvalJobRemoved(); };
+        nj.add(std::move(r));
+    }
     nj.add(netRow(NET_JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", text("正在写入AQ工程校准值"), U, 10, Builder,
                     builds(c.procs, &ChannelProcedures::StorAQPrj, "StorAQPrj"), 2000));
-    nj.add(netRow(NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), U, 11, Store,
-                    stores(c.procs, &ChannelProcedures::StoreSelfGain, "StoreSelfGain"), 20000));
+    {
+        JobRow r = netRow(NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), U, 11,
+                          Store, [&c](Job& j) { return c.StoreSelfGain(static_cast<std::uint8_t>(j.arg)); }, 20000);
+        r.statusLast = true;
+        nj.add(std::move(r));
+    }
     nj.add(netRead(NET_JOB_READ_CLOCK, "JOB_READ_CLOCK", text("读实时时钟"), 5, 0));
     nj.add(netRead(NET_JOB_READ_DIDO, "JOB_READ_DIDO", none, 13, 0));
     nj.add(netRow(NET_JOB_WRITE_DO, "JOB_WRITE_DO", text("正在写入DO数据，请等待"), U, 14, Store,
@@ -495,7 +519,7 @@ void registerChannels(link::Engine& e, Channels& c) {
                     builds(c.procs, &ChannelProcedures::RunStop, "RunStop"), 3000));
     nj.add(netRead(NET_JOB_READ_AI_WARNING, "JOB_READ_AI_WARNING", text("正在刷新AI报警灯状态"), 20, 3000));
     nj.add(netRow(NET_JOB_WRITE_AI_WARNING, "JOB_WRITE_AI_WARNING", text("正在写AI上下限报警值"), U, 26, Builder,
-                    builds(c.procs, &ChannelProcedures::WriteAIWarning, "WriteAIWarning"), 3000));
+                    runs([&c] { c.WriteAIWarning(); }), 3000));
     {
         JobRow r = netRead(NET_JOB_READ_WEEKDAY, "JOB_READ_WEEKDAY", text("正在读实时时钟星期"), 0, 3000);
         r.object = common::OBJ_SM_AREA;
@@ -563,7 +587,7 @@ void registerChannels(link::Engine& e, Channels& c) {
     e.addNetReadReply(U, 19, replyRow("读取AQ转DQ状态成功", Leave, ReplyOrder::TextDecodePump,
                                    trapped(c.log(), c.procs, &ChannelProcedures::DistributeAQDQ, "DistributeAQDQ")));
     e.addNetReadReply(U, 20, replyRow("读AI上下限报警状态成功", Resume, ReplyOrder::TextDecodePump,
-                                   trapped(c.log(), c.procs, &ChannelProcedures::DistributeAIWarning, "DistributeAIWarning")));
+                                   [&c](Reply&) { c.DistributeAIWarning(); }));
     e.addNetReadReply(U, 21, replyRow("读内部AI校准值成功", Resume, ReplyOrder::TextDecodePump,
                                    [&c](Reply&) { c.decodeNetLeiCheck(); }));
     // Object 107 at offset 0: the clock's week day.
@@ -610,6 +634,8 @@ void registerChannels(link::Engine& e, Channels& c) {
     e.addNetWriteReply(U, 26, replyRow("写AI报警值成功", Resume));
     e.addNetWriteReply(U, 27, replyRow("写内部AI校准值成功", Resume));
     e.addNetWriteReply(common::OBJ_SM_AREA, 59, replyRow(nullptr, Resume));
+
+    c.wireCalibration();
 
     // ---- events
     // The RAM test button follows the link option; on the network option

@@ -368,21 +368,25 @@ private:
     QGroupBox* w_;
 };
 
+// A lamp shows its fill colour, or its back colour when its fill is
+// transparent.
 class ShapeBinding : public Binding {
 public:
-    ShapeBinding(ui::Shape& c, Lamp* w) : Binding(c, w), shape_(c), w_(w) {}
+    ShapeBinding(ui::Shape& c, Lamp* w, bool byBackColor)
+        : Binding(c, w), shape_(c), w_(w), shown_(byBackColor ? "BackColor" : "FillColor") {}
 
 protected:
     bool pushOwn(std::string_view p) override {
-        if (p != "FillColor") return false;
-        w_->setFill(toQColor(get<ui::Color>(shape_, "FillColor"), QApplication::palette()));
+        if (p != shown_) return false;
+        w_->setFill(toQColor(get<ui::Color>(shape_, shown_), QApplication::palette()));
         return true;
     }
-    std::vector<std::string_view> ownProperties() const override { return {"FillColor"}; }
+    std::vector<std::string_view> ownProperties() const override { return {shown_}; }
 
 private:
     ui::Shape& shape_;
     Lamp* w_;
+    const char* shown_;
 };
 
 class ProgressBinding : public Binding {
@@ -619,7 +623,8 @@ std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) 
                                               it == hints.annotate.end() ? nullptr : it->second);
     }
     if (auto* f = dynamic_cast<ui::Frame*>(&c)) return std::make_unique<FrameBinding>(*f, new QGroupBox);
-    if (auto* s = dynamic_cast<ui::Shape*>(&c)) return std::make_unique<ShapeBinding>(*s, new Lamp);
+    if (auto* s = dynamic_cast<ui::Shape*>(&c))
+        return std::make_unique<ShapeBinding>(*s, new Lamp, hints.backColorLamps.count(name) > 0);
     if (auto* p = dynamic_cast<ui::ProgressBar*>(&c)) return std::make_unique<ProgressBinding>(*p, new QProgressBar);
     if (auto* d = dynamic_cast<ui::DTPicker*>(&c)) {
         const char* format = hints.dateOnly.count(name)   ? "yyyy-MM-dd"

@@ -121,30 +121,31 @@ Box imageBox() {
                                      });
 }
 
-// The 11 analog input channels as a table, with the edit and calibration
-// buttons beside it.
+// The 11 analog input channels as a table, the alarm limits and internal
+// calibration values of channels 0 to 7 in its last columns, each column's
+// button under it; the edit buttons beside it.
 std::vector<Box> aiPage() {
-    std::vector<Row> table = {{"", "=传感器类型", "=测量值", "=零点数据", "=满度数据", "=工程校准", "=通道使能"}};
-    for (int i = 0; i < 11; ++i)
-        table.push_back({at("chanl", i), at("ChnlSensor", i), at("ChnlDis", i), at("ChnlDis", 11 + i),
-                         at("ChnlDis", 22 + i), at("prjTxt", i), at("cmdChnlEnable", i)});
-    std::vector<Row> alarms = {{"", "", "=上限报警", "=下限报警", "=内部校准"}};
-    for (int i = 0; i < 8; ++i)
-        alarms.push_back({"=AI" + std::to_string(i), at("sapAI", i), at("txt_AIUp", i), at("txt_AIDown", i),
-                          at("txt_LeiCkeck", i)});
-    alarms.push_back(layout::strip({"cmd_ReadAIWarning", "cmd_WriteAIWarning", "cmdFreshAI", "Cmd_LeiCheck"}));
+    std::vector<Row> table = {{"", "=传感器类型", "=测量值", "=零点数据", "=满度数据", "=工程校准", "=通道使能",
+                               "=上限报警", "=下限报警", "=内部校准"}};
+    for (int i = 0; i < 11; ++i) {
+        Row row{at("chanl", i), at("ChnlSensor", i), at("ChnlDis", i), at("ChnlDis", 11 + i), at("ChnlDis", 22 + i),
+                at("prjTxt", i), at("cmdChnlEnable", i)};
+        if (i < 8)
+            for (const char* name : {"txt_AIUp", "txt_AIDown", "txt_LeiCkeck"}) row.push_back(at(name, i));
+        table.push_back(row);
+    }
+    table.push_back({"", "", "=冷端平均", "Text_Average", "Cmd_Wtite_Temprature", "cmdWriteprj", "",
+                     "cmd_ReadAIWarning", "cmd_WriteAIWarning", "Cmd_LeiCheck"});
     return {
         Box::titled("通道设置 区域", table).at(0, 0, 2, 1),
         Box::titled("零点与满度", {
                                       {Cell("fraMeasMode", 3)},
                                       {Cell("fraSensorMode", 2), "Command3"},
-                                      {"cmdSetZero", "cmdSetFull", "cmdWriteprj"},
+                                      {"cmdSetZero", "cmdSetFull"},
                                       {"cmdZFSave", "cmdZFCancel", "cmdEnter"},
                                       {"cmdLeft", "cmdRight"},
-                                      {"=冷端平均", "Text_Average", "Cmd_Wtite_Temprature"},
                                   })
             .at(0, 1),
-        Box::titled("报警与内部校准", alarms).at(1, 1),
     };
 }
 
@@ -177,6 +178,7 @@ std::vector<Box> ioPage() {
                         {"LightState(12..17)"},
                         {"cmdCheckLight", "cmdStopCheck", "bt_CheckRAM"},
                         layout::strip({"=RAM灯", "ram_sap(0..7)"}),
+                        layout::strip({"=AI0~7", "sapAI(0..7)", "cmdFreshAI"}),
                     })
             .at(0, 0, 2, 1),
         Box::titled("实时时钟", {
@@ -213,6 +215,7 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
     };
     l.hints.dateOnly = {"datePicker", "clkDate"};
     l.hints.timeOnly = {"timePicker", "clkTime"};
+    l.hints.backColorLamps = {"sapAI", "ram_sap"};
     // The longest text each box is given to show: counters and fields at
     // the extremes of their types, the longest model and status texts.
     const std::string i16 = "-32768", u16 = "65535", byte = "255", i32 = "-2147483648";

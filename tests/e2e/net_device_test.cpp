@@ -31,7 +31,7 @@ struct NetDeviceRig {
     std::vector<std::unique_ptr<sim::SimDevice>> devices;
     // Decoders of the channel services and the ZigBee page, which the
     // read-back reaches and which are not built yet: counted here.
-    int aqKinds = 0, alarms = 0, zigbee = 0;
+    int aqKinds = 0, zigbee = 0;
 
     NetDeviceRig() {
         auto& pg = window.w.pages.procs;
@@ -39,7 +39,6 @@ struct NetDeviceRig {
         pg.ShowZigbeeParam = [this] { ++zigbee; };
         auto& ch = window.w.channels.procs;
         ch.DistributeAQChnlType = [this] { ++aqKinds; };
-        ch.DistributeAIWarning = [this] { ++alarms; };
         sw.hooks.bt_WriteAQType_Click = [] {};
         sw.hooks.Command3_Click = [] {};
         f.load();
@@ -114,6 +113,8 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     s.prjval[3] = -42;
     s.innerCal[2] = 77;
     s.lamps[4] = 1;
+    s.aiAlarm = 0x04;
+    s.aiDown[2] = -300;
     s.setWeekDay(4);
     r.choose(0);
 
@@ -146,7 +147,9 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     EXPECT_EQ(r.f.txtGate[0].text(), "127");
     EXPECT_EQ(r.f.txt_HardAddr.text(), "1");
     EXPECT_EQ(r.aqKinds, 1);
-    EXPECT_EQ(r.alarms, 1);
+    EXPECT_EQ(r.f.txt_AIDown[2].text(), "-300");
+    EXPECT_EQ(r.f.sapAI[2].backColor(), ui::colors::Red);
+    EXPECT_EQ(r.f.sapAI[1].backColor(), ui::colors::White);
     EXPECT_EQ(r.zigbee, 1);
     EXPECT_EQ(r.f.Text4.text(), std::to_string(r.st.NetReplyCount));
     EXPECT_TRUE(r.logTags().empty()) << ::testing::PrintToString(r.logTags());

@@ -27,7 +27,6 @@ struct StartRig : LinkRig {
             p = [this, name] { handed.push_back(name); };
         };
         rec(channels.procs.DistributeAQChnlType, "DistributeAQChnlType");
-        rec(channels.procs.DistributeAIWarning, "DistributeAIWarning");
         rec(channels.procs.DistributeAIMixZeroFull, "DistributeAIMixZeroFull");
         rec(pages().procs.ShowZigbeeParam, "ShowZigbeeParam");
         // The ZigBee page's test button, which the link choice shows or
@@ -108,7 +107,7 @@ TEST(SerialStart, ReadsTheWholeDeviceThenPolls) {
     EXPECT_EQ(r.f.txtSeries.text(), "4321");
     EXPECT_EQ(r.f.txtGate[0].text(), "127");
     EXPECT_EQ(r.f.txt_MAC[1].text(), "FC");
-    EXPECT_EQ(r.handed, (std::vector<std::string>{"ShowZigbeeParam", "DistributeAQChnlType", "DistributeAIWarning"}));
+    EXPECT_EQ(r.handed, (std::vector<std::string>{"ShowZigbeeParam", "DistributeAQChnlType"}));
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     EXPECT_EQ(r.st.SerialReplyCount, static_cast<std::int32_t>(r.commands().size()));
     EXPECT_TRUE(r.logLines().empty());

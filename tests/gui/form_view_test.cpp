@@ -65,6 +65,7 @@ public:
     ui::CheckBox chk{*this, "chk"};
     ui::CommandButton cmdGo{*this, "cmdGo"};
     ui::Shape lamp{*this, "lamp"};
+    ui::Shape backLamp{*this, "backLamp"};  // painted through its back colour
     ui::ProgressBar bar{*this, "bar"};
     ui::DTPicker date{*this, "date"};
     ui::TextBox txtSpare{*this, "txtSpare"};  // no layout cell names it
@@ -76,9 +77,10 @@ layout::WindowLayout demoLayout() {
     l.header = {Box::ofFrame("fraLink", {{"opt(0..1)"}})};
     l.pages = {
         {"甲", {Box::titled("参数", {{"=状态", "txt", "lbl"}, {"=端口", "cmb", "&cmb"}, {"chk", "cmdGo"}})}},
-        {"乙", {Box::titled("其他", {{"lamp", "bar"}, {"date"}})}},
+        {"乙", {Box::titled("其他", {{"lamp", "backLamp", "bar"}, {"date"}})}},
     };
     l.hints.dateOnly = {"date"};
+    l.hints.backColorLamps = {"backLamp"};
     l.hints.annotate["cmb"] = [](const std::string& item) { return "/dev/tty-" + item; };
     return l;
 }
@@ -167,6 +169,25 @@ TEST_F(FormViewTest, ADisabledColouredControlGreysItsTextAndKeepsItsFace) {
     const QPalette go = w<QPushButton>("cmdGo")->palette();
     EXPECT_EQ(go.color(QPalette::Disabled, QPalette::ButtonText), app.color(QPalette::Disabled, QPalette::ButtonText));
     EXPECT_EQ(go.color(QPalette::Disabled, QPalette::Button), QColor(0, 255, 0));
+}
+
+// A lamp is drawn in its fill colour; one whose fill is transparent in its
+// back colour, whatever its fill holds.
+TEST_F(FormViewTest, LampsShowTheirFillOrTheirBackColour) {
+    auto centre = [&](const char* name) {
+        const QImage image = view_->widgetFor(name)->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    for (ui::Shape* s : {&form.lamp, &form.backLamp}) {
+        s->setFillColor(ui::colors::Green);
+        s->setBackColor(ui::colors::Red);
+    }
+    EXPECT_EQ(centre("lamp"), QColor(0, 255, 0));
+    EXPECT_EQ(centre("backLamp"), QColor(255, 0, 0));
+    form.backLamp.setBackColor(ui::colors::White);
+    form.lamp.setBackColor(ui::colors::White);
+    EXPECT_EQ(centre("backLamp"), QColor(255, 255, 255));
+    EXPECT_EQ(centre("lamp"), QColor(0, 255, 0));
 }
 
 TEST_F(FormViewTest, TypingIntoTheQtBoxChangesTheModelTextWithOneChangePerEdit) {

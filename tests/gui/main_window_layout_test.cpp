@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
         {"cmbDevice", -1, "设备"},        {"Text2", -1, "状态"},            {"Text3", -1, "看门狗"},
         {"shpDI", 0, "DI0"},              {"shpDI", 3, "DI3"},              {"shpFlash", 0, "设备"},
         {"shpFlash", 14, "冗余"},         {"ChnlDis", 11, "通道0 零点数据"}, {"ChnlSensor", 10, "通道10 传感器类型"},
-        {"txt_AIUp", 7, "AI7 上限报警"},  {"sapAI", 2, "AI2"},              {"txtAQ_Set", 2, "AQ2 设定值"},
+        {"txt_AIUp", 7, "通道7 上限报警"}, {"sapAI", 2, "AI0~7"},              {"txtAQ_Set", 2, "AQ2 设定值"},
         {"ComboType2", 0, "AQ0 通道类型"}, {"optComm", 1, "网络通信"},       {"fraComm", -1, "通信方式"},
         {"StartRun", -1, "通讯开始"},     {"cmdChnlEnable", 3, "通道3 通道使能"},
     };

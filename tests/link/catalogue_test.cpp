@@ -23,9 +23,7 @@ struct CatalogueRig : RawRig {
         rec(c.SetSensorType, "SetSensorType");
         rec(c.SetZero, "SetZero");
         rec(c.SetFull, "SetFull");
-        rec(c.SetPrjval, "SetPrjval");
         rec(c.SetAQPrjval, "SetAQPrjval");
-        rec(c.ExecuteSelfGain, "ExecuteSelfGain");
         rec(c.WriteDo, "WriteDo");
         rec(c.WriteAO, "WriteAO");
         rec(c.WriteClock_S, "WriteClock_S");
@@ -36,7 +34,6 @@ struct CatalogueRig : RawRig {
         rec(c.ClearCode, "ClearCode");
         rec(c.CheckLight, "CheckLight");
         rec(c.RunStop, "RunStop");
-        rec(c.WriteAIWarning, "WriteAIWarning");
         rec(c.CheckRAM, "CheckRAM");
         rec(c.GetAQZeroFull, "GetAQZeroFull");
         rec(c.GetAQDQ, "GetAQDQ");
@@ -96,8 +93,8 @@ const Job kJobs[] = {
     {7, "正在写入满度数据，请等待", 7, 51, 51, 5000, "SetFull"},
     {9, "读工程校准值", 18, 7, 29, 0, nullptr},
     {10, "正在写入AQ工程校准值", 10, 23, 23, 2000, "SetAQPrjval"},
-    {11, "正在写入自增益校准值，请等待", 11, 8, 14, 20000, "ExecuteSelfGain"},
-    {12, "写工程校准值", 17, 29, 29, 1000, "SetPrjval"},
+    {11, "正在写入自增益校准值，请等待", 11, 8, 14, 20000, nullptr},
+    {12, "写工程校准值", 17, 29, 29, 1000, nullptr},
     {14, "正在写入DO数据，请等待", 14, 8, 8, 5000, "WriteDo"},
     {15, "读DeviceID、PDTag", 21, 7, 71, 0, nullptr},
     {16, "正在写入AO数据，请等待", 16, 23, 23, 5000, "WriteAO"},
@@ -118,7 +115,7 @@ const Job kJobs[] = {
     {43, "正在写停止下位机运行并清除下位机指令命令", 43, 7, 7, 3000, "ClearCode"},
     {49, "正在启动下位机运行或停止状态", 49, 8, 8, 3000, "RunStop"},
     {50, "正在刷新AI报警灯状态", 50, 7, 40, 3000, nullptr},
-    {51, "正在写AI报警上下限值", 51, 39, 39, 3000, "WriteAIWarning"},
+    {51, "正在写AI报警上下限值", 51, 39, 39, 3000, nullptr},
     {55, "正在保存系统参数", 55, 7, 7, 1000, nullptr},
     {56, "正在恢复系统参数", 56, 7, 7, 1000, nullptr},
     {57, "正在读取zigbee配置参数", 57, 7, 41, 1000, nullptr},
@@ -161,6 +158,7 @@ TEST(SerialCatalogue, EveryJob) {
         SCOPED_TRACE("job " + std::to_string(j.job));
         CatalogueRig r;
         for (int i = 0; i < 8; ++i) r.f.txt_LeiCkeck[i].setText("0");
+        for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
         r.dispatchOne(j.job);
         EXPECT_EQ(r.f.Text2.text(), j.status ? j.status : "");
         EXPECT_EQ(r.st.MainChannel.JobTop, 0);

@@ -95,11 +95,11 @@ struct CatalogueRig : NetRig {
             net.WriteCmd();
         };
         auto& c = channels.procs;
-        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreSelfGain, &c.StoreDOstate,
-                        &c.StoreAO, &c.StoreLightState})
+        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreDOstate, &c.StoreAO,
+                        &c.StoreLightState})
             *s = storeOk;
-        for (auto* p : {&c.StorPrj, &c.StorAQPrj, &c.WriteClock_E, &c.WriteWeekDay_E, &c.WriteOrOutAQ, &c.SetAQType,
-                        &c.WriteAQDQ, &c.ClearCode, &c.CheckLight, &c.RunStop, &c.WriteAIWarning})
+        for (auto* p : {&c.StorAQPrj, &c.WriteClock_E, &c.WriteWeekDay_E, &c.WriteOrOutAQ, &c.SetAQType, &c.WriteAQDQ,
+                        &c.ClearCode, &c.CheckLight, &c.RunStop})
             *p = sendsItself;
         auto& pg = window.w.pages.procs;
         for (auto* p : {&pg.WriteCtrl, &pg.WriteSM, &pg.WriteResend, &pg.WriteRongyu, &pg.WriteSlave,
@@ -124,6 +124,9 @@ struct CatalogueRig : NetRig {
 TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
     CatalogueRig r;
     r.choosePeer();
+    // The engineering values the write checks (the device choice empties
+    // their boxes).
+    for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
     for (const JobCase& c : kJobs) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);

@@ -199,7 +199,9 @@ TEST(Dispatcher, FailingOwnStepLogsOnceAndDropsTheJob) {
 
 TEST(Dispatcher, BuilderThatDeclinesStillGetsItsWait) {
     RawRig r;
-    r.channels.procs.SetPrjval = [] {};  // a value out of range: the builder sends nothing
+    // A value out of range: the builder shows its message and sends nothing.
+    for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
+    r.f.prjTxt[4].setText("40000");
     r.st.MainChannel.seed(8, {12});
     r.f.Timer1.setInterval(300);
     r.f.Timer1.setEnabled(true);

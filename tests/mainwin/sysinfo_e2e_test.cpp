@@ -22,7 +22,7 @@ struct ReadRig : SysRig {
             link.prepareFrame(35, 7, 71);
             link.SendCommand();
         };
-        for (auto* p : {&c.DistributeAQChnlType, &c.DistributeAIWarning, &c.DistributeAIMixZeroFull,
+        for (auto* p : {&c.DistributeAQChnlType, &c.DistributeAIMixZeroFull,
                         &c.DistributeAQZeroFullInfo, &c.SetAQDQChange, &w.pages.procs.ShowZigbeeParam})
             *p = [] {};
     }

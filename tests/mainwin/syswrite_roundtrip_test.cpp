@@ -161,7 +161,6 @@ TEST(SysInfoRoundTrip, ShortBlockLeavesTheDeviceHoldingTheWindow) {
     seedDevice(r.dev.state(), 0x2000);
     r.sw.hooks.bt_WriteAQType_Click = [] {};
     r.sw.hooks.Command3_Click = [] {};
-    r.w.channels.procs.WriteAIWarning = [] {};
     r.link.StartRun_Click();
     readAll(r);
     ASSERT_EQ(r.f.Text_WaitTimeComm2.text(), "65535");

@@ -79,6 +79,9 @@ struct DeviceState {
     std::array<std::int16_t, 8> aiUp{}, aiDown{};
     std::uint8_t aiAlarm = 0;
     std::array<std::int16_t, 8> innerCal{};
+    // The mode byte of the last self-calibration (0 gain, 1 offset); -1
+    // before the first.
+    int selfCalMode = -1;
     // Mixed zero/full values per sensor group (command 89/90), kept whole.
     Bytes aiMix = Bytes(260, 0);
 

@@ -217,7 +217,8 @@ void addDefaultSerialCommands(DeviceModel& m) {
     m.addSerial(readRow(9, "read temperatures", 29, [](const DeviceState& s) { return packI16(s.temperature); }));
     m.addSerial(echoRow(10, "write AQ engineering values", 23,
                         [](DeviceState& s, ByteView p) { unpackI16(s.sys.aqPrjval, p); }));
-    m.addSerial({11, "self-gain calibration", {8}, 14, [](DeviceModel&, ByteView p) {
+    m.addSerial({11, "self-gain calibration", {8}, 14, [](DeviceModel& dm, ByteView p) {
+                     dm.state().selfCalMode = u8(p, 0);
                      Bytes r(7, 0);
                      r[0] = u8(p, 0);
                      return Outcome::reply(r, "calibrated");
@@ -392,7 +393,7 @@ void addDefaultNetItems(DeviceModel& m) {
     m.addNet(netWrite(U, 8, "write engineering values", {22}, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
     m.addNet(netWrite(U, 9, "write clock", {7}, [](DeviceState& s, ByteView p) { applyClock(s, p, false); }));
     m.addNet(netWrite(U, 10, "write AQ engineering values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.sys.aqPrjval, p); }));
-    m.addNet(netWrite(U, 11, "self-gain calibration", {1}, [](DeviceState&, ByteView) {}));
+    m.addNet(netWrite(U, 11, "self-gain calibration", {1}, [](DeviceState& s, ByteView p) { s.selfCalMode = u8(p, 0); }));
     m.addNet(netWrite(U, 12, "write lamps", {18}, [](DeviceState& s, ByteView p) { unpackU8(s.lamps, p); }));
     m.addNet(netWrite(U, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { s.doMask = u8(p, 0); }));
     m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));

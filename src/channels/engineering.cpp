@@ -1,0 +1,94 @@
+// The engineering calibration values of AI channels 0 to 10: the boxes
+// prjTxt are their only store; the write checks and sends them as they
+// stand and its read-back fills them again.
+#include <array>
+
+#include "channels/channels.h"
+#include "channels/channels_jobs.h"
+#include "common/bytes.h"
+#include "common/numconv.h"
+#include "platform/dialogs.h"
+
+namespace qmx::channels {
+
+namespace {
+
+constexpr const char* kPrjvalNotNumberText = "工程校准值错误!";
+constexpr const char* kPrjvalRangeText = "工程校准值超出范围!";
+
+}  // namespace
+
+// The read-back is pushed first, so it runs after the write.
+void Channels::cmdWriteprj_Click() {
+    common::guarded(log_, "cmdWriteprj_Click(Form1)", [&] {
+        if (e_.serialChosen()) {
+            e_.push(JOB_READ_PRJVAL);
+            e_.push(JOB_WRITE_PRJVAL);
+        } else if (e_.networkChosen()) {
+            e_.push(NET_JOB_READ_PRJVAL);
+            e_.push(NET_JOB_WRITE_PRJVAL);
+        }
+    });
+}
+
+// The write's own entry leaves the stack before its message opens: while
+// the box is open the job cannot come round again, and the pump, told by
+// takePrjvalJobRemoved, removes nothing more after the tick.
+void Channels::removeOwnJob(std::int16_t job) {
+    auto& ch = e_.state().MainChannel;
+    if (ch.JobTop > 0 && ch.JobTop <= link::kJobStackLast && ch.JobStack[static_cast<std::size_t>(ch.JobTop)] == job) {
+        --ch.JobTop;
+        prjvalJobRemoved_ = true;
+    }
+}
+
+bool Channels::takePrjvalJobRemoved() {
+    const bool removed = prjvalJobRemoved_;
+    prjvalJobRemoved_ = false;
+    return removed;
+}
+
+// Channel by channel: a box that is no number, or whose value lies outside
+// 16 bits, shows its message and stops the write; a value beyond 32 bits
+// fails the conversion (the caller's trap logs it).
+bool Channels::checkPrjvals(std::array<std::int16_t, 11>& values, std::int16_t job) {
+    auto refuse = [&](const char* text) {
+        removeOwnJob(job);
+        e_.dialogs().message(
+            {text, "提示", platform::MessageButtons::Ok, platform::MessageIcon::Exclamation});
+        return false;
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto number = common::parseNumber(f_.prjTxt[static_cast<int>(i)].text());
+        if (!number) return refuse(kPrjvalNotNumberText);
+        const auto v = common::toInteger<std::int32_t>(*number);
+        if (v < -32768 || v > 32767) return refuse(kPrjvalRangeText);
+        values[i] = static_cast<std::int16_t>(v);
+    }
+    return true;
+}
+
+void Channels::SetPrjval() {
+    common::guarded(log_, "SetPrjval(Form1)", [&] {
+        std::array<std::int16_t, 11> values{};
+        if (!checkPrjvals(values, JOB_WRITE_PRJVAL)) return;
+        e_.prepareFrame(17, 29, 29);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(values[i]));
+        e_.SendCommand();
+    });
+}
+
+void Channels::StorPrj() {
+    common::guarded(log_, "StorPrj(Form1)", [&] {
+        std::array<std::int16_t, 11> values{};
+        if (!checkPrjvals(values, NET_JOB_WRITE_PRJVAL)) return;
+        auto& buf = e_.state().NetSendBuf;
+        buf.assign(22, 0);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(values[i]));
+        e_.WriteCmd();
+    });
+}
+
+}  // namespace qmx::channels
