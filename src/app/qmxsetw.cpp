@@ -55,18 +55,15 @@ std::vector<std::string> split(const std::string& text, char sep) {
     return out;
 }
 
-// The view of the window `name` ("" or "Form1": the main window).
+// The view of the window `name` ("": the main window).
 qmx::gui::FormView* viewNamed(qmx::app::SetwProgram& program, const std::string& name) {
-    if (name.empty() || name == "Form1") return &program.mainView();
-    for (qmx::ui::Form* f : program.form1().shell.windows.inUnloadOrder())
-        if (f && f->name() == name) return program.viewOf(*f);
-    return nullptr;
+    return name.empty() ? &program.mainView() : program.viewOf(name);
 }
 
 QPushButton* buttonNamed(qmx::app::SetwProgram& program, const std::string& name) {
     if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(name))) return b;
     for (qmx::ui::Form* f : program.form1().shell.windows.inUnloadOrder())
-        if (auto* v = f ? program.viewOf(*f) : nullptr)
+        if (auto* v = f ? program.viewOf(f->name()) : nullptr)
             if (auto* b = qobject_cast<QPushButton*>(v->widgetFor(name))) return b;
     return nullptr;
 }

@@ -57,9 +57,10 @@ SetwProgram::~SetwProgram() {
 
 void SetwProgram::show() { form1_.Show(); }
 
-gui::FormView* SetwProgram::viewOf(const ui::Form& form) const {
-    for (const auto& v : otherViews_)
-        if (&v->form() == &form) return v.get();
+gui::FormView* SetwProgram::viewOf(const std::string& formName) {
+    if (formName == form1_.controls.name()) return mainView_.get();
+    for (auto& v : otherViews_)
+        if (v->form().name() == formName) return v.get();
     return nullptr;
 }
 

@@ -41,9 +41,9 @@ public:
     gui::QtLoop& loop() { return loop_; }
     Form1& form1() { return form1_; }
     gui::FormView& mainView() { return *mainView_; }
-    // The Qt window of another window the main window knows; nullptr for
-    // one it does not.
-    gui::FormView* viewOf(const ui::Form& form) const;
+    // The view of the main window or of another window, by the window's
+    // name; nullptr when there is none.
+    gui::FormView* viewOf(const std::string& formName);
 
 private:
     void reportFailure(const std::string& text);

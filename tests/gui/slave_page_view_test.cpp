@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, TheSlaveTableOpensInItsOwnWindowAndTakesTheUsersEdits) {
     QTest::mouseClick(open, Qt::LeftButton);
 
     auto& page = program->form1().pages.slaves.page();
-    gui::FormView* view = program->viewOf(page);
+    gui::FormView* view = program->viewOf(page.name());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle().toStdString(), "从设备基本信息");
