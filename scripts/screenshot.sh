@@ -2,14 +2,19 @@
 # Takes pictures of the main window on a 1366x768 virtual screen, after
 # "通讯开始" has been pressed with the simulated device behind COM1.
 #   scripts/screenshot.sh [out.png]     (default: build/app/qmxsetw-main.png)
+# QMXSETW_SCREENSHOT_LINK=network takes them on the network link instead:
+# "网络通信", "通讯开始", and the simulated device 127.0.0.2 picked from the
+# device list (in a network namespace of its own where one can be made, so
+# that no other program's ports are in the way).
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
-# Another window (see src/app/qmxsetw.cpp), e.g. the slave-device table
-# after a read, with two rows edited:
-#   QMXSETW_SCREENSHOT_PRESS=StartRun,btSlaveShow QMXSETW_SCREENSHOT_DELAY=14000 \
-#   QMXSETW_SCREENSHOT_WINDOW=SlaveInfoForm QMXSETW_SCREENSHOT_TYPE='txtAddr(3)=30;txtScanTime(7)=500' \
-#   scripts/screenshot.sh build/app/slaves.png
+# Another window (see src/app/qmxsetw.cpp): QMXSETW_SCREENSHOT_OPEN names
+# buttons to press after the start; e.g. the slave-device table after a
+# read, with two rows edited:
+#   QMXSETW_SCREENSHOT_OPEN=btSlaveShow QMXSETW_SCREENSHOT_PRESS_GAP=6000 QMXSETW_SCREENSHOT_DELAY=18000 \
+#   QMXSETW_SCREENSHOT_WINDOW=SlaveInfoForm QMXSETW_SCREENSHOT_TAB= \
+#   QMXSETW_SCREENSHOT_TYPE='txtAddr(3)=30;txtScanTime(7)=500' scripts/screenshot.sh build/app/slaves.png
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,21 +22,39 @@ bash scripts/deps.sh
 build=build/app
 out=$(realpath -m "${1:-$build/qmxsetw-main.png}")
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target qmxsetw qmxsim
+cmake --build "$build" -j 3 --target qmxsetw qmxsim
+
+link=${QMXSETW_SCREENSHOT_LINK:-serial}
+case "$link" in
+  serial | network) ;;
+  *) echo "screenshot.sh: QMXSETW_SCREENSHOT_LINK is serial or network, not $link" >&2; exit 2 ;;
+esac
+if [ "$link" = network ] && [ -z "${QMXSETW_SHOT_NETNS:-}" ] && unshare -n true 2>/dev/null; then
+  exec unshare -n env QMXSETW_SHOT_NETNS=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$out"
+fi
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
-"$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+if [ "$link" = serial ]; then
+  "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+else
+  "$root/$build/src/app/qmxsim" --no-serial --announce-ms 1000 --quiet >"$work/qmxsim.log" 2>&1 &
+fi
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
 for _ in $(seq 50); do
-  [ -e "$work/com1" ] && break
+  if [ "$link" = serial ]; then [ -e "$work/com1" ] && break; else grep -q '^ready' "$work/qmxsim.log" && break; fi
   sleep 0.1
 done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
-QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-StartRun}" \
-  QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+open=${QMXSETW_SCREENSHOT_OPEN:-}
+if [ "$link" = serial ]; then
+  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS="StartRun${open:+ $open}"
+else
+  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="optComm(1) StartRun${open:+ $open}" QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
+fi
+QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

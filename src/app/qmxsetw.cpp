@@ -7,30 +7,34 @@
 //
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
-// program; QMXSETW_SCREENSHOT_PRESS=name presses that button of the main
-// window first (StartRun: the picture shows a device that answered).
+// program; QMXSETW_SCREENSHOT_PRESS names buttons of the main window to
+// press first, blank-separated and 300 ms apart, an element of a control
+// array as name(index) ("optComm(1) StartRun": the network link started);
+// QMXSETW_SCREENSHOT_DEVICE=address picks that device from the device list
+// once it is announced.
 // QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
 // window left it; a page's title or number (1 for the first), that page;
 // "all", the page in view as file.png and then every page as file-1.png,
 // file-2.png, ...
 //
-// Another window: QMXSETW_SCREENSHOT_PRESS may name several buttons, comma
-// separated, pressed QMXSETW_SCREENSHOT_PRESS_GAP ms apart (default 6000),
-// each looked up in the main window, then in the other windows;
-// QMXSETW_SCREENSHOT_WINDOW=name pictures that window instead of the main
-// one, after QMXSETW_SCREENSHOT_TYPE="box(i)=text;..." has been typed into
-// its boxes (or picked from its lists) as the user would.
+// Another window: QMXSETW_SCREENSHOT_PRESS_GAP sets the time between the
+// presses (default 300 ms), and a button not on the main window is looked
+// up in the other windows; QMXSETW_SCREENSHOT_WINDOW=name pictures that
+// window instead of the main one, after QMXSETW_SCREENSHOT_TYPE=
+// "box(i)=text;..." has been typed into its boxes (or picked from its
+// lists) as the user would.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,11 +64,11 @@ qmx::gui::FormView* viewNamed(qmx::app::SetwProgram& program, const std::string&
     return name.empty() ? &program.mainView() : program.viewOf(name);
 }
 
-QPushButton* buttonNamed(qmx::app::SetwProgram& program, const std::string& name) {
-    if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(name))) return b;
+QAbstractButton* buttonNamed(qmx::app::SetwProgram& program, const std::string& name, int index) {
+    if (auto* b = qobject_cast<QAbstractButton*>(program.mainView().widgetFor(name, index))) return b;
     for (qmx::ui::Form* f : program.form1().shell.windows.inUnloadOrder())
         if (auto* v = f ? program.viewOf(f->name()) : nullptr)
-            if (auto* b = qobject_cast<QPushButton*>(v->widgetFor(name))) return b;
+            if (auto* b = qobject_cast<QAbstractButton*>(v->widgetFor(name, index))) return b;
     return nullptr;
 }
 
@@ -95,15 +99,34 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    int gap = 6000;
+    int gap = 300;
     if (const std::string g = env("QMXSETW_SCREENSHOT_PRESS_GAP"); !g.empty()) gap = std::atoi(g.c_str());
-    int at = 300;
-    for (const std::string& press : split(env("QMXSETW_SCREENSHOT_PRESS"), ',')) {
+    std::istringstream presses(env("QMXSETW_SCREENSHOT_PRESS"));
+    int at = 0;
+    for (std::string press; presses >> press;) {
+        at += gap;
         QTimer::singleShot(at, [&program, press] {
-            if (auto* b = buttonNamed(program, press)) b->click();
+            std::string name = press;
+            int index = -1;
+            if (const auto open = press.find('('); open != std::string::npos && press.back() == ')') {
+                name = press.substr(0, open);
+                index = std::atoi(press.c_str() + open + 1);
+            }
+            if (auto* b = buttonNamed(program, name, index)) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
-        at += gap;
+    }
+    if (const std::string device = env("QMXSETW_SCREENSHOT_DEVICE"); !device.empty()) {
+        auto* pickDevice = new QTimer(&program.mainView());
+        QObject::connect(pickDevice, &QTimer::timeout, [&program, device, pickDevice] {
+            auto* list = qobject_cast<QComboBox*>(program.mainView().widgetFor("cmbDevice"));
+            const int i = list ? list->findText(QString::fromStdString(device)) : -1;
+            if (i < 0) return;
+            pickDevice->stop();
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+        });
+        pickDevice->start(200);
     }
     const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
     const std::string typed = env("QMXSETW_SCREENSHOT_TYPE");

@@ -38,6 +38,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     const auto layout = gui::form1Layout([this](int n) { return catalogue_.pathFor(n); });
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
+    form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
     // Every other window the main window knows, by its own layout or,
     // until it has one, by its frames.
     const auto& w = form1_.shell.windows;
@@ -51,6 +52,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
 
 SetwProgram::~SetwProgram() {
     otherViews_.clear();
+    form1_.controls.bringIntoView = nullptr;
     mainView_.reset();
     gui::setErrorReporter(nullptr);
 }

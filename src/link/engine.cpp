@@ -244,8 +244,17 @@ void Engine::cmdStop_Click() {
 // ===================================================================
 
 void Engine::optComm_Click(int index) {
-    common::guarded(log_, "optComm_Click(Form1)", [&] {
-        events.linkChoosing.raise(index);
+    constexpr const char* kTag = "optComm_Click(Form1)";
+    // The choice is the engineer's first step and must always reach the
+    // window: a share of a subsystem that is not built yet is logged and
+    // skipped, while any other failure ends the choice where it stands.
+    const auto notBuilt = [this, kTag](const Failure& f) {
+        if (f.number() != kNoSuchMethod) return false;
+        log_.append(common::LogFile::Main, kTag, f.what());
+        return true;
+    };
+    common::guarded(log_, kTag, [&] {
+        events.linkChoosing.raiseSkipping(notBuilt, index);
         if (index == 1) {
             f_.StartRun.setEnabled(true);
             f_.ComPort.setVisible(false);
@@ -258,7 +267,7 @@ void Engine::optComm_Click(int index) {
             f_.ComPort.setText(f_.ComPort.list(0));
             f_.Text2.setText("确保接线无误后，选择通信方式，点击“开始”按钮");
         }
-        events.linkChosen.raise(index);
+        events.linkChosen.raiseSkipping(notBuilt, index);
     });
 }
 
