@@ -29,8 +29,6 @@ void Profibus::ckProfibus_UserClick() {
     });
 }
 
-void Profibus::followLink(int option) { f_.ckProfibus.setEnabled(option == 0); }
-
 void Profibus::buildWrite(const link::JobRow& r) {
     const int v = f_.ckProfibus.value();
     e_.prepareFrame(r.command, r.sendLen, r.replyLen);
@@ -60,7 +58,6 @@ void registerProfibus(link::Engine& e, Profibus& p) {
     auto& f = p.panel();
     f.btReadProfibus.onClick = [&p] { p.btReadProfibus_Click(); };
     f.ckProfibus.onUserClick = [&p] { p.ckProfibus_UserClick(); };
-    e.events.linkChosen.subscribe([&p](int option) { p.followLink(option); });
 }
 
 }  // namespace qmx::pages

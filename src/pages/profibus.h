@@ -19,8 +19,6 @@ public:
     void btReadProfibus_Click();
     // The user has toggled the box (mouse or space bar).
     void ckProfibus_UserClick();
-    // The box usable only with the serial option.
-    void followLink(int option);
 
     void buildWrite(const link::JobRow& row);
     void decodeRead();

@@ -71,22 +71,15 @@ TEST(Profibus, TheNetworkOptionLeavesTheBoxAlone) {
     ProfibusRig r;
     r.link.cmdStop_Click();
     r.f.optComm[1].setValue(true);
-    EXPECT_FALSE(r.box().enabled());
-    EXPECT_FALSE(r.box().press());
     r.f.btReadProfibus.setEnabled(true);
     r.f.btReadProfibus.onClick();
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
 
-    // A click that still reaches the box is taken back, caption and all.
-    r.box().setEnabled(true);
+    // A click on the box is taken back, caption and all.
     ASSERT_TRUE(r.box().press());
     EXPECT_EQ(r.box().value(), 0);
     EXPECT_EQ(r.box().caption(), "关闭");
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
-
-    r.f.optComm[0].setValue(true);
-    EXPECT_TRUE(r.box().enabled());
-    EXPECT_TRUE(r.logLines().empty());
 }
 
 }  // namespace
