@@ -14,13 +14,13 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
              std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
     : controls(loop),
       link(loop, state, controls, dialogs, log, comm1, std::move(comPath), std::move(netConfig)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
+      shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
       sysinfo(state, controls, dialogs, log, link),
       syswrite(state, controls, dialogs, log, link),
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, state, log),
       images(link, controls, state, controls, log),
-      station(link, controls, state) {
+      station(link, controls, state, state) {
     link.wire();
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
@@ -35,6 +35,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     pages.stored.cmdGetSys_Click = [this] { sysinfo.cmdGetSys_Click(); };
     images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
     shell.windows.SlaveInfoForm = &pages.slaves.page();
+    station.followSerialNumber(controls.lblNUM);
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
     h.optComm_Click = [this](int index) { link.optComm_Click(index); };
@@ -43,9 +44,25 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
         if (controls.StartRun.onClick) controls.StartRun.onClick();
     };
     h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    // The edit mode of the channel table, the sensor-type write as a step
+    // of the system write, and the system write an enable button starts.
+    h.ZFChange = [this] { channels.ZFChange(); };
+    h.cmdLeft_Click = [this] { channels.cmdLeft_Click(); };
+    h.cmdRight_Click = [this] { channels.cmdRight_Click(); };
+    h.cmdZFSave_Click = [this] { channels.cmdZFSave_Click(); };
+    h.cmdSetZero_Click = [this] { channels.cmdSetZero_Click(); };
+    h.cmdSetFull_Click = [this] { channels.cmdSetFull_Click(); };
+    h.cmdZFCancel_Click = [this] { channels.cmdZFCancel_Click(); };
+    syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
+    channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    // "初始化" reads the window's own clock.
+    channels.tools().localNow = localNow;
+    registerPageWindows(shell.windows, pages.windows);
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };
+    shell.windows.Form_AQ = &station.form();
     shell.wire();
 }
 
@@ -58,6 +75,18 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     pages::registerPages(link, pages);
     images::registerImages(link, images);
     aqstation::registerStation(link, station);
+}
+
+// The parameter pages join the windows that the main window unloads when
+// it closes and that the front end draws.
+void registerPageWindows(mainwin::SecondaryWindows& w, pages::PageWindows& p) {
+    w.Form_Ctrl = &p.ctrl;
+    w.Form_SM = &p.sm;
+    w.Form_Resend = &p.resend;
+    w.Form_Resend_Slave = &p.resendSlave;
+    w.Form_Rongyu = &p.rongyu;
+    w.ZigBee = &p.zigbee;
+    w.ZigbeeAdvanceParam = &p.zigbeeAdvance;
 }
 
 link::SeedList serialSeed() {

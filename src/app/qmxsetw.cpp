@@ -7,27 +7,40 @@
 //
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
-// program; QMXSETW_SCREENSHOT_PRESS names buttons of the main window to
-// press first, blank-separated and 300 ms apart, an element of a control
-// array as name(index) ("optComm(1) StartRun": the network link started);
+// program; QMXSETW_SCREENSHOT_PRESS names buttons to press first,
+// separated by blanks or commas, the first after 300 ms and each further
+// one of the main window 2.5 s later so that what the one before started
+// has answered, an element of a control array as name(index) ("optComm(1)
+// StartRun": the network link started; "StartRun bt_CheckRAM"); a button
+// of another window as Window.name ("Form_Resend.bt_resendSlave", the
+// window opened first when it is not), pressed 1.5 s after the one before
+// so that the window's read has come back.
 // QMXSETW_SCREENSHOT_DEVICE=address picks that device from the device list
 // once it is announced.
-// QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
-// window left it; a page's title or number (1 for the first), that page;
-// "all", the page in view as file.png and then every page as file-1.png,
-// file-2.png, ...
-//
-// Another window: QMXSETW_SCREENSHOT_PRESS_GAP sets the time between the
-// presses (default 300 ms), and a button not on the main window is looked
-// up in the other windows; QMXSETW_SCREENSHOT_WINDOW=name pictures that
-// window instead of the main one, after QMXSETW_SCREENSHOT_TYPE=
-// "box(i)=text;..." has been typed into its boxes (or picked from its
-// lists) as the user would.
+// QMXSETW_SCREENSHOT_WINDOW=Form_Ctrl pictures that window instead of the
+// main window. QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in
+// view as the window left it; a page's title or number (1 for the first),
+// that page; "all", the page in view as file.png and then every page as
+// file-1.png, file-2.png, ...
+// QMXSETW_SCREENSHOT_KEYS="119,39" releases those keys (codes, comma
+// separated) on the main window one after the other, starting
+// QMXSETW_SCREENSHOT_KEYS_AT ms after the start (default 4000).
+// QMXSETW_SCREENSHOT_STEPS runs steps first, each at its time in ms after
+// the start, separated by ";": "ms:Window.control" runs the control's
+// procedure as the program's code would call it, even for a hidden or
+// disabled control (a button's click, an option selected, a check box
+// toggled, a list's first item chosen; "AutoManual(1)" names an element); "ms:yes" and "ms:no" answer
+// the message box that is open. QMXSETW_SCREENSHOT_WINDOW=name takes the
+// picture of that window instead of the main window.
+// QMXSETW_SCREENSHOT_TYPE="box(i)=text;..." types into the boxes of the
+// window pictured (or picks from its lists) as the user would, just before
+// the picture.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -40,6 +53,7 @@
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
+#include "ui/controls.h"
 
 namespace {
 
@@ -57,19 +71,6 @@ std::vector<std::string> split(const std::string& text, char sep) {
         from = to + 1;
     }
     return out;
-}
-
-// The view of the window `name` ("": the main window).
-qmx::gui::FormView* viewNamed(qmx::app::SetwProgram& program, const std::string& name) {
-    return name.empty() ? &program.mainView() : program.viewOf(name);
-}
-
-QAbstractButton* buttonNamed(qmx::app::SetwProgram& program, const std::string& name, int index) {
-    if (auto* b = qobject_cast<QAbstractButton*>(program.mainView().widgetFor(name, index))) return b;
-    for (qmx::ui::Form* f : program.form1().shell.windows.inUnloadOrder())
-        if (auto* v = f ? program.viewOf(f->name()) : nullptr)
-            if (auto* b = qobject_cast<QAbstractButton*>(v->widgetFor(name, index))) return b;
-    return nullptr;
 }
 
 // "txtAddr(3)=7": the text typed into box 3 of txtAddr, or the item of
@@ -94,25 +95,77 @@ void typeInto(qmx::gui::FormView& view, const std::string& entry) {
     }
 }
 
+// "Window.control" or "Window.control(i)" run as the program would call it.
+void runStep(qmx::app::SetwProgram& program, const std::string& step) {
+    if (step == "yes" || step == "no") {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QAbstractButton* b = box ? box->button(step == "yes" ? QMessageBox::Yes : QMessageBox::No) : nullptr;
+        if (b) b->click();
+        else std::fprintf(stderr, "qmxsetw: no message box to answer %s\n", step.c_str());
+        return;
+    }
+    const auto dot = step.find('.');
+    qmx::gui::FormView* view = dot == std::string::npos ? nullptr : program.viewOf(step.substr(0, dot));
+    std::string name = dot == std::string::npos ? step : step.substr(dot + 1);
+    int index = -1;
+    if (const auto open = name.find('('); open != std::string::npos) {
+        index = std::atoi(name.c_str() + open + 1);
+        name.erase(open);
+    }
+    qmx::ui::Control* c = view ? view->form().findControl(name, index) : nullptr;
+    if (auto* b = dynamic_cast<qmx::ui::CommandButton*>(c)) {
+        if (b->onClick) b->onClick();
+    } else if (auto* o = dynamic_cast<qmx::ui::OptionButton*>(c)) {
+        o->setValue(true);
+    } else if (auto* k = dynamic_cast<qmx::ui::CheckBox*>(c)) {
+        k->setValue(k->value() == 1 ? 0 : 1);
+    } else if (auto* l = dynamic_cast<qmx::ui::ComboBox*>(c); l && l->listCount() > 0) {
+        l->setListIndex(0);
+    } else {
+        std::fprintf(stderr, "qmxsetw: no step %s\n", step.c_str());
+    }
+}
+
+void scheduleSteps(qmx::app::SetwProgram& program) {
+    const std::string steps = env("QMXSETW_SCREENSHOT_STEPS");
+    std::size_t at = 0;
+    while (at < steps.size()) {
+        std::size_t end = steps.find(';', at);
+        if (end == std::string::npos) end = steps.size();
+        const std::string item = steps.substr(at, end - at);
+        at = end + 1;
+        const auto colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        const int ms = std::atoi(item.c_str());
+        const std::string step = item.substr(colon + 1);
+        QTimer::singleShot(ms, [&program, step] { runStep(program, step); });
+    }
+}
+
 void scheduleScreenshot(qmx::app::SetwProgram& program) {
     const std::string path = env("QMXSETW_SCREENSHOT");
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    int gap = 300;
-    if (const std::string g = env("QMXSETW_SCREENSHOT_PRESS_GAP"); !g.empty()) gap = std::atoi(g.c_str());
-    std::istringstream presses(env("QMXSETW_SCREENSHOT_PRESS"));
-    int at = 0;
+    std::string pressList = env("QMXSETW_SCREENSHOT_PRESS");
+    std::replace(pressList.begin(), pressList.end(), ',', ' ');
+    std::istringstream presses(pressList);
+    int at = -2200;
     for (std::string press; presses >> press;) {
-        at += gap;
-        QTimer::singleShot(at, [&program, press] {
-            std::string name = press;
+        const auto dot = press.find('.');
+        at += dot == std::string::npos ? 2500 : 1500;
+        QTimer::singleShot(at, [&program, press, dot] {
+            qmx::gui::FormView* view =
+                dot == std::string::npos ? &program.mainView() : program.viewOf(press.substr(0, dot));
+            std::string name = dot == std::string::npos ? press : press.substr(dot + 1);
             int index = -1;
-            if (const auto open = press.find('('); open != std::string::npos && press.back() == ')') {
-                name = press.substr(0, open);
-                index = std::atoi(press.c_str() + open + 1);
+            if (const auto open = name.find('('); open != std::string::npos && name.back() == ')') {
+                index = std::atoi(name.c_str() + open + 1);
+                name = name.substr(0, open);
             }
-            if (auto* b = buttonNamed(program, name, index)) b->click();
+            // A button of another window is pressed with that window open.
+            if (view && dot != std::string::npos && !view->form().visible()) view->form().show();
+            if (auto* b = view ? qobject_cast<QAbstractButton*>(view->widgetFor(name, index)) : nullptr) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
     }
@@ -128,11 +181,22 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         });
         pickDevice->start(200);
     }
+    const std::string keys = env("QMXSETW_SCREENSHOT_KEYS");
+    if (!keys.empty()) {
+        int at = 4000;
+        if (const std::string k = env("QMXSETW_SCREENSHOT_KEYS_AT"); !k.empty()) at = std::atoi(k.c_str());
+        for (const QString& code : QString::fromStdString(keys).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int key = code.trimmed().toInt();
+            at += 100;
+            QTimer::singleShot(at, [&program, key] { program.form1().shell.Form_KeyUp(key, 0); });
+        }
+    }
+    scheduleSteps(program);
+    const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
     const std::string typed = env("QMXSETW_SCREENSHOT_TYPE");
-    const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     QTimer::singleShot(delay, [&program, path, tab, window, typed] {
-        qmx::gui::FormView* view = viewNamed(program, window);
+        qmx::gui::FormView* view = window.empty() ? &program.mainView() : program.viewOf(window);
         if (!view) {
             std::fprintf(stderr, "qmxsetw: no window %s\n", window.c_str());
             QCoreApplication::exit(1);
@@ -150,8 +214,9 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         };
         bool ok = true;
         auto shoot = [&](const QString& file) {
-            // Lay the page out before it is drawn.
-            QCoreApplication::processEvents();
+            // Lay the page out before it is drawn: nested layouts settle
+            // one level per round of events.
+            for (int round = 0; round < 8; ++round) QCoreApplication::processEvents();
             const QPixmap shot = view->grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;

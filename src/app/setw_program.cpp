@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "gui/form1_layout.h"
+#include "gui/form_aq_layout.h"
+#include "gui/page_layouts.h"
 #include "gui/slave_info_layout.h"
 
 namespace qmx::app {
@@ -39,18 +41,35 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
     form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
-    // Every other window the main window knows, by its own layout or,
-    // until it has one, by its frames.
-    const auto& w = form1_.shell.windows;
+    // Every other window the main window knows, by its own layout or, for
+    // a window without one, by its frames.
+    const auto aqLayout = gui::formAQLayout();
     const auto slaveInfo = gui::slaveInfoLayout();
+    const auto& w = form1_.shell.windows;
     for (ui::Form* f : w.inUnloadOrder()) {
         if (!f) continue;
-        const gui::layout::WindowLayout* own = f == w.SlaveInfoForm ? &slaveInfo : nullptr;
-        otherViews_.push_back(std::make_unique<gui::FormView>(*f, own));
+        if (f->name() == "Form_AQ" || f == w.SlaveInfoForm) {
+            otherViews_.push_back(std::make_unique<gui::FormView>(*f, f == w.SlaveInfoForm ? &slaveInfo : &aqLayout));
+            continue;
+        }
+        const auto own = gui::pageLayout(f->name());
+        otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
     }
+    // The ZigBee page's dialog runs modal in its window.
+    form1_.pages.windows.zigbee.runModal = [this](ui::Form& dialog) {
+        if (gui::FormView* v = viewOf(dialog.name())) v->execModal();
+    };
+}
+
+gui::FormView* SetwProgram::viewOf(const std::string& window) {
+    if (window.empty() || window == mainView_->form().name()) return mainView_.get();
+    for (auto& v : otherViews_)
+        if (v->form().name() == window) return v.get();
+    return nullptr;
 }
 
 SetwProgram::~SetwProgram() {
+    form1_.pages.windows.zigbee.runModal = nullptr;
     otherViews_.clear();
     form1_.controls.bringIntoView = nullptr;
     mainView_.reset();
@@ -58,13 +77,6 @@ SetwProgram::~SetwProgram() {
 }
 
 void SetwProgram::show() { form1_.Show(); }
-
-gui::FormView* SetwProgram::viewOf(const std::string& formName) {
-    if (formName == form1_.controls.name()) return mainView_.get();
-    for (auto& v : otherViews_)
-        if (v->form().name() == formName) return v.get();
-    return nullptr;
-}
 
 void SetwProgram::endSoon() {
     // Once, though both the window's unload and its end procedure say so.

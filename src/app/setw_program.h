@@ -41,9 +41,9 @@ public:
     gui::QtLoop& loop() { return loop_; }
     Form1& form1() { return form1_; }
     gui::FormView& mainView() { return *mainView_; }
-    // The view of the main window or of another window, by the window's
-    // name; nullptr when there is none.
-    gui::FormView* viewOf(const std::string& formName);
+    // The view of a window by its name ("" or the main window's name: the
+    // main window); nullptr for a window the program does not show.
+    gui::FormView* viewOf(const std::string& window);
 
 private:
     void reportFailure(const std::string& text);

@@ -132,6 +132,12 @@ void Engine::setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms) {
         throw std::logic_error("write subindex " + std::to_string(subindex) + " has a watchdog already");
 }
 
+void Engine::setSerialReplyLengths(std::uint8_t command, std::int16_t shorter, std::int16_t longer) {
+    if (shorter > longer) std::swap(shorter, longer);
+    if (!serialReplyLengths_.emplace(command, std::make_pair(shorter, longer)).second)
+        throw std::logic_error("serial command " + std::to_string(command) + " has reply lengths already");
+}
+
 void Engine::setNetReadAdvancesArgument(std::int32_t subindex) { advancingReads_.insert(subindex); }
 
 void Engine::reseed(const std::vector<std::int16_t>& jobs) {
@@ -157,7 +163,10 @@ void Engine::timMscon_Timer() {
         // The platform's number format keeps a place for the sign.
         const std::int32_t n = st_.WatchdogCount;
         f_.Text3.setText(n < 0 ? std::to_string(n) : " " + std::to_string(n));
-        if (serialChosen()) comm1_.flushInput();
+        if (serialChosen()) {
+            heldReply_.clear();
+            comm1_.flushInput();
+        }
     });
 }
 
@@ -220,6 +229,7 @@ void Engine::cmdStop_Click() {
     common::tryStep([&] { f_.optComm[1].setEnabled(true); });
     if (serial) {
         common::tryStep([&] { f_.ComPort.setEnabled(true); });
+        heldReply_.clear();
         common::tryStep([&] { comm1_.close(); });
     } else {
         common::tryStep([&] { closeSockets(); });

@@ -111,10 +111,11 @@ struct JobRow {
     // of its wait runs `onTimeout` instead of showing "通讯超时".
     bool firmware = false;
     std::function<void()> onTimeout;
-
-    // Runs after the link's own time-out of this row's wait, with the
-    // job's argument (a read series that ends with its last request).
-    std::function<void(std::int32_t arg)> afterTimeout;
+    // What a time-out of this row's wait does besides what the pump shows
+    // for it, given the job's argument: the state a lost reply would
+    // otherwise leave behind (a flag its reply clears, a timer its reply
+    // sets back, a read series that ends with its last request).
+    std::function<void(std::int32_t arg)> alsoOnTimeout;
     // Steps of their own: before the request (after the status text), and
     // after the wait and the timer changes.
     std::function<void(Job&)> before;

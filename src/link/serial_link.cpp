@@ -1,5 +1,6 @@
 // The serial side of the engine: the frame and its sender, the receive path
 // and the reply rows looked up by command byte.
+#include <algorithm>
 #include <string>
 
 #include "common/bytes.h"
@@ -12,13 +13,12 @@ namespace qmx::link {
 
 namespace {
 
-constexpr int kCrcCheckedBelow = 300;  // FrameLen below this gets its checksum tested
+constexpr std::size_t kCrcCheckedBelow = 300;  // FrameLen below this gets its checksum tested
 
 // Module1.CrcCheck on the frame buffer: over Frame[2 .. FrameLen-5].
 std::int32_t crcOfBuffer(const SerialBuffer& b) {
     if (b.FrameLen <= 6) return 0xFFFF;
-    const auto n = static_cast<std::size_t>(b.FrameLen - 6);
-    return common::CrcCheck(common::slice(b.Frame, 2, n));
+    return common::CrcCheck(common::slice(b.Frame, 2, b.FrameLen - 6));
 }
 
 // A command byte without a row: its text, then the pump goes on.
@@ -57,25 +57,22 @@ void Engine::SendCommand() {
         const std::int16_t n = st_.MainChannel.SendLen;
         // Below 7 bytes the markers and the checksum would overlap.
         if (n < static_cast<std::int16_t>(common::kFrameOverhead)) throw Failure(failtext::kSubscript);
-        const auto un = static_cast<std::size_t>(n);
-        common::put8(b.Frame, 0, common::kFrameStart);
-        common::put8(b.Frame, 1, common::kFrameStart);
-        common::put8(b.Frame, un - 2, common::kFrameEnd);
-        common::put8(b.Frame, un - 1, common::kFrameEnd);
-        b.FrameLen = n;
-        b.Crc = crcOfBuffer(b);
-        common::put8(b.Frame, un - 4, static_cast<std::uint8_t>(b.Crc & 0xFF));
-        common::put8(b.Frame, un - 3, static_cast<std::uint8_t>((b.Crc >> 8) & 0xFF));
+        b.FrameLen = static_cast<std::size_t>(n);
+        b.Crc = common::SealFrame(b.Frame, static_cast<std::size_t>(n));
         const std::uint8_t command = b.Frame[2];
         if (const auto w = serialSendWatchdog_.find(command); w != serialSendWatchdog_.end())
             f_.timMscon.setInterval(w->second);
         // Stray bytes of an earlier exchange are dropped before the request
         // goes out; emptying the input afterwards could drop the beginning
         // of a reply that a fast device already sent.
+        heldReply_.clear();
         comm1_.flushInput();
         comm1_.write(b.Frame);
         f_.timMscon.setEnabled(true);
-        comm1_.setRThreshold(st_.MainChannel.ReplyLen);
+        std::int16_t threshold = st_.MainChannel.ReplyLen;
+        if (const auto l = serialReplyLengths_.find(command); l != serialReplyLengths_.end())
+            threshold = std::min(threshold, l->second.first);
+        comm1_.setRThreshold(threshold);
     });
 }
 
@@ -85,15 +82,43 @@ common::ByteView Engine::replyBody() const {
     return common::ByteView(fr.data(), n);
 }
 
+// A frame whose command has two reply lengths, shorter than the longer one
+// and not whole, is kept: the rest (up to the shorter length first) is
+// asked of the port. The watchdog stays on meanwhile, so a rest that never
+// comes is flushed with what was kept.
+bool Engine::awaitRestOfReply(common::Bytes& input) {
+    if (input.size() < 3 || input[0] != common::kFrameStart || input[1] != common::kFrameStart) return false;
+    const auto l = serialReplyLengths_.find(input[2]);
+    if (l == serialReplyLengths_.end()) return false;
+    const auto [shorter, longer] = l->second;
+    const auto n = static_cast<std::int16_t>(std::min<std::size_t>(input.size(), 0x7FFF));
+    if (n >= longer) return false;
+    const bool whole = input.size() >= common::kFrameOverhead && input[input.size() - 2] == common::kFrameEnd &&
+                       input.back() == common::kFrameEnd &&
+                       common::CrcCheck(common::slice(input, 2, input.size() - 4)) == 0;
+    if (whole) return false;
+    heldReply_ = std::move(input);
+    comm1_.setRThreshold(n < shorter ? shorter - n : longer - n);
+    return true;
+}
+
 void Engine::Comm1_OnComm() {
     common::guarded(log_, "Comm1_OnComm(Form1)", [&] {
+        common::Bytes input = comm1_.readAll();
+        if (!heldReply_.empty()) {
+            input.insert(input.begin(), heldReply_.begin(), heldReply_.end());
+            heldReply_.clear();
+        }
+        if (awaitRestOfReply(input)) return;
         ++st_.SerialReplyCount;
         f_.Text4.setText(std::to_string(st_.SerialReplyCount));
         f_.timMscon.setEnabled(false);
         auto& b = st_.Serial;
-        b.Frame = comm1_.readAll();
-        const auto count = b.Frame.size();
-        b.FrameLen = static_cast<std::int16_t>(count + 2);
+        b.Frame = std::move(input);
+        const std::size_t count = b.Frame.size();
+        // In the width of the buffer: the port holds up to 32,767 bytes, and
+        // a 16-bit length would wrap for the longest of them.
+        b.FrameLen = count + 2;
         if (count < 3) throw Failure(failtext::kSubscript);
 
         bool crcBad = false;

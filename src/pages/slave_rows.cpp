@@ -7,6 +7,7 @@
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "link/row_makers.h"
+#include "pages/page_cycle.h"
 #include "pages/pages_jobs.h"
 #include "pages/slave_types.h"
 #include "platform/failure.h"
@@ -251,7 +252,7 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
                                        return true;
                                    },
                                    kReadWaitMs);
-        r.afterTimeout = [&s](std::int32_t row) {
+        r.alsoOnTimeout = [&s](std::int32_t row) {
             if (row == kLastRow) s.enablePage();
         };
         e.serialJobs().add(std::move(r));
@@ -259,7 +260,7 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
     {
         JobRow r = link::netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", StatusText::none(), U, 14,
                                 link::Send::Read, {}, kReadWaitMs, link::OffsetFrom::Entry);
-        r.afterTimeout = [&s](std::int32_t offset) {
+        r.alsoOnTimeout = [&s](std::int32_t offset) {
             if (offset == kSlaveRowOffset + kLastRow) s.enablePage();
         };
         e.netJobs().add(std::move(r));
@@ -268,17 +269,10 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
         e.setNetReadAdvancesArgument(14);
     }
     e.addSerialReply(32, link::replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump, [&s](Reply& r) {
-                         const auto fr = r.bytes();
-                         const auto block = fr.size() >= common::kFrameOverhead
-                                                ? fr.subspan(common::kFramePayloadAt, fr.size() - common::kFrameOverhead)
-                                                : common::ByteView{};
-                         s.rowReply(r, s.serialRowSent(), block, "读从设备信息成功");
+                         s.rowReply(r, s.serialRowSent(), replyBlock(s.engine()), "读从设备信息成功");
                      }));
     e.addNetReadReply(U, 14, link::replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump, [&s](Reply& r) {
-                          const auto d = r.bytes();
-                          const auto block = d.size() > common::kReplyDataAt ? d.subspan(common::kReplyDataAt)
-                                                                              : common::ByteView{};
-                          s.rowReply(r, r.key().offset - kSlaveRowOffset, block, "读从设备配置信息成功");
+                          s.rowReply(r, r.key().offset - kSlaveRowOffset, replyBlock(s.engine()), "读从设备配置信息成功");
                       }));
 
     // ---- writes: a run writes the lowest marked row and waits for its
