@@ -29,6 +29,9 @@ void Profibus::ckProfibus_UserClick() {
     });
 }
 
+// The device's Profibus state travels on the serial link alone.
+void Profibus::followLink(int option) { f_.ckProfibus.setEnabled(option != 1); }
+
 void Profibus::buildWrite(const link::JobRow& r) {
     const int v = f_.ckProfibus.value();
     e_.prepareFrame(r.command, r.sendLen, r.replyLen);
@@ -58,6 +61,7 @@ void registerProfibus(link::Engine& e, Profibus& p) {
     auto& f = p.panel();
     f.btReadProfibus.onClick = [&p] { p.btReadProfibus_Click(); };
     f.ckProfibus.onUserClick = [&p] { p.ckProfibus_UserClick(); };
+    e.events.linkChosen.subscribe([&p](int option) { p.followLink(option); });
 }
 
 }  // namespace qmx::pages

@@ -19,6 +19,8 @@ public:
     void btReadProfibus_Click();
     // The user has toggled the box (mouse or space bar).
     void ckProfibus_UserClick();
+    // The box usable with the serial option alone.
+    void followLink(int option);
 
     void buildWrite(const link::JobRow& row);
     void decodeRead();

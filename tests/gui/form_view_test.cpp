@@ -248,6 +248,24 @@ TEST_F(FormViewTest, ClicksOnQtWidgetsRaiseTheModelEventsOnce) {
     EXPECT_TRUE(form.log.empty());
 }
 
+// The user's own toggle of a check box, by mouse or by the space bar, is
+// an event of its own; the program setting the value is not.
+TEST_F(FormViewTest, ACheckBoxTellsTheUsersTogglesFromTheProgramsSets) {
+    int userClicks = 0;
+    form.chk.onUserClick = [&] { ++userClicks; };
+    auto* box = w<QCheckBox>("chk");
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(userClicks, 1);
+    EXPECT_EQ(form.chk.value(), 1);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(userClicks, 2);
+    EXPECT_EQ(form.chk.value(), 0);
+    form.chk.setValue(1);
+    EXPECT_EQ(userClicks, 2);
+    EXPECT_TRUE(box->isChecked());
+}
+
 TEST_F(FormViewTest, ListItemsCarryTheirAnnotationAndTheNoteFollowsTheChoice) {
     form.cmb.setListIndex(0);
     auto* combo = w<QComboBox>("cmb");

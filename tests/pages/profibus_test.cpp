@@ -1,7 +1,6 @@
 // The Profibus state on the serial link against the simulated device: the
 // read shows it and queues nothing, a user's click queues the write with
-// the box's value at dispatch, and the network option leaves the box
-// alone.
+// the box's value at dispatch, and the network option disables the box.
 #include "pages_rig.h"
 
 namespace qmx::pages::testing {
@@ -67,19 +66,35 @@ TEST(Profibus, TheWriteCarriesTheValueAtDispatch) {
     EXPECT_EQ(writes(r)[0].at(3), 0);
 }
 
-TEST(Profibus, TheNetworkOptionLeavesTheBoxAlone) {
+// The box follows the link choice, and the choice still reaches its end
+// on either option: the port list, the prompt and the other subsystems'
+// steps (the device tag boxes cleared for the network) are all there.
+TEST(Profibus, TheBoxFollowsTheLinkChoiceOnBothLinks) {
     ProfibusRig r;
     r.link.cmdStop_Click();
+    r.f.txtDevID.setText("DEV1");
     r.f.optComm[1].setValue(true);
+    EXPECT_FALSE(r.box().enabled());
+    EXPECT_FALSE(r.box().press());
+    EXPECT_FALSE(r.f.ComPort.visible());
+    EXPECT_EQ(r.f.Text2.text(), "点击“开始”后，请选择设备IP");
+    EXPECT_EQ(r.f.txtDevID.text(), "");
     r.f.btReadProfibus.setEnabled(true);
     r.f.btReadProfibus.onClick();
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
 
-    // A click on the box is taken back, caption and all.
+    // A toggle that still arrives is taken back, caption and all.
+    r.box().setEnabled(true);
     ASSERT_TRUE(r.box().press());
     EXPECT_EQ(r.box().value(), 0);
     EXPECT_EQ(r.box().caption(), "关闭");
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+
+    r.f.optComm[0].setValue(true);
+    EXPECT_TRUE(r.box().enabled());
+    EXPECT_TRUE(r.f.ComPort.visible());
+    EXPECT_EQ(r.f.Text2.text(), "确保接线无误后，选择通信方式，点击“开始”按钮");
+    EXPECT_TRUE(r.logLines().empty());
 }
 
 }  // namespace
