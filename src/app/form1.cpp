@@ -20,6 +20,9 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, state, log),
       images(link, controls, state, controls, log),
+      itemDispatcher(link, controls, state, log),
+      imageImport(link, controls, state, log, itemDispatcher),
+      imageSave(link, controls, state, log),
       station(link, controls, state, state) {
     link.wire();
     registerSubsystems(state, log);
@@ -56,6 +59,21 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
     syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    // The image import queues the whole write through the window's own
+    // procedures; the command line's order data goes to its parser.
+    auto& ip = imageImport.procs;
+    ip.cmdSetPara_Vk = [this] { syswrite.cmdSetPara_Vk(); };
+    ip.Command3_Click = [this] { channels.Command3_Click(); };
+    ip.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    ip.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
+    ip.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
+    h.AnalysisParam = [this](const std::string& text) { imageImport.AnalysisParam(text); };
+    // The image buttons stay disabled in this edition; their handlers are
+    // the program's all the same.
+    controls.cmdSave.onClick = [this] { imageSave.cmdSave_Click(); };
+    controls.cmdRead.onClick = [this] { imageSave.cmdRead_Click(); };
+    controls.ReadTxt.onClick = [this] { imageImport.ReadTxt_Click(); };
+    controls.ReadTxtAndDown.onClick = [this] { imageImport.ReadTxtAndDown_Click(); };
     // "初始化" reads the window's own clock.
     channels.tools().localNow = localNow;
     registerPageWindows(shell.windows, pages.windows);

@@ -29,6 +29,8 @@ struct ImagesState {
     std::string OrderBinVersion;
     std::string OrderBootVersion;
     std::string OrderDeviceNo;
+    // The department of an order; the start-up leaves it as it was.
+    std::string OrderDept;
     // Set by the image download so that the next AQ channel-type write
     // reply does not refresh the AQ views.
     std::int16_t SkipAQViewRefresh = 0;
