@@ -20,6 +20,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, log),
       images(link, controls, state, controls, log),
+      production(link, controls, state, log, localNow),
       station(link, controls, state, state) {
     link.wire();
     registerSubsystems(state, log);
@@ -60,7 +61,26 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
         if (endProgram) endProgram();
     };
     shell.windows.Form_AQ = &station.form();
+    wireProduction();
     shell.wire();
+}
+
+// The order application calls the window's write procedures; the firmware
+// chain ends in it. The device number the command line's order gives is
+// noted once that order is parsed.
+void Form1::wireProduction() {
+    auto& p = production.procs;
+    p.cmdSetPara_Vk = [this] { syswrite.cmdSetPara_Vk(); };
+    p.Command3_Click = [this] { channels.Command3_Click(); };
+    p.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    p.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
+    p.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
+    images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
+    if (!production.procs.AnalysisParam) production.procs.AnalysisParam = std::move(shell.hooks.AnalysisParam);
+    shell.hooks.AnalysisParam = [this](const std::string& text) {
+        if (production.procs.AnalysisParam) production.procs.AnalysisParam(text);
+        production.commandLineParsed();
+    };
 }
 
 // The order of the registrations is the order in which each event's
@@ -71,6 +91,7 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     channels::registerChannels(link, channels);
     pages::registerPages(link, pages);
     images::registerImages(link, images);
+    images::registerProduction(link, production);
     aqstation::registerStation(link, station);
 }
 

@@ -14,6 +14,7 @@
 #include "channels/channels.h"
 #include "common/error_log.h"
 #include "images/images.h"
+#include "images/production.h"
 #include "link/engine.h"
 #include "mainwin/form1_controls.h"
 #include "mainwin/form1_shell.h"
@@ -46,6 +47,7 @@ public:
     channels::Channels channels;
     pages::Pages pages;
     images::Images images;
+    images::Production production;
     aqstation::Station station;
 
     // The end of the program (the exit button, the closing of the window);
@@ -57,6 +59,7 @@ public:
 
 private:
     void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
+    void wireProduction();
 };
 
 // Enters the parameter pages' windows in the main window's list of windows.

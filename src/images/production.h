@@ -1,0 +1,91 @@
+#pragma once
+// The production procedures of the main window: the order application
+// (final-test parameters fetched from the production data service, then
+// the order text, then the write of the whole configuration), the device
+// record and its upload. Their buttons stay hidden in this edition; the
+// firmware chain reaches the order application through DownParaAndOrder.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/error_log.h"
+#include "images/production_service.h"
+#include "link/engine.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/state.h"
+
+namespace qmx::images {
+
+inline constexpr const char* kUploadDeptVariable = "QMXSETW_UPLOAD_DEPT";
+
+class Production {
+public:
+    using Clock = common::ErrorLog::Clock;
+    using Environment = std::function<const char*(const char* name)>;
+
+    Production(link::Engine& engine, mainwin::Form1Controls& controls, mainwin::State& state, common::ErrorLog& log,
+               Clock localNow = &common::ErrorLog::localNow);
+
+    // The program's production data service; this port has none.
+    ProductionServiceFactory service = noProductionService;
+    // Where the upload department is looked up.
+    Environment environment;
+    // The local time the record is stamped with.
+    Clock localNow;
+
+    // Procedures of other parts of the window that the order application
+    // calls; each traps its own failures. One not handed over fails as a
+    // missing method inside the caller's trap.
+    struct Procedures {
+        std::function<void(const std::string& text)> AnalysisParam;
+        std::function<bool()> CheckAndDownBin;
+        std::function<void()> cmdSetPara_Vk, Command3_Click, bt_WriteAQType_Click, bt_AQAdjust_Click,
+            Cmd_LeiCheck_Click;
+    };
+    Procedures procs;
+
+    // ---- order application
+    void cmd_DownOAPara_Click();
+    void cmd_DownOrderInfo_Click();
+    void DownParaAndOrder();
+    void DownOrder();
+
+    // The main program of the order from the service, cut to the length the
+    // service gave; false when the service has none. Raises what the
+    // service raises, for the caller's trap.
+    bool fetchMainProgram(const std::string& fileName, std::vector<std::uint8_t>& program);
+
+    // ---- record and upload
+    // Builds the device record into UploadText; false when a failure ended
+    // it (logged under its own tag).
+    bool TransInfo();
+    void Cmd_TransPara_Click();
+
+    // The device number asked under is forgotten when the link stops or
+    // another device is chosen or drops, unless the command line's order
+    // gave it.
+    void forgetDeviceNo();
+    // Remembers the device number the command line's order gave.
+    void commandLineParsed();
+
+    mainwin::Form1Controls& controls() { return f_; }
+
+private:
+    void fillDeviceNo();
+    // The final-test text under OrderDeviceNo, applied with the order;
+    // false when the service does not know the device.
+    bool fetchFinalTest();
+    void pushZeroFullPair();
+
+    link::Engine& e_;
+    mainwin::Form1Controls& f_;
+    mainwin::State& st_;
+    common::ErrorLog& log_;
+};
+
+// Connects the three hidden buttons and the resets of the device number.
+void registerProduction(link::Engine& engine, Production& production);
+
+}  // namespace qmx::images
