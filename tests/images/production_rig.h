@@ -1,7 +1,6 @@
 #pragma once
 // The program's main window with the fake production data service and a
 // scripted upload department, on a simulated device over a pty.
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,30 +37,12 @@ struct ProductionRig : link::testing::LinkRig {
         for (const auto& m : dialogs.messages()) out.push_back(m.text);
         return out;
     }
-    std::vector<std::string> firmwareLogTags() const { return firmwareLogItems(3); }
+    // The firmware chain's log: tags and descriptions.
+    std::vector<std::string> firmwareLogTags() const { return logItemsOf(common::kFirmwareLogName, 3); }
     std::vector<std::string> firmwareLogTexts() const {
         std::vector<std::string> out;
-        for (const auto& d : firmwareLogItems(2)) out.push_back(platform::cp936ToUtf8(d));
+        for (const auto& d : logItemsOf(common::kFirmwareLogName, 2)) out.push_back(platform::cp936ToUtf8(d));
         return out;
-    }
-    // One quoted item of each line of the firmware chain's log.
-    std::vector<std::string> firmwareLogItems(std::size_t n) const {
-        std::ifstream in(common::kFirmwareLogName, std::ios::binary);
-        std::vector<std::string> tags;
-        std::string line;
-        while (std::getline(in, line)) {
-            // the tag is the fourth quoted item
-            std::vector<std::string> items;
-            std::size_t q = 0;
-            while ((q = line.find('"', q)) != std::string::npos) {
-                auto r = line.find('"', q + 1);
-                if (r == std::string::npos) break;
-                items.push_back(line.substr(q + 1, r - q - 1));
-                q = r + 1;
-            }
-            tags.push_back(items.size() > n ? items[n] : "?");
-        }
-        return tags;
     }
     std::vector<std::pair<int, int>> stackTopFirst() const { return entriesTopFirst(st.MainChannel); }
 };
