@@ -16,6 +16,10 @@
 # Right).
 # QMXSETW_SCREENSHOT_PRESS (default StartRun) presses buttons one after the
 # other, such as "StartRun bt_CheckRAM".
+# QMXSETW_SCREENSHOT_STEPS runs steps at given times ("ms:step;..."): a
+# button ("Form1.ReadTxt"), or "import=<file>" (an absolute name), which
+# loads an image file into the window as "导入参数" does, for example
+# QMXSETW_SCREENSHOT_STEPS="7000:import=$PWD/dev.txt" QMXSETW_SCREENSHOT_TAB=系统参数.
 # QMXSETW_SCREENSHOT_OPEN opens another window after the start and pictures
 # it instead: the buttons to press, in turn ("bt_Ctrl", or
 # "bt_Resend Form_Resend.bt_resendSlave"), and QMXSETW_SCREENSHOT_WINDOW the

@@ -20,7 +20,10 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, log),
       images(link, controls, state, controls, log),
-      production(link, controls, state, log, localNow),
+      itemDispatcher(link, controls, state, log),
+      imageImport(link, controls, state, log, itemDispatcher),
+      imageSave(link, controls, state, log),
+      production(link, controls, state, log, imageImport, localNow),
       station(link, controls, state, state) {
     link.wire();
     registerSubsystems(state, log);
@@ -54,6 +57,21 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
     syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    // The image import queues the whole write through the window's own
+    // procedures; the command line's order data goes to its parser.
+    auto& ip = imageImport.procs;
+    ip.cmdSetPara_Vk = [this] { syswrite.cmdSetPara_Vk(); };
+    ip.Command3_Click = [this] { channels.Command3_Click(); };
+    ip.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    ip.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
+    ip.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
+    h.AnalysisParam = [this](const std::string& text) { imageImport.AnalysisParam(text); };
+    // The image buttons stay disabled in this edition; their handlers are
+    // the program's all the same.
+    controls.cmdSave.onClick = [this] { imageSave.cmdSave_Click(); };
+    controls.cmdRead.onClick = [this] { imageSave.cmdRead_Click(); };
+    controls.ReadTxt.onClick = [this] { imageImport.ReadTxt_Click(); };
+    controls.ReadTxtAndDown.onClick = [this] { imageImport.ReadTxtAndDown_Click(); };
     // "初始化" reads the window's own clock.
     channels.tools().localNow = localNow;
     registerPageWindows(shell.windows, pages.windows);
@@ -65,20 +83,13 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     shell.wire();
 }
 
-// The order application calls the window's write procedures; the firmware
-// chain ends in it. The device number the command line's order gives is
-// noted once that order is parsed.
+// The firmware chain ends in the order application. The device number the
+// command line's order gives is noted once that order is parsed.
 void Form1::wireProduction() {
-    auto& p = production.procs;
-    p.cmdSetPara_Vk = [this] { syswrite.cmdSetPara_Vk(); };
-    p.Command3_Click = [this] { channels.Command3_Click(); };
-    p.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
-    p.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
-    p.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
     images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
-    if (!production.procs.AnalysisParam) production.procs.AnalysisParam = std::move(shell.hooks.AnalysisParam);
-    shell.hooks.AnalysisParam = [this](const std::string& text) {
-        if (production.procs.AnalysisParam) production.procs.AnalysisParam(text);
+    auto parse = std::move(shell.hooks.AnalysisParam);
+    shell.hooks.AnalysisParam = [this, parse](const std::string& text) {
+        if (parse) parse(text);
         production.commandLineParsed();
     };
 }

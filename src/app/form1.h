@@ -13,7 +13,10 @@
 #include "aqstation/station.h"
 #include "channels/channels.h"
 #include "common/error_log.h"
+#include "images/image_import.h"
+#include "images/image_save.h"
 #include "images/images.h"
+#include "images/item_dispatcher.h"
 #include "images/production.h"
 #include "link/engine.h"
 #include "mainwin/form1_controls.h"
@@ -47,6 +50,10 @@ public:
     channels::Channels channels;
     pages::Pages pages;
     images::Images images;
+    // The image files and the order data of the command line.
+    images::ItemDispatcher itemDispatcher;
+    images::ImageImport imageImport;
+    images::ImageSave imageSave;
     images::Production production;
     aqstation::Station station;
 

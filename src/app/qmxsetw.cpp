@@ -49,6 +49,7 @@
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
+#include "images/image_import.h"
 #include "ui/controls.h"
 
 namespace {
@@ -60,6 +61,13 @@ std::string env(const char* name) {
 
 // "Window.control" or "Window.control(i)" run as the program would call it.
 void runStep(qmx::app::SetwProgram& program, const std::string& step) {
+    // "import=<file>": the image file into the window, as "导入参数" does
+    if (step.starts_with("import=")) {
+        auto& w = program.form1();
+        w.controls.txtISOAddr.setText(step.substr(7));
+        w.imageImport.ReadTxt_Click();
+        return;
+    }
     if (step == "yes" || step == "no") {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QAbstractButton* b = box ? box->button(step == "yes" ? QMessageBox::Yes : QMessageBox::No) : nullptr;
@@ -217,7 +225,8 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string commandLine = qmx::mainwin::JoinCommandLine(argc, argv);
+    // Order data may come from a tool that writes the Chinese code page.
+    const std::string commandLine = qmx::images::DecodeCommandLine(qmx::mainwin::JoinCommandLine(argc, argv));
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qmx::gui::kAppTitle));

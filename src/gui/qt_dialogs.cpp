@@ -77,9 +77,15 @@ std::string QtDialogs::showOpenFile(const platform::FileDialog& d) {
 }
 
 std::string QtDialogs::showSaveFile(const platform::FileDialog& d) {
-    const QString path = QFileDialog::getSaveFileName(parentWindow(), QString::fromStdString(d.title),
-                                                      QString::fromStdString(d.initialPath), qtFilter(d.filter));
-    return path.toStdString();
+    QFileDialog dialog(parentWindow(), QString::fromStdString(d.title), QString::fromStdString(d.initialPath),
+                       qtFilter(d.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The program asks before it overwrites a file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!d.defaultSuffix.empty()) dialog.setDefaultSuffix(QString::fromStdString(d.defaultSuffix));
+    if (!d.initialPath.empty()) dialog.selectFile(QString::fromStdString(d.initialPath));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
 }
 
 }  // namespace qmx::gui

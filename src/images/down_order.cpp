@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "channels/aq_pairs.h"
 #include "link/row_makers.h"
 #include "mainwin/syswrite_text.h"
 
 namespace qmx::images {
 
-using link::callProc;
 using mainwin::trimBlanks;
 
 namespace {
@@ -18,13 +16,14 @@ constexpr const char* kNotFound = "该设备终调参数未找到,请与研发�
 }  // namespace
 
 Production::Production(link::Engine& engine, mainwin::Form1Controls& controls, mainwin::State& state,
-                       common::ErrorLog& log, Clock localNow)
+                       common::ErrorLog& log, ImageImport& import, Clock localNow)
     : environment([](const char* name) -> const char* { return std::getenv(name); }),
       localNow(std::move(localNow)),
       e_(engine),
       f_(controls),
       st_(state),
-      log_(log) {}
+      log_(log),
+      import_(import) {}
 
 // The number is taken once and kept: a later edit of the serial number box
 // does not change under which number the service is asked.
@@ -78,12 +77,6 @@ void Production::DownParaAndOrder() {
     common::guarded(log_, "DownParaAndOrder(Form1)", common::LogFile::Firmware, [&] { fetchFinalTest(); });
 }
 
-void Production::pushZeroFullPair() {
-    std::int16_t unusedFlag = 0;
-    channels::pushAQZeroFullPair(e_.state().MainChannel, f_.optComm[0].value(), channels::AQZeroFullPair::Download,
-                                 unusedFlag);
-}
-
 void Production::DownOrder() {
     common::guarded(log_, "DownOrder(Form1)", common::LogFile::Firmware, [&] {
         // Final-test parameters of another device must not land on this
@@ -95,17 +88,12 @@ void Production::DownOrder() {
         }
         // The order is applied last, so a key both texts carry ends with
         // the order's value.
-        if (!st_.FinalTestText.empty()) callProc(procs.AnalysisParam, "AnalysisParam", st_.FinalTestText);
-        callProc(procs.AnalysisParam, "AnalysisParam", st_.OrderText);
+        if (!st_.FinalTestText.empty()) import_.AnalysisParam(st_.FinalTestText);
+        import_.AnalysisParam(st_.OrderText);
         st_.UpgradeState = UPGRADE_USER;
-        // The write sequence replaces the stack; what follows is pushed on
-        // top of it and runs first, the last pushed first of all.
-        callProc(procs.cmdSetPara_Vk, "cmdSetPara_Vk");
-        callProc(procs.Command3_Click, "Command3_Click");
-        callProc(procs.bt_WriteAQType_Click, "bt_WriteAQType_Click");
-        pushZeroFullPair();
-        callProc(procs.bt_AQAdjust_Click, "bt_AQAdjust_Click");
-        callProc(procs.Cmd_LeiCheck_Click, "Cmd_LeiCheck_Click");
+        // The write of an image download, without the mixed zero/full
+        // values the order texts do not carry.
+        import_.QueueConfigurationWrite(false);
     });
 }
 

@@ -29,10 +29,11 @@ struct ImagesState {
     std::string OrderBinVersion;
     std::string OrderBootVersion;
     std::string OrderDeviceNo;
+    // The department of an order; the start-up leaves it as it was.
+    std::string OrderDept;
     // The device number as the command line's order left it; kept when the
     // link stops or the device changes.
     std::string OrderDeviceNoOfCommandLine;
-    std::string OrderDept;
     // The device record being uploaded; empty between uploads.
     std::string UploadText;
     // Set by the image download so that the next AQ channel-type write

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_log.h"
+#include "images/image_import.h"
 #include "images/production_service.h"
 #include "link/engine.h"
 #include "mainwin/form1_controls.h"
@@ -25,8 +26,10 @@ public:
     using Clock = common::ErrorLog::Clock;
     using Environment = std::function<const char*(const char* name)>;
 
+    // The texts are applied and the write is queued as the image import
+    // does it.
     Production(link::Engine& engine, mainwin::Form1Controls& controls, mainwin::State& state, common::ErrorLog& log,
-               Clock localNow = &common::ErrorLog::localNow);
+               ImageImport& import, Clock localNow = &common::ErrorLog::localNow);
 
     // The program's production data service; this port has none.
     ProductionServiceFactory service = noProductionService;
@@ -35,14 +38,10 @@ public:
     // The local time the record is stamped with.
     Clock localNow;
 
-    // Procedures of other parts of the window that the order application
-    // calls; each traps its own failures. One not handed over fails as a
-    // missing method inside the caller's trap.
+    // The firmware chain's version check, which the order button calls;
+    // the program hands it over. Empty, it fails as a missing method.
     struct Procedures {
-        std::function<void(const std::string& text)> AnalysisParam;
         std::function<bool()> CheckAndDownBin;
-        std::function<void()> cmdSetPara_Vk, Command3_Click, bt_WriteAQType_Click, bt_AQAdjust_Click,
-            Cmd_LeiCheck_Click;
     };
     Procedures procs;
 
@@ -77,12 +76,12 @@ private:
     // The final-test text under OrderDeviceNo, applied with the order;
     // false when the service does not know the device.
     bool fetchFinalTest();
-    void pushZeroFullPair();
 
     link::Engine& e_;
     mainwin::Form1Controls& f_;
     mainwin::State& st_;
     common::ErrorLog& log_;
+    ImageImport& import_;
 };
 
 // Connects the three hidden buttons and the resets of the device number.

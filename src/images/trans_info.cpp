@@ -1,28 +1,14 @@
-#include "images/trans_info.h"
-
 #include <cstdio>
 #include <string>
 
 #include "channels/channels_panel.h"
+#include "images/param_text.h"
 #include "images/production.h"
 #include "mainwin/syswrite_text.h"
 
 namespace qmx::images {
 
 using mainwin::trimBlanks;
-
-void appendRecordItem(std::string& text, std::string_view key, std::string_view value) {
-    const std::string k = trimBlanks(key);
-    if (k == kGroupBreakKey) {
-        text += "~";
-    } else {
-        text += k.empty() ? std::string_view("其它信息") : key;
-        text += kParamSeparator;
-        text += trimBlanks(value).empty() ? std::string_view("0") : value;
-        text += "|";
-    }
-    text += "\r\n";
-}
 
 namespace {
 
@@ -52,7 +38,7 @@ std::string joined(const Array& a, int count, const char* sep, Get get) {
 bool Production::TransInfo() {
     return common::guarded(log_, "TransInfo(Form1)", [&] {
         auto& f = f_;
-        auto item = [&](std::string_view key, std::string_view value) { appendRecordItem(st_.UploadText, key, value); };
+        auto item = [&](std::string_view key, std::string_view value) { Trans_Param(st_.UploadText, log_, key, value); };
         auto groupEnd = [&] { item(kGroupBreakKey, ""); };
         auto text = [](const auto& c) { return c.text(); };
 

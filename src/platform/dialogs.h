@@ -33,6 +33,9 @@ struct FileDialog {
     std::string title;
     std::string filter;
     std::string initialPath;  // folder or proposed file name; may be empty
+    // Added to a chosen name that has no extension ("dso": no dot); empty
+    // for none.
+    std::string defaultSuffix;
 };
 
 class Dialogs {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 
 #include <string>
 #include <utility>
@@ -19,23 +18,9 @@ namespace {
 
 using Stack = std::vector<std::pair<int, int>>;
 
-// Stands in for the parser of parameter texts: records what is applied
-// and takes the device number key as the dispatcher does.
-struct OrderRig : ProductionRig {
-    std::vector<std::string> applied;
-    OrderRig() {
-        p.procs.AnalysisParam = [this](const std::string& text) {
-            applied.push_back(text);
-            const std::string key = "设备序列号\xE2\x82\xAC";
-            const auto k = text.find(key);
-            if (k != std::string::npos) {
-                const auto e = text.find('|', k);
-                st.OrderDeviceNo = text.substr(k + key.size(), e - k - key.size());
-                f.lblNUM.setText(st.OrderDeviceNo);
-            }
-        };
-    }
-};
+// The texts are applied by the window's own parser: what they set shows in
+// the boxes.
+using OrderRig = ProductionRig;
 
 TEST(DownOrder, QueuesTheWholeWriteOnEachLink) {
     struct Case {
@@ -52,7 +37,7 @@ TEST(DownOrder, QueuesTheWholeWriteOnEachLink) {
         // The write sequence of the window, as the system-information write
         // lays it down; the calls after it push on top.
         std::vector<std::string> calls;
-        auto& pr = r.p.procs;
+        auto& pr = r.window.w.imageImport.procs;
         pr.cmdSetPara_Vk = [&] {
             calls.push_back("cmdSetPara_Vk");
             r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {1001, 1002});
@@ -82,29 +67,33 @@ TEST(DownOrder, FinalTestTextThenOrderAndTheMismatchRefusal) {
         OrderRig r;
         r.f.lblNUM.setText("SN5");
         r.st.OrderDeviceNo = "SN5";
-        r.st.FinalTestText = item("模块地址", "3");
+        r.st.FinalTestText = item("模块地址", "3") + item("硬地址", "5");
         r.st.OrderText = item("模块地址", "4");
         r.p.DownOrder();
-        EXPECT_EQ(r.applied, (std::vector<std::string>{r.st.FinalTestText, r.st.OrderText}));
+        EXPECT_EQ(r.f.txtModuleAddr.text(), "4");
+        EXPECT_EQ(r.f.txt_HardAddr.text(), "5");
     }
     {
         SCOPED_TRACE("no final-test text: the order alone");
         OrderRig r;
+        r.f.txt_HardAddr.setText("1");
         r.st.OrderText = item("模块地址", "4");
         r.p.DownOrder();
-        EXPECT_EQ(r.applied, (std::vector<std::string>{r.st.OrderText}));
+        EXPECT_EQ(r.f.txtModuleAddr.text(), "4");
+        EXPECT_EQ(r.f.txt_HardAddr.text(), "1");
     }
     {
         SCOPED_TRACE("final-test text of another device");
         OrderRig r;
         r.f.lblNUM.setText(" SN6 ");
         r.st.OrderDeviceNo = "SN5";
+        r.f.txtModuleAddr.setText("1");
         r.st.FinalTestText = item("模块地址", "3");
         r.st.OrderText = item("模块地址", "4");
         r.st.UpgradeState = UPGRADE_PARAMS;
         r.st.MainChannel.push(77);
         r.p.DownOrder();
-        EXPECT_TRUE(r.applied.empty());
+        EXPECT_EQ(r.f.txtModuleAddr.text(), "1");
         EXPECT_EQ(r.boxes(), std::vector<std::string>{"设备序列号SN6与终调参数的设备编号SN5不符，终调参数未下载"});
         EXPECT_EQ(r.stackTopFirst(), (Stack{{77, 0}}));
         EXPECT_EQ(r.st.UpgradeState, UPGRADE_PARAMS);
@@ -121,19 +110,21 @@ TEST(DownOAPara, FetchesUnderOneNumberAndReportsAnUnknownDevice) {
         r.f.cmd_DownOAPara.onClick();
         EXPECT_EQ(r.fake.deviceParameterCalls, std::vector<std::string>{"SN1"});
         EXPECT_EQ(r.st.FinalTestText, r.fake.finalTests["SN1"]);
-        EXPECT_EQ(r.applied, (std::vector<std::string>{r.st.FinalTestText, r.st.OrderText}));
+        EXPECT_EQ(r.f.txtModuleAddr.text(), "9");
+        EXPECT_EQ(r.st.OrderEmployee, "E1");
     }
     {
         SCOPED_TRACE("two presses, the box edited between");
         OrderRig r;
         r.f.lblNUM.setText("SN1");
+        r.f.txtModuleAddr.setText("1");
         r.f.cmd_DownOAPara.onClick();
         r.f.lblNUM.setText("SN2");
         r.f.cmd_DownOAPara.onClick();
         EXPECT_EQ(r.fake.deviceParameterCalls, (std::vector<std::string>{"SN1", "SN1"}));
         const std::string notFound = "该设备终调参数未找到,请与研发联系或手动下载终调参数,设备编号:";
         EXPECT_EQ(r.boxes(), (std::vector<std::string>{notFound + "SN1", notFound + "SN1"}));
-        EXPECT_TRUE(r.applied.empty());
+        EXPECT_EQ(r.f.txtModuleAddr.text(), "1");
         EXPECT_TRUE(r.st.FinalTestText.empty());
     }
     {
@@ -156,10 +147,11 @@ TEST(OrderApplication, DefaultServiceFailsCleanly) {
         OrderRig r;
         r.p.service = noProductionService;
         r.f.lblNUM.setText("SN1");
+        r.st.OrderText = item("员工编号", "E1");
         r.f.cmd_DownOAPara.onClick();
         EXPECT_EQ(r.boxes(), std::vector<std::string>{"DownOAPara_Click有错误"});
         EXPECT_TRUE(r.logLines().empty());
-        EXPECT_TRUE(r.applied.empty());
+        EXPECT_TRUE(r.st.OrderEmployee.empty());
         EXPECT_TRUE(r.st.MainChannel.empty());
     }
     {
@@ -167,12 +159,13 @@ TEST(OrderApplication, DefaultServiceFailsCleanly) {
         OrderRig r;
         r.p.service = noProductionService;
         r.st.OrderDeviceNo = "SN1";
+        r.st.OrderText = item("员工编号", "E1");
         r.st.UpgradeState = UPGRADE_PARAMS;
         r.p.DownParaAndOrder();
         EXPECT_TRUE(r.boxes().empty());
         EXPECT_EQ(r.firmwareLogTags(), std::vector<std::string>{"DownParaAndOrder(Form1)"});
         EXPECT_EQ(r.firmwareLogTexts(), std::vector<std::string>{"生产数据服务未安装"});
-        EXPECT_TRUE(r.applied.empty());
+        EXPECT_TRUE(r.st.OrderEmployee.empty());
         EXPECT_TRUE(r.st.MainChannel.empty());
         EXPECT_EQ(r.st.UpgradeState, UPGRADE_PARAMS);
     }
@@ -207,7 +200,7 @@ TEST(DownOrderInfo, AppliesAtOnceOnlyWhenNoDownloadIsNeeded) {
         r.f.cmd_DownOrderInfo.onClick();
         EXPECT_EQ(r.st.OrderDeviceNo, "SN3");
         EXPECT_TRUE(r.fake.deviceParameterCalls.empty());
-        EXPECT_EQ(r.applied.size(), upToDate ? 1u : 0u);
+        EXPECT_EQ(r.st.OrderEmployee, upToDate ? "E1" : "");
     }
 }
 
@@ -253,25 +246,11 @@ TEST(OrderApplicationEndToEnd, FinalTestAndOrderValuesReachTheDevice) {
     FakeProductionService fake;
     Production& p = r.window.w.production;
     p.service = fake.factory();
-    // Stands in for the parser of parameter texts: the module address and
-    // the AI upper alarm limit of channel 0.
-    std::vector<std::string> applied;
-    p.procs.AnalysisParam = [&](const std::string& text) {
-        applied.push_back(text);
-        auto value = [&](const std::string& key) -> std::optional<std::string> {
-            const auto k = text.find(key + kSep);
-            if (k == std::string::npos) return std::nullopt;
-            const auto b = k + key.size() + kSep.size();
-            return text.substr(b, text.find('|', b) - b);
-        };
-        if (auto v = value("模块地址")) r.f.txtModuleAddr.setText(*v);
-        if (auto v = value("0路AI通道上限报警值")) r.f.txt_AIUp[0].setText(*v);
-    };
     r.link.StartRun_Click();
     r.settle();
     const std::string number = mainwin::trimBlanks(r.f.lblNUM.text());
     ASSERT_FALSE(number.empty());
-    fake.finalTests[number] = item("模块地址", "23") + item("0路AI通道上限报警值", "450");
+    fake.finalTests[number] = item("模块地址", "23") + item("0路AI上限报警值", "450");
     r.st.OrderText = item("模块地址", "31");
     const auto before = r.commands().size();
 
@@ -282,7 +261,6 @@ TEST(OrderApplicationEndToEnd, FinalTestAndOrderValuesReachTheDevice) {
     EXPECT_EQ((Stack(stack.begin(), stack.begin() + 4)), (Stack{{61, 0}, {10, 0}, {34, 8}, {34, 9}}));
     r.settle();
 
-    EXPECT_EQ(applied.size(), 2u);
     EXPECT_EQ(fake.deviceParameterCalls, std::vector<std::string>{number});
     EXPECT_EQ(r.dev.state().sys.moduleAddr, 31);      // the order wins
     EXPECT_EQ(r.dev.state().aiUp[0], 450);            // the final-test value

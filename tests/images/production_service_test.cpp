@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "images/production_service.h"
-#include "images/trans_info.h"
+#include "common/param_separator.h"
 #include "platform/cp936.h"
 #include "platform/failure.h"
 
@@ -45,8 +45,8 @@ TEST(ProductionService, UploadAnswerMustFitSixteenBits) {
 
 // Texts cross as UTF-8; the separator is what the file's byte 0x80 reads as.
 TEST(ProductionService, SeparatorIsTheCodePageCharacterOfByte0x80) {
-    EXPECT_EQ(platform::cp936ToUtf8("\x80"), std::string(kParamSeparator));
-    EXPECT_EQ(platform::utf8ToCp936(kParamSeparator), "\x80");
+    EXPECT_EQ(platform::cp936ToUtf8("\x80"), std::string(common::kParamSeparator));
+    EXPECT_EQ(platform::utf8ToCp936(common::kParamSeparator), "\x80");
 }
 
 }  // namespace

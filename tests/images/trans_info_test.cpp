@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "images/trans_info.h"
 #include "production_rig.h"
 
 namespace qmx::images::testing {
@@ -235,14 +234,6 @@ TEST(TransInfo, FailureIsLoggedAndLeavesTheRecordAsFarAsBuilt) {
     EXPECT_FALSE(r.p.TransInfo());
     EXPECT_EQ(r.st.UploadText, it("员工编号", "0") + it("设备编号", "N1"));
     EXPECT_EQ(r.logTags(), std::vector<std::string>{"TransInfo(Form1)"});
-}
-
-TEST(RecordItem, BlankKeyBreakKeyAndUntrimmedValues) {
-    std::string t;
-    appendRecordItem(t, " ", "x");
-    appendRecordItem(t, " 换行符 ", "ignored");
-    appendRecordItem(t, " k", " v ");
-    EXPECT_EQ(t, it("其它信息", "x") + kBreak + it(" k", " v "));
 }
 
 }  // namespace
