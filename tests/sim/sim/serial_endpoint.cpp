@@ -230,6 +230,7 @@ void SerialEndpoint::handleFrame(ByteView frame, const SerialCommand* row, bool 
     e.link = Link::Serial;
     e.request.assign(frame.begin(), frame.end());
     e.command = frame[2];
+    e.baud = lineBaud();
     const ByteView payload = frame.subspan(kFramePayloadAt, frame.size() - kFrameOverhead);
     e.fields = "cmd=" + std::to_string(frame[2]) + " " + (row ? row->name : std::string("(unknown command)")) +
                " len=" + std::to_string(frame.size());
