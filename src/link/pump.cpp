@@ -109,6 +109,12 @@ void JobPump::timeout() {
     common::tryStep([&] { p_.timeout.setEnabled(false); });
 }
 
+bool JobPump::failFirmwareStep(WaitOwner owner) {
+    if (p_.flashPending == 0 || !flashRow_ || !flashRow_->onTimeout || !waitsFor(owner)) return false;
+    timeout();
+    return true;
+}
+
 bool JobPump::ownsWait(WaitOwner owner) const {
     if (!p_.timeout.enabled() || !armed_) return true;
     return owner_ && *owner_ == owner;
