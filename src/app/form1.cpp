@@ -13,7 +13,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
              platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
              std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
     : controls(loop),
-      link(loop, state, controls, dialogs, log, comm1, std::move(comPath), std::move(netConfig)),
+      link(loop, state, controls, dialogs, log, comm1, comPath, std::move(netConfig)),
       shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
       sysinfo(state, controls, dialogs, log, link),
       syswrite(state, controls, dialogs, log, link),
@@ -22,6 +22,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       images(link, controls, state, controls, log),
       station(link, controls, state) {
     link.wire();
+    images.comPath = std::move(comPath);
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
     link.setNetSeed(netSeed());

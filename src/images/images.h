@@ -32,6 +32,9 @@ public:
         std::function<void()> Cmd_SetDefault_Click;
     };
     Procedures procs;
+    // The device path of COM port n (1-based), "" when there is none: the
+    // reopening of the port at the download speed needs it.
+    link::ComPathFn comPath;
 
     // A firmware job's wait ran out: the download is abandoned.
     void firmwareTimedOut();
@@ -50,6 +53,7 @@ public:
     ImagesPanel& panel() { return f_; }
     ImagesState& state() { return st_; }
     mainwin::ShellPanel& shell() { return shell_; }
+    common::ErrorLog& log() { return log_; }
 
 private:
     link::Engine& e_;
