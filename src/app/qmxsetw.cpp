@@ -13,6 +13,8 @@
 // window left it; a page's title or number (1 for the first), that page;
 // "all", the page in view as file.png and then every page as file-1.png,
 // file-2.png, ...
+// QMXSETW_SCREENSHOT_PROGRESS=n/max shows the progress bar at step n of
+// max before the picture (the firmware download's bar, say).
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -25,6 +27,7 @@
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
+#include "mainwin/shell_panel.h"
 
 namespace {
 
@@ -45,7 +48,17 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
-    QTimer::singleShot(delay, [&program, path, tab] {
+    const std::string progress = env("QMXSETW_SCREENSHOT_PROGRESS");
+    QTimer::singleShot(delay, [&program, path, tab, progress] {
+        if (const auto slash = progress.find('/'); slash != std::string::npos) {
+            const int step = std::atoi(progress.substr(0, slash).c_str());
+            const int max = std::atoi(progress.substr(slash + 1).c_str());
+            if (max > 1 && step >= 1 && step <= max) {
+                auto& f = program.form1().controls;
+                qmx::mainwin::ProgressStart(f, static_cast<std::int16_t>(max), false);
+                if (step > 1) qmx::mainwin::ProgressStep(f, static_cast<std::int16_t>(step - 1));
+            }
+        }
         QTabWidget* tabs = program.mainView().tabs();
         auto fileFor = [&](int page) {
             QString file = QString::fromStdString(path);
