@@ -2,10 +2,19 @@
 # Takes pictures of the main window on a 1366x768 virtual screen, after
 # "通讯开始" has been pressed with the simulated device behind COM1.
 #   scripts/screenshot.sh [out.png]     (default: build/app/qmxsetw-main.png)
+# QMXSETW_SCREENSHOT_LINK=network takes them on the network link instead:
+# "网络通信", "通讯开始", and the simulated device 127.0.0.2 picked from the
+# device list (in a network namespace of its own where one can be made, so
+# that no other program's ports are in the way).
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
 # QMXSETW_SCREENSHOT_PROGRESS=n/max shows the progress bar at step n of max.
+# QMXSIM_ARGS passes further options to the simulated device (for example
+# "--io 5:1" for inputs 0 and 2 and output 0 on).
+# QMXSETW_SCREENSHOT_KEYS releases keys on the main window before the
+# picture (codes, comma separated: "119,39,39,39" is F8 and three times
+# Right).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,22 +22,42 @@ bash scripts/deps.sh
 build=build/app
 out=$(realpath -m "${1:-$build/qmxsetw-main.png}")
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target qmxsetw qmxsim
+cmake --build "$build" -j 3 --target qmxsetw qmxsim
+
+link=${QMXSETW_SCREENSHOT_LINK:-serial}
+case "$link" in
+  serial | network) ;;
+  *) echo "screenshot.sh: QMXSETW_SCREENSHOT_LINK is serial or network, not $link" >&2; exit 2 ;;
+esac
+if [ "$link" = network ] && [ -z "${QMXSETW_SHOT_NETNS:-}" ] && unshare -n true 2>/dev/null; then
+  exec unshare -n env QMXSETW_SHOT_NETNS=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$out"
+fi
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
-"$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet >"$work/qmxsim.log" 2>&1 &
+if [ "$link" = serial ]; then
+  # shellcheck disable=SC2086 # QMXSIM_ARGS: further options of the simulated device, split at blanks
+  "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet ${QMXSIM_ARGS:-} >"$work/qmxsim.log" 2>&1 &
+else
+  # shellcheck disable=SC2086 # as above
+  "$root/$build/src/app/qmxsim" --no-serial --announce-ms 1000 --quiet ${QMXSIM_ARGS:-} >"$work/qmxsim.log" 2>&1 &
+fi
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
 for _ in $(seq 50); do
-  [ -e "$work/com1" ] && break
+  if [ "$link" = serial ]; then [ -e "$work/com1" ] && break; else grep -q '^ready' "$work/qmxsim.log" && break; fi
   sleep 0.1
 done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
-QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_PRESS=StartRun \
-  QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+if [ "$link" = serial ]; then
+  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS=StartRun
+else
+  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="optComm(1) StartRun" QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
+fi
+QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+  QMXSETW_SCREENSHOT_KEYS="${QMXSETW_SCREENSHOT_KEYS:-}" \
   QMXSETW_SCREENSHOT_PROGRESS="${QMXSETW_SCREENSHOT_PROGRESS-}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

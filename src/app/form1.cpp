@@ -41,6 +41,17 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
         if (controls.StartRun.onClick) controls.StartRun.onClick();
     };
     h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    // The edit mode of the channel table, the sensor-type write as a step
+    // of the system write, and the system write an enable button starts.
+    h.ZFChange = [this] { channels.ZFChange(); };
+    h.cmdLeft_Click = [this] { channels.cmdLeft_Click(); };
+    h.cmdRight_Click = [this] { channels.cmdRight_Click(); };
+    h.cmdZFSave_Click = [this] { channels.cmdZFSave_Click(); };
+    h.cmdSetZero_Click = [this] { channels.cmdSetZero_Click(); };
+    h.cmdSetFull_Click = [this] { channels.cmdSetFull_Click(); };
+    h.cmdZFCancel_Click = [this] { channels.cmdZFCancel_Click(); };
+    syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
+    channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };

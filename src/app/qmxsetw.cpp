@@ -7,22 +7,30 @@
 //
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
-// program; QMXSETW_SCREENSHOT_PRESS=name presses that button of the main
-// window first (StartRun: the picture shows a device that answered).
+// program; QMXSETW_SCREENSHOT_PRESS names buttons of the main window to
+// press first, blank-separated and 300 ms apart, an element of a control
+// array as name(index) ("optComm(1) StartRun": the network link started);
+// QMXSETW_SCREENSHOT_DEVICE=address picks that device from the device list
+// once it is announced.
 // QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
 // window left it; a page's title or number (1 for the first), that page;
 // "all", the page in view as file.png and then every page as file-1.png,
 // file-2.png, ...
 // QMXSETW_SCREENSHOT_PROGRESS=n/max shows the progress bar at step n of
 // max before the picture (the firmware download's bar, say).
+// QMXSETW_SCREENSHOT_KEYS="119,39" releases those keys (codes, comma
+// separated) on the main window one after the other, starting
+// QMXSETW_SCREENSHOT_KEYS_AT ms after the start (default 4000).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "app/setw_program.h"
@@ -41,12 +49,43 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    const std::string press = env("QMXSETW_SCREENSHOT_PRESS");
-    if (!press.empty())
-        QTimer::singleShot(300, [&program, press] {
-            if (auto* b = qobject_cast<QPushButton*>(program.mainView().widgetFor(press))) b->click();
+    std::istringstream presses(env("QMXSETW_SCREENSHOT_PRESS"));
+    int at = 0;
+    for (std::string press; presses >> press;) {
+        at += 300;
+        QTimer::singleShot(at, [&program, press] {
+            std::string name = press;
+            int index = -1;
+            if (const auto open = press.find('('); open != std::string::npos && press.back() == ')') {
+                name = press.substr(0, open);
+                index = std::atoi(press.c_str() + open + 1);
+            }
+            if (auto* b = qobject_cast<QAbstractButton*>(program.mainView().widgetFor(name, index))) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
+    }
+    if (const std::string device = env("QMXSETW_SCREENSHOT_DEVICE"); !device.empty()) {
+        auto* pickDevice = new QTimer(&program.mainView());
+        QObject::connect(pickDevice, &QTimer::timeout, [&program, device, pickDevice] {
+            auto* list = qobject_cast<QComboBox*>(program.mainView().widgetFor("cmbDevice"));
+            const int i = list ? list->findText(QString::fromStdString(device)) : -1;
+            if (i < 0) return;
+            pickDevice->stop();
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+        });
+        pickDevice->start(200);
+    }
+    const std::string keys = env("QMXSETW_SCREENSHOT_KEYS");
+    if (!keys.empty()) {
+        int at = 4000;
+        if (const std::string k = env("QMXSETW_SCREENSHOT_KEYS_AT"); !k.empty()) at = std::atoi(k.c_str());
+        for (const QString& code : QString::fromStdString(keys).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int key = code.trimmed().toInt();
+            at += 100;
+            QTimer::singleShot(at, [&program, key] { program.form1().shell.Form_KeyUp(key, 0); });
+        }
+    }
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     const std::string progress = env("QMXSETW_SCREENSHOT_PROGRESS");
     QTimer::singleShot(delay, [&program, path, tab, progress] {

@@ -42,6 +42,9 @@ const char* kUsage =
     "  --fault WHAT           serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]\n"
     "                         KIND: delay:MS drop late[:MS] split[:N[:GAP]] badcrc short[:N]\n"
     "                               other[:IP:PORT]   (repeatable)\n"
+    "  --io DI:DO             digital inputs and outputs, hexadecimal bytes (default 0:0)\n"
+    "  --stuck-do MASK:VALUE  outputs of MASK stay at VALUE whatever is written (hexadecimal)\n"
+    "  --battery-2604         version 2604 answers the DI/DO read with the battery byte\n"
     "  --quiet                do not print each request\n";
 
 struct Options {
@@ -55,6 +58,8 @@ struct Options {
     UdpAddress announceTo{"127.0.0.1", 12000};
     Millis announceMs = 3000;
     std::vector<std::string> faults;
+    long di = -1, dOut = -1, stuckMask = 0, stuckValue = 0;
+    bool battery2604 = false;
 };
 
 long number(const std::string& text, int base, long lo, long hi, const char* what) {
@@ -134,6 +139,13 @@ Options parse(int argc, char** argv) {
         else if (a == "--announce-ms") o.announceMs = number(need(i), 10, 100, 3600000, "interval");
         else if (a == "--no-announce") o.announce = false;
         else if (a == "--fault") o.faults.push_back(need(i));
+        else if (a == "--io" || a == "--stuck-do") {
+            const auto p = splitColons(need(i));
+            if (p.size() != 2) throw std::invalid_argument("bad " + a + ": two bytes expected");
+            const long first = number(p[0], 16, 0, 255, "byte"), second = number(p[1], 16, 0, 255, "byte");
+            if (a == "--io") o.di = first, o.dOut = second;
+            else o.stuckMask = first, o.stuckValue = second;
+        } else if (a == "--battery-2604") o.battery2604 = true;
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
@@ -152,6 +164,11 @@ void configure(SimDevice& dev, const Options& o) {
     if (o.series != -1) s.sys.series = static_cast<std::int32_t>(o.series);
     if (!o.deviceId.empty()) s.setDeviceId(o.deviceId);
     if (!o.pdTag.empty()) s.setPdTag(platform::utf8ToCp936(o.pdTag));
+    if (o.di >= 0) s.di = static_cast<std::uint8_t>(o.di);
+    if (o.dOut >= 0) s.doMask = static_cast<std::uint8_t>(o.dOut);
+    s.doStuckMask = static_cast<std::uint8_t>(o.stuckMask);
+    s.doStuckValue = static_cast<std::uint8_t>(o.stuckValue);
+    s.batteryAt2604 = o.battery2604;
     for (const auto& f : o.faults) applyFault(dev, f);
 }
 

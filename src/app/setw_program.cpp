@@ -37,6 +37,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     const auto layout = gui::form1Layout([this](int n) { return catalogue_.pathFor(n); });
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
+    form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
     // Every other window the main window knows, arranged by its frames
     // until it has a layout of its own.
     for (ui::Form* f : form1_.shell.windows.inUnloadOrder())
@@ -45,6 +46,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
 
 SetwProgram::~SetwProgram() {
     otherViews_.clear();
+    form1_.controls.bringIntoView = nullptr;
     mainView_.reset();
     gui::setErrorReporter(nullptr);
 }

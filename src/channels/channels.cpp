@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "common/device_constants.h"
-#include "common/module1.h"
 #include "common/numconv.h"
 #include "common/print_zone.h"
 #include "platform/failure.h"
@@ -49,18 +48,9 @@ void Channels::ReadData() {
             e_.SendCommand();
         } else if (serialPollPhase_ == 1) {
             serialPollPhase_ = 0;
-            // The poll's DI/DO read expects what the explicit read expects,
-            // so that a battery byte is neither waited for in vain nor lost.
+            // The poll's DI/DO read expects what the explicit read expects.
             ReadDIDO();
         }
-    });
-}
-
-void Channels::ReadDIDO() {
-    common::guarded(log_, "ReadDIDO(Form1)", [&] {
-        const bool battery = common::HasBattery(main_.SysInfo.DeviceCode, main_.SysInfo.InnerVersion);
-        e_.prepareFrame(13, 7, battery ? 27 : 26);
-        e_.SendCommand();
     });
 }
 
@@ -148,12 +138,9 @@ void Channels::buildMixWrite(const link::JobRow& r) {
 void decodeZeroRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
                       std::size_t base) {
     for (std::size_t i = 0; i < 11; ++i) {
-        const std::int32_t v = common::i32le(b, base + 4 * i);
-        st.ZeroPoint[i] = v;
-        const auto code = main.SysInfo.SensorCode[i];
-        if (code == 1 || code == 24) st.VZero[i] = v;
-        if (code == 2 || code == 25) st.IZero[i] = v;
-        f.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(v));
+        st.ZeroPoint[i] = common::i32le(b, base + 4 * i);
+        groupZero(st, main, i);
+        f.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(st.ZeroPoint[i]));
     }
 }
 
@@ -195,26 +182,7 @@ void decodeLeiCheckRecord(ChannelsPanel& f, common::ByteView b, std::size_t base
 
 void Channels::decodeZero() { decodeZeroRecord(st_, main_, f_, e_.replyBody(), 3); }
 
-void Channels::decodeFull() {
-    const common::ByteView fr = e_.replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        const std::int32_t v = common::i32le(fr, 3 + 4 * i);
-        st_.FullPoint[i] = v;
-        f_.ChnlDis[static_cast<int>(22 + i)].setText(std::to_string(v));
-        const auto code = main_.SysInfo.SensorCode[i];
-        if (code == 24) st_.VFull[i] = v;
-        if (code == 25) st_.IFull[i] = v;
-    }
-}
-
-void Channels::decodeSensorEcho() {
-    const common::ByteView fr = e_.replyBody();
-    for (std::size_t i = 0; i < 11; ++i) {
-        const std::uint8_t code = common::u8(fr, 3 + i);
-        main_.SysInfo.SensorCode[i] = code;
-        f_.ChnlSensor[static_cast<int>(i)].setListIndex(code);
-    }
-}
+void Channels::decodeFull() { decodeFullRecord(st_, main_, f_, e_.replyBody(), 3); }
 
 void Channels::decodeAD() { decodeADRecord(st_, f_, e_.replyBody(), 3); }
 
@@ -234,44 +202,6 @@ void Channels::decodeTemperatures() {
 }
 
 void Channels::decodeVoltages() { decodeVoltRecord(st_, f_, e_.replyBody(), 3); }
-
-void Channels::decodeDIDO() {
-    const common::ByteView fr = e_.replyBody();
-    st_.DIByte = common::u8(fr, 3);
-    st_.DOByte = common::u8(fr, 4);
-    for (std::size_t i = 0; i < 8; ++i) {
-        st_.AOValue[i] = common::i16le(fr, 5 + 2 * i);
-        f_.txtAQ[static_cast<int>(i)].setText(common::doubleText(st_.AOValue[i] / 1000.0));
-    }
-    main_.SysInfo.HardAddr = common::u8(fr, 21);
-    sys_.txt_HardAddr.setText(std::to_string(main_.SysInfo.HardAddr));
-    f_.cmdSetAO.setEnabled(true);
-    // The battery byte is there only in the longer reply of the devices
-    // that have one; in the shorter reply byte 22 is the checksum.
-    const bool battery = common::HasBattery(main_.SysInfo.DeviceCode, main_.SysInfo.InnerVersion);
-    if (battery && fr.size() >= 23)
-        sys_.txtCellPressure.setText(common::doubleText(common::u8(fr, 22) / 10.0));
-    else
-        sys_.txtCellPressure.setText("");
-    const std::string doBits = common::ByteBits(log_, st_.DOByte);
-    for (int k = 0; k < 2; ++k) {
-        const bool on = doBits.size() == 8 && doBits[static_cast<std::size_t>(7 - k)] == '1';
-        st_.DOBits[static_cast<std::size_t>(k)] = on ? 1 : 0;
-        f_.cmdDO[k].setBackColor(on ? ui::colors::Green : ui::colors::ButtonFace);
-        f_.cmdDO[k].setEnabled(true);
-    }
-    const std::string diBits = common::ByteBits(log_, st_.DIByte);
-    for (int k = 0; k < 4; ++k) {
-        const bool on = diBits.size() == 8 && diBits[static_cast<std::size_t>(7 - k)] == '1';
-        st_.DIBits[static_cast<std::size_t>(k)] = on ? 1 : 0;
-        f_.shpDI[k].setFillColor(on ? ui::colors::Green : ui::colors::ButtonFace);
-    }
-}
-
-void Channels::decodeDOEcho() {
-    const std::uint8_t echo = common::u8(e_.replyBody(), 3);
-    e_.panel().Text2.setText(echo == st_.DOByte ? "设置DO值成功" : "设置DO值失败");
-}
 
 void Channels::decodePrjval() { decodePrjRecord(f_, e_.replyBody(), 3); }
 
@@ -318,36 +248,14 @@ void Channels::decodeLeiCheck() { decodeLeiCheckRecord(f_, e_.replyBody(), 3); }
 // Decoders of the network replies
 // ===================================================================
 
-namespace {
-
-// A byte in tenths with a point and no zero in front: 36 "3.6", 30 "3",
-// 5 ".5", 0 "0".
-std::string tenthsText(std::uint8_t v) {
-    const int whole = v / 10;
-    const int tenth = v % 10;
-    if (tenth == 0) return std::to_string(whole);
-    return (whole == 0 ? std::string() : std::to_string(whole)) + "." + std::to_string(tenth);
-}
-
-}  // namespace
-
 void Channels::DistributeZero() {
     common::guarded(log_, "DistributeZero(Form1)",
                     [&] { decodeZeroRecord(st_, main_, f_, e_.state().NetRecvBuf, 12); });
 }
 
 void Channels::DistributeFull() {
-    common::guarded(log_, "DistributeFull(Form1)", [&] {
-        const auto& b = e_.state().NetRecvBuf;
-        for (std::size_t i = 0; i < 11; ++i) {
-            const std::int32_t v = common::i32le(b, 12 + 4 * i);
-            st_.FullPoint[i] = v;
-            const auto code = main_.SysInfo.SensorCode[i];
-            if (code == 1 || code == 24) st_.VFull[i] = v;
-            if (code == 2 || code == 25) st_.IFull[i] = v;
-            f_.ChnlDis[static_cast<int>(22 + i)].setText(std::to_string(v));
-        }
-    });
+    common::guarded(log_, "DistributeFull(Form1)",
+                    [&] { decodeFullRecord(st_, main_, f_, e_.state().NetRecvBuf, 12); });
 }
 
 void Channels::DistributeADMeas() {
@@ -361,35 +269,6 @@ void Channels::DistributeTemMeas() {
 void Channels::DistributeVoltMeas() {
     common::guarded(log_, "DistributeVoltMeas(Form1)",
                     [&] { decodeVoltRecord(st_, f_, e_.state().NetRecvBuf, 12); });
-}
-
-void Channels::DistributeDIDO() {
-    common::guarded(log_, "DistributeDIDO(Form1)", [&] {
-        const auto& b = e_.state().NetRecvBuf;
-        const std::uint8_t di = common::u8(b, 12);
-        for (int i = 0; i < 4; ++i) {
-            const bool on = (di >> i) & 1;
-            st_.DIBits[static_cast<std::size_t>(i)] = on ? 1 : 0;
-            f_.shpDI[i].setFillColor(on ? ui::colors::Green : ui::colors::ButtonFace);
-        }
-        const std::uint8_t dout = common::u8(b, 13);
-        for (int i = 0; i < 2; ++i) {
-            const bool on = (dout >> i) & 1;
-            st_.DOBits[static_cast<std::size_t>(i)] = on ? 1 : 0;
-            st_.DOState[static_cast<std::size_t>(i)] = on ? 1 : 0;
-            f_.cmdDO[i].setBackColor(on ? ui::colors::Green : ui::colors::ButtonFace);
-            f_.cmdDO[i].setEnabled(true);
-        }
-        for (std::size_t k = 0; k < 8; ++k)
-            f_.txtAQ[static_cast<int>(k)].setText(common::doubleText(common::i16le(b, 14 + 2 * k) / 1000.0));
-        main_.SysInfo.HardAddr = common::u8(b, 30);
-        sys_.txt_HardAddr.setText(std::to_string(main_.SysInfo.HardAddr));
-        f_.cmdSetAO.setEnabled(true);
-        if (common::HasBattery(main_.SysInfo.DeviceCode, main_.SysInfo.InnerVersion))
-            sys_.txtCellPressure.setText(tenthsText(common::u8(b, 31)));
-        else
-            sys_.txtCellPressure.setText("");
-    });
 }
 
 void Channels::DistributeLightState() {

@@ -47,6 +47,9 @@ struct ChannelProcedures {
     // decoders of the replies
     Proc DistributeAQZeroFullInfo, DistributeAQChnlType, DistributeRAMCheck, DistributeAQDQ, DistributeAIMixZeroFull,
         SetAQDQChange;
+    // the system-parameter write of the main window, which an enable
+    // button starts
+    Proc cmdSetPara_Click;
 };
 
 class Channels {
@@ -75,6 +78,41 @@ public:
 
     // ---- the network idle poll
     void CircularRead();
+
+    // ---- digital outputs: a click toggles one and pushes the write with
+    // its read-back; the serial write and the network block
+    void cmdDO_Click(int index);
+    void WriteDo();
+    bool StoreDOstate();
+    // The whole length of the serial DI/DO reply the read expects.
+    std::int16_t didoReplyLength() const;
+
+    // ---- zero and full values: the writes take the row from the cells
+    void SetZero();
+    void SetFull();
+    bool StoreZeroPoint();
+    bool StoreFullPoint();
+    void DistributeAIMixZeroFull();
+
+    // ---- the zero/full edit mode
+    void cmdSetZero_Click();
+    void cmdSetFull_Click();
+    void SetZFMode();
+    void cmdLeft_Click();
+    void cmdRight_Click();
+    void ZFChange();
+    void cmdZFSave_Click();
+    void cmdZFCancel_Click();
+    void ChnlDis_GotFocus(int index);
+
+    // ---- sensor types and channel enables
+    void Command3_Click();
+    void opSingle_Click();
+    void opUnion_Click();
+    void ChnlSensor_Click(int index);
+    void cmdChnlEnable_Click(int index);
+    void SetSensorType();
+    bool StoreSensortype();
 
     // ---- decoders of the serial replies
     void decodeZero();
@@ -175,6 +213,25 @@ private:
     void disableEditButtons();
     void whiteLamps();
     void restoreEditCell();
+    // the DI/DO read's parts
+    std::uint8_t doMask() const;
+    bool doWritePending() const;
+    void showDO(std::uint8_t byte);
+    void showDI(std::uint8_t byte);
+    void showBattery(common::ByteView data, std::size_t at);
+    // the zero/full values' parts
+    std::int32_t takeCell(bool full, std::size_t i);
+    void takeRow(bool full);
+    void sendZeroFull(bool full);
+    bool storeZeroFull(bool full);
+    // the edit mode's parts
+    bool editing() const;
+    ui::TextBox& cursorCell();
+    void paintCursor(ui::TextBox& cell);
+    void paintNormal(ui::TextBox& cell);
+    void releaseCursorCells();
+    void enterMode(std::uint8_t mode);
+    void moveCursor(int step);
     bool checkPrjvals(std::array<std::int16_t, 11>& values, std::int16_t job);
     void removeOwnJob(std::int16_t job);
     void selfCalibration(std::uint8_t mode, const char* question);
@@ -198,10 +255,32 @@ private:
 // Adds the channel services' job rows and reply rows to both tables and
 // subscribes their resets and follow-ups to the link's events.
 void registerChannels(link::Engine& engine, Channels& channels);
+// The digital inputs' and outputs' part of it: the DO buttons and the
+// procedures of the DO write.
+void registerDigitalIO(link::Engine& engine, Channels& channels);
+// The zero and full values' part: the procedures of their writes and of the
+// mixed-type read.
+void registerZeroFull(link::Engine& engine, Channels& channels);
+// The edit mode's buttons and cells.
+void registerEditMode(link::Engine& engine, Channels& channels);
+// The sensor types' and enables' controls and the procedures of their write.
+void registerSensors(link::Engine& engine, Channels& channels);
+
+// The sensor groups: codes 1 and 24 are voltages, 2 and 25 currents.
+bool isVoltageGroup(std::uint8_t code);
+bool isCurrentGroup(std::uint8_t code);
+// The grouping step: channel i's zero (or full) value also goes to the
+// store of the group its sensor type belongs to now.
+void groupZero(ChannelsState& st, const mainwin::MainState& main, std::size_t i);
+void groupFull(ChannelsState& st, const mainwin::MainState& main, std::size_t i);
+// A list shows a sensor code; a code it has no item for, no selection.
+void showSensorCode(ui::ComboBox& list, std::uint8_t code);
 
 // The records that both links carry with the same layout, at serial frame
 // offset 3 or network datagram offset 12.
 void decodeZeroRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
+                      std::size_t base);
+void decodeFullRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
                       std::size_t base);
 void decodeADRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
 void decodeTemRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);

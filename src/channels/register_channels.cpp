@@ -93,7 +93,7 @@ void Channels::onLinkStopped() {
     for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f.cmdClearCode, &f.cmdCheckLight, &f.cmdStopCheck,
                                                             &f.cmdFreshAI, &f.cmd_ReadAIWarning,
                                                             &f.cmd_WriteAIWarning, &f.Command3, &f.cmdSetZero,
-                                                            &f.cmdSetFull, &f.cmdDO[0]})
+                                                            &f.cmdSetFull, &f.cmdDO[0], &f.cmdDO[1]})
         enable(*w, false);
     for (int i = 0; i < 11; ++i) {
         auto& b = f.cmdChnlEnable[i];
@@ -151,7 +151,8 @@ void Channels::disableCommands() {
     for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f_.cmdClearCode, &f_.cmdCheckLight, &f_.cmdStopCheck,
                                                             &f_.cmdFreshAI, &f_.cmd_ReadAIWarning,
                                                             &f_.cmd_WriteAIWarning, &f_.Command3, &f_.cmdSetZero,
-                                                            &f_.cmdSetFull, &f_.cmdDO[0]})
+                                                            &f_.cmdSetFull, &f_.cmdDO[0],
+                                                            &f_.cmdDO[1]})
         w->setEnabled(false);
 }
 
@@ -324,7 +325,13 @@ void registerChannels(link::Engine& e, Channels& c) {
         sj.add(std::move(r));
     }
     sj.add(serialRow(JOB_READ_DIDO, "JOB_READ_DIDO", text("读DIDO"), 13, 7, 0, runs([&c] { c.ReadDIDO(); }), 0));
-    sj.add(serialRow(JOB_WRITE_DO, "JOB_WRITE_DO", text("正在写入DO数据，请等待"), 14, 8, 8, builds(c.procs, &ChannelProcedures::WriteDo, "WriteDo"), 5000));
+    {
+        // The status text follows the request.
+        JobRow r = serialRow(JOB_WRITE_DO, "JOB_WRITE_DO", text("正在写入DO数据，请等待"), 14, 8, 8,
+                             builds(c.procs, &ChannelProcedures::WriteDo, "WriteDo"), 5000);
+        r.statusLast = true;
+        sj.add(std::move(r));
+    }
     sj.add(serialRow(JOB_WRITE_AO, "JOB_WRITE_AO", text("正在写入AO数据，请等待"), 16, 23, 23, builds(c.procs, &ChannelProcedures::WriteAO, "WriteAO"),
                   5000));
     sj.add(serialRow(JOB_READ_CLOCK, "JOB_READ_CLOCK", text("正在读实时时钟"), 19, 7, 15, runs([&c] { c.ReadClock_S(); }),
@@ -397,14 +404,16 @@ void registerChannels(link::Engine& e, Channels& c) {
                               [&c](Reply&) { c.decodeSensorEcho(); }));
     e.addSerialReply(6, replyRow("写零点数据成功", Resume));
     e.addSerialReply(7, replyRow("写入满度成功", Resume));
-    e.addSerialReply(8, replyRow("读A/D测量值成功", Resume, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodeAD(); }));
-    e.addSerialReply(9, replyRow("读温度测量值成功", Resume, ReplyOrder::TextDecodePump,
+    // The poll's replies leave the pump alone, as on the network: a late one
+    // must not end a pause or another job's wait.
+    e.addSerialReply(8, replyRow("读A/D测量值成功", Leave, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodeAD(); }));
+    e.addSerialReply(9, replyRow("读温度测量值成功", Leave, ReplyOrder::TextDecodePump,
                               [&c](Reply&) { c.decodeTemperatures(); }));
     // The calibration writes bring the watchdog back to its normal time.
     auto watchdogBack = [&e](Reply&) { e.panel().timMscon.setInterval(5000); };
     e.addSerialReply(10, replyRow("写AQ工程校准值成功", Resume, PumpBeforeDecode, watchdogBack));
     e.addSerialReply(11, replyRow("执行自增益校准成功", Resume, PumpBeforeDecode, watchdogBack));
-    e.addSerialReply(12, replyRow("读电压测量值成功", Resume, ReplyOrder::TextDecodePump,
+    e.addSerialReply(12, replyRow("读电压测量值成功", Leave, ReplyOrder::TextDecodePump,
                                [&c](Reply&) { c.decodeVoltages(); }));
     e.addSerialReply(13, replyRow("读入AO/DI/DO数值", Leave, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodeDIDO(); }));
     // The echo chooses the text itself.
@@ -481,8 +490,12 @@ void registerChannels(link::Engine& e, Channels& c) {
     }
     nj.add(netRead(NET_JOB_READ_CLOCK, "JOB_READ_CLOCK", text("读实时时钟"), 5, 0));
     nj.add(netRead(NET_JOB_READ_DIDO, "JOB_READ_DIDO", none, 13, 0));
-    nj.add(netRow(NET_JOB_WRITE_DO, "JOB_WRITE_DO", text("正在写入DO数据，请等待"), U, 14, Store,
-                    stores(c.procs, &ChannelProcedures::StoreDOstate, "StoreDOstate"), 5000));
+    {
+        JobRow r = netRow(NET_JOB_WRITE_DO, "JOB_WRITE_DO", text("正在写入DO数据，请等待"), U, 14, Store,
+                          stores(c.procs, &ChannelProcedures::StoreDOstate, "StoreDOstate"), 5000);
+        r.statusLast = true;
+        nj.add(std::move(r));
+    }
     nj.add(netRead(NET_JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", text("读取AQ零点满度信息"), 15, 0,
                    OffsetFrom::Entry));
     nj.add(netRow(NET_JOB_WRITE_AO, "JOB_WRITE_AO", text("正在写入AO数据，请等待"), U, 16, Store, stores(c.procs, &ChannelProcedures::StoreAO, "StoreAO"),
@@ -635,6 +648,10 @@ void registerChannels(link::Engine& e, Channels& c) {
     e.addNetWriteReply(U, 27, replyRow("写内部AI校准值成功", Resume));
     e.addNetWriteReply(common::OBJ_SM_AREA, 59, replyRow(nullptr, Resume));
 
+    registerDigitalIO(e, c);
+    registerZeroFull(e, c);
+    registerEditMode(e, c);
+    registerSensors(e, c);
     c.wireCalibration();
 
     // ---- events

@@ -593,6 +593,13 @@ void FormView::pushForm(std::string_view p) {
     if ((p == "Loaded" || p == "*") && !modelLoaded(form_)) emit unloaded();
 }
 
+void FormView::bringIntoView(const ui::Control& c) {
+    QWidget* w = widgetFor(c);
+    const int page = w ? pageOf(w) : -1;
+    // The page's change hands the keyboard to the model's focus.
+    if (page >= 0) tabs_->setCurrentIndex(page);
+}
+
 void FormView::giveKeyboard(QWidget* w) {
     QWidget* target = w->focusProxy() ? w->focusProxy() : w;
     if (target->isAncestorOf(QApplication::focusWidget())) return;

@@ -8,8 +8,9 @@
 // Closing the Qt window unloads the model window, which may refuse.
 //
 // Pages follow the user. The page in view changes when the user picks
-// it, when a key of the layout's key pages is pressed, or when the model
-// moves the focus while it handles the user's key. A focus move a
+// it, when a key of the layout's key pages is pressed, when the model
+// moves the focus while it handles the user's key, or when the model
+// brings a control into view for the user's command. A focus move a
 // procedure makes at any other time (a button's handler, a timer, a reply)
 // moves the model's focus and leaves the page alone; the control gets the
 // keyboard once the user brings its page up.
@@ -48,6 +49,9 @@ public:
     // Controls the layout did not place, arranged in the extra box.
     const std::vector<std::string>& unplaced() const { return unplaced_; }
     QTabWidget* tabs() const { return tabs_; }
+    // Turns to the page a control sits on, for the model when the user's
+    // own command names that control (a write refused for one box).
+    void bringIntoView(const ui::Control& c);
 
 signals:
     // The model window was unloaded.

@@ -132,6 +132,12 @@ void Engine::setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms) {
         throw std::logic_error("write subindex " + std::to_string(subindex) + " has a watchdog already");
 }
 
+void Engine::setSerialReplyLengths(std::uint8_t command, std::int16_t shorter, std::int16_t longer) {
+    if (shorter > longer) std::swap(shorter, longer);
+    if (!serialReplyLengths_.emplace(command, std::make_pair(shorter, longer)).second)
+        throw std::logic_error("serial command " + std::to_string(command) + " has reply lengths already");
+}
+
 void Engine::setNetReadAdvancesArgument(std::int32_t subindex) { advancingReads_.insert(subindex); }
 
 void Engine::reseed(const std::vector<std::int16_t>& jobs) {
@@ -157,7 +163,10 @@ void Engine::timMscon_Timer() {
         // The platform's number format keeps a place for the sign.
         const std::int32_t n = st_.WatchdogCount;
         f_.Text3.setText(n < 0 ? std::to_string(n) : " " + std::to_string(n));
-        if (serialChosen()) comm1_.flushInput();
+        if (serialChosen()) {
+            heldReply_.clear();
+            comm1_.flushInput();
+        }
     });
 }
 
@@ -220,6 +229,7 @@ void Engine::cmdStop_Click() {
     common::tryStep([&] { f_.optComm[1].setEnabled(true); });
     if (serial) {
         common::tryStep([&] { f_.ComPort.setEnabled(true); });
+        heldReply_.clear();
         common::tryStep([&] { comm1_.close(); });
     } else {
         common::tryStep([&] { closeSockets(); });
@@ -244,8 +254,17 @@ void Engine::cmdStop_Click() {
 // ===================================================================
 
 void Engine::optComm_Click(int index) {
-    common::guarded(log_, "optComm_Click(Form1)", [&] {
-        events.linkChoosing.raise(index);
+    constexpr const char* kTag = "optComm_Click(Form1)";
+    // The choice is the engineer's first step and must always reach the
+    // window: a share of a subsystem that is not built yet is logged and
+    // skipped, while any other failure ends the choice where it stands.
+    const auto notBuilt = [this, kTag](const Failure& f) {
+        if (f.number() != kNoSuchMethod) return false;
+        log_.append(common::LogFile::Main, kTag, f.what());
+        return true;
+    };
+    common::guarded(log_, kTag, [&] {
+        events.linkChoosing.raiseSkipping(notBuilt, index);
         if (index == 1) {
             f_.StartRun.setEnabled(true);
             f_.ComPort.setVisible(false);
@@ -258,7 +277,7 @@ void Engine::optComm_Click(int index) {
             f_.ComPort.setText(f_.ComPort.list(0));
             f_.Text2.setText("确保接线无误后，选择通信方式，点击“开始”按钮");
         }
-        events.linkChosen.raise(index);
+        events.linkChosen.raiseSkipping(notBuilt, index);
     });
 }
 

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/error_log.h"
@@ -145,6 +146,11 @@ public:
     // this subindex (of whatever object) on the network.
     void setSerialSendWatchdog(std::uint8_t command, std::int32_t ms);
     void setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms);
+    // Replies of this serial command come whole in either length, whatever
+    // the request expected: the receive threshold is the shorter one, and a
+    // frame shorter than the longer one that is not whole waits for the
+    // rest (until the receive watchdog flushes it).
+    void setSerialReplyLengths(std::uint8_t command, std::int16_t shorter, std::int16_t longer);
     // Network reads of this subindex advance JobArg after each request, so
     // that a series read from consecutive offsets goes on by itself.
     void setNetReadAdvancesArgument(std::int32_t subindex);
@@ -256,6 +262,9 @@ private:
     void serialReply(std::uint8_t command);
     void netReply(NetService service, const NetRequestKey& key, std::uint16_t invokeId);
     void userBlock();
+    // Keeps the beginning of a reply of variable length that is not whole
+    // yet, and asks the port for the rest.
+    bool awaitRestOfReply(common::Bytes& input);
     void resetDeviceList();
     void closeSockets();
     void stopPumpForSilentDevice();
@@ -278,6 +287,9 @@ private:
     std::map<NetKey, ReplyRow> netReplies_;
     std::map<std::uint8_t, std::int32_t> serialSendWatchdog_;
     std::map<std::int32_t, std::int32_t> netWriteWatchdog_;
+    std::map<std::uint8_t, std::pair<std::int16_t, std::int16_t>> serialReplyLengths_;
+    // The part of a serial reply received so far, while it waits for the rest.
+    common::Bytes heldReply_;
     std::set<std::int32_t> advancingReads_;
     ReplyTakeover takeover_;
     SeedList serialSeed_;

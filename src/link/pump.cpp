@@ -88,6 +88,7 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
         armTimers(waitMs);
         owner_ = t.waitOwner(row);
     }
+    if (armed || waitMs > 0) waitJob_ = row.job;
     if (dog && !row.watchdog.aroundWait) dog->setEnabled(true);
     if (row.pumpIntervalAfterWait > 0) p_.pump.setInterval(row.pumpIntervalAfterWait);
     if (row.after) row.after(job);
@@ -113,6 +114,11 @@ bool JobPump::failFirmwareStep(WaitOwner owner) {
     if (p_.flashPending == 0 || !flashRow_ || !flashRow_->onTimeout || !waitsFor(owner)) return false;
     timeout();
     return true;
+}
+
+std::optional<std::int16_t> JobPump::waitingJob() const {
+    if (!armed_ || !p_.timeout.enabled()) return std::nullopt;
+    return waitJob_;
 }
 
 bool JobPump::ownsWait(WaitOwner owner) const {

@@ -114,6 +114,9 @@ public:
     bool failFirmwareStep(WaitOwner owner);
 
     const JobCatalogue* lastTable() const { return lastTable_; }
+    // The job whose reply the pump waits for now; nullopt when it waits
+    // for none.
+    std::optional<std::int16_t> waitingJob() const;
 
 private:
     void dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& keep);
@@ -123,6 +126,7 @@ private:
     Wiring p_;
     bool armed_ = false;
     std::optional<WaitOwner> owner_;
+    std::int16_t waitJob_ = 0;
     // The firmware row that set the firmware flag in this tick.
     const JobRow* flashRow_ = nullptr;
     const JobCatalogue* lastTable_ = nullptr;

@@ -1,5 +1,6 @@
 // The serial side of the engine: the frame and its sender, the receive path
 // and the reply rows looked up by command byte.
+#include <algorithm>
 #include <string>
 
 #include "common/bytes.h"
@@ -72,10 +73,14 @@ void Engine::SendCommand() {
         // Stray bytes of an earlier exchange are dropped before the request
         // goes out; emptying the input afterwards could drop the beginning
         // of a reply that a fast device already sent.
+        heldReply_.clear();
         comm1_.flushInput();
         comm1_.write(b.Frame);
         f_.timMscon.setEnabled(true);
-        comm1_.setRThreshold(st_.MainChannel.ReplyLen);
+        std::int16_t threshold = st_.MainChannel.ReplyLen;
+        if (const auto l = serialReplyLengths_.find(command); l != serialReplyLengths_.end())
+            threshold = std::min(threshold, l->second.first);
+        comm1_.setRThreshold(threshold);
     });
 }
 
@@ -85,13 +90,39 @@ common::ByteView Engine::replyBody() const {
     return common::ByteView(fr.data(), n);
 }
 
+// A frame whose command has two reply lengths, shorter than the longer one
+// and not whole, is kept: the rest (up to the shorter length first) is
+// asked of the port. The watchdog stays on meanwhile, so a rest that never
+// comes is flushed with what was kept.
+bool Engine::awaitRestOfReply(common::Bytes& input) {
+    if (input.size() < 3 || input[0] != common::kFrameStart || input[1] != common::kFrameStart) return false;
+    const auto l = serialReplyLengths_.find(input[2]);
+    if (l == serialReplyLengths_.end()) return false;
+    const auto [shorter, longer] = l->second;
+    const auto n = static_cast<std::int16_t>(std::min<std::size_t>(input.size(), 0x7FFF));
+    if (n >= longer) return false;
+    const bool whole = input.size() >= common::kFrameOverhead && input[input.size() - 2] == common::kFrameEnd &&
+                       input.back() == common::kFrameEnd &&
+                       common::CrcCheck(common::slice(input, 2, input.size() - 4)) == 0;
+    if (whole) return false;
+    heldReply_ = std::move(input);
+    comm1_.setRThreshold(n < shorter ? shorter - n : longer - n);
+    return true;
+}
+
 void Engine::Comm1_OnComm() {
     common::guarded(log_, "Comm1_OnComm(Form1)", [&] {
+        common::Bytes input = comm1_.readAll();
+        if (!heldReply_.empty()) {
+            input.insert(input.begin(), heldReply_.begin(), heldReply_.end());
+            heldReply_.clear();
+        }
+        if (awaitRestOfReply(input)) return;
         ++st_.SerialReplyCount;
         f_.Text4.setText(std::to_string(st_.SerialReplyCount));
         f_.timMscon.setEnabled(false);
         auto& b = st_.Serial;
-        b.Frame = comm1_.readAll();
+        b.Frame = std::move(input);
         const auto count = b.Frame.size();
         b.FrameLen = static_cast<std::int16_t>(count + 2);
         if (count < 3) throw Failure(failtext::kSubscript);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace qmx::link {
 
 template <class... Args>
@@ -39,6 +41,21 @@ public:
             try {
                 s.fn(args...);
             } catch (...) {
+            }
+        }
+    }
+
+    // As raise, but a subscriber's failure that `skip` takes (returns
+    // true for) is left there and the next subscriber runs; any other
+    // failure ends the raise.
+    template <class Skip>
+    void raiseSkipping(const Skip& skip, Args... args) const {
+        const auto subs = subs_;
+        for (const Sub& s : subs) {
+            try {
+                s.fn(args...);
+            } catch (const Failure& f) {
+                if (!skip(f)) throw;
             }
         }
     }

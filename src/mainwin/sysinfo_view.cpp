@@ -185,7 +185,13 @@ void Form1SysInfo::ShowSysInfo() {
         for (int i = 0; i < 11; ++i) f_.ChnlSensor[i].setEnabled(true);
         f_.cmdPause.setCaption("暂停");
 
-        for (int i = 0; i < 11; ++i) pick(f_.ChnlSensor[i], r.SensorCode[static_cast<std::size_t>(i)]);
+        // A sensor code the list has no item for shows no selection and is
+        // no failure: the code is kept and written back as it is.
+        for (int i = 0; i < 11; ++i) {
+            auto& list = f_.ChnlSensor[i];
+            const int code = r.SensorCode[static_cast<std::size_t>(i)];
+            list.setListIndex(code < list.listCount() ? code : -1);
+        }
 
         const int filter = common::ADFilterIndex(r.ADRate);
         pick(f_.ComboADFilter, filter);

@@ -76,6 +76,17 @@ bool Form1SysWrite::anyMixedSensor() const {
     return false;
 }
 
+void Form1SysWrite::refuse(const RefusedBox& refused, const common::SysInfoRecord& before) {
+    st_.SysInfo = before;
+    if (ui::TextBox* box = refused.box) {
+        box->setFocus();
+        box->setSelStart(0);
+        box->setSelLength(static_cast<int>(charCount(box->text())));
+        if (f_.bringIntoView) f_.bringIntoView(*box);
+    }
+    message(RefusedBoxText(refused), "提示", platform::MessageIcon::Exclamation);
+}
+
 void Form1SysWrite::linkStarted() {
     st_.AIMixFromDevice = false;
     tagWriteBase_.reset();
@@ -132,6 +143,7 @@ void Form1SysWrite::cmdSetPara_Click() {
             return;
         }
         auto& r = st_.SysInfo;
+        const common::SysInfoRecord before = r;
         // Every type keeps its own prefix, so the DeviceID written is the
         // one the device's type calls for.
         const Date d = productionDate();
@@ -153,7 +165,14 @@ void Form1SysWrite::cmdSetPara_Click() {
             message(kParamEmptyText, common::kAppTitle);
             return;
         }
-        ChangeParameter();
+        // A box that does not convert stops the write before anything is
+        // pushed: the device gets the whole write or none of it.
+        auto refused = ChangeParameter();
+        if (!refused) refused = blockBoxRefused();
+        if (refused) {
+            refuse(*refused, before);
+            return;
+        }
 
         auto& ch = st_.MainChannel;
         // One rule decides both the sequence and the block job 4 sends: a
@@ -200,11 +219,17 @@ void Form1SysWrite::cmdSetPara_Click() {
 void Form1SysWrite::cmdSetPara_Vk() {
     common::guarded(log_, "cmdSetPara_Vk(Form1)", [&] {
         auto& r = st_.SysInfo;
+        const common::SysInfoRecord before = r;
         const Date d = productionDate();
         f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
         f_.txtDevID.setText(
             ComposeDeviceId(DeviceIdStyle::Production, r.DeviceCode, f_.lblNUM.text(), f_.txthardwarenum.text()));
-        ChangeParameter();
+        auto refused = ChangeParameter();
+        if (!refused) refused = blockBoxRefused();
+        if (refused) {
+            refuse(*refused, before);
+            return;
+        }
 
         auto& ch = st_.MainChannel;
         if (serialChosen()) {
@@ -251,20 +276,56 @@ void rangedField(const ui::TextBox& box, T& field, std::int32_t max) {
     if (v >= 0 && v <= max) field = static_cast<T>(v);
 }
 
+// The range of a field, for the message that refuses its box.
+struct FieldRange {
+    long long min, max;
+};
+constexpr FieldRange kByte{0, 255}, kWord{0, 65535}, kShort{-32768, 32767}, kLong{-2147483648LL, 2147483647LL};
+
+// Runs one conversion of the copy; when it fails, the box is the one to
+// refuse, and the failure goes on to the copy's trap.
+template <class Fn>
+void fromBox(std::optional<RefusedBox>& refused, ui::TextBox& box, std::string field, FieldRange range, Fn&& fn) {
+    try {
+        std::forward<Fn>(fn)();
+    } catch (...) {
+        refused = RefusedBox{&box, std::move(field), range.min, range.max};
+        throw;
+    }
+}
+
+std::string portField(int p, const char* caption) {
+    return std::string(p == 0 ? "串口1设置" : "串口2设置") + " " + caption;
+}
+
 }  // namespace
 
-void Form1SysWrite::ChangeParameter() {
-    common::guarded(log_, "ChangeParameter(Form1)", [&] {
-        auto& r = st_.SysInfo;
+std::string RefusedBoxText(const RefusedBox& r) {
+    if (!r.box) return kRefusedNoBoxText;
+    return r.field + "应为" + std::to_string(r.min) + "到" + std::to_string(r.max) + "之间的数" + kRefusedTail;
+}
 
-        const std::int32_t addr = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtModuleAddr.text())) % 256;
-        const std::int32_t series = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtSeries.text())) % 65536;
-        const auto addrByte = common::toInteger<std::uint8_t>(addr);
-        r.ModuleAddr = addrByte;
+std::optional<RefusedBox> Form1SysWrite::ChangeParameter() {
+    // The copy goes to a record of its own and replaces the device's only
+    // when every box converted: a write is sent whole or not at all.
+    common::SysInfoRecord r = st_.SysInfo;
+    std::optional<RefusedBox> refused;
+    const bool copied = common::guarded(log_, "ChangeParameter(Form1)", [&] {
+        std::int32_t addr = 0, series = 0;
+        fromBox(refused, f_.txtModuleAddr, "软地址", kByte, [&] {
+            addr = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtModuleAddr.text())) % 256;
+        });
+        fromBox(refused, f_.txtSeries, "序列", kLong, [&] {
+            series = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtSeries.text())) % 65536;
+        });
+        fromBox(refused, f_.txtModuleAddr, "软地址", kByte,
+                [&] { r.ModuleAddr = common::toInteger<std::uint8_t>(addr); });
         r.Series = series;
 
         for (int i = 0; i < 4; ++i)
-            r.IpAddr[static_cast<std::size_t>(i)] = common::textToInteger<std::uint8_t>(f_.txtIp[i].text());
+            fromBox(refused, f_.txtIp[i], "IP地址(第" + std::to_string(i + 1) + "段)", kByte, [&] {
+                r.IpAddr[static_cast<std::size_t>(i)] = common::textToInteger<std::uint8_t>(f_.txtIp[i].text());
+            });
 
         // Each field of the port settings comes from its own list; a list
         // without a selection keeps the record's bits, so a device whose
@@ -301,10 +362,13 @@ void Form1SysWrite::ChangeParameter() {
             r.ADRate = static_cast<std::uint8_t>(0x10 | (rate >= 0 ? rate : (r.ADRate & 0x0F)));
         }
 
-        const auto di = static_cast<std::uint16_t>(common::textToInteger<std::int32_t>(f_.txtDIPrevent.text()));
-        r.DIPrevent = {static_cast<std::uint8_t>(di & 0xFF), static_cast<std::uint8_t>(di >> 8)};
+        fromBox(refused, f_.txtDIPrevent, "DI防抖(ms)", kWord, [&] {
+            const auto di = static_cast<std::uint16_t>(common::textToInteger<std::int32_t>(f_.txtDIPrevent.text()));
+            r.DIPrevent = {static_cast<std::uint8_t>(di & 0xFF), static_cast<std::uint8_t>(di >> 8)};
+        });
 
-        r.TempComp = common::textToInteger<std::int16_t>(f_.txtTempComp.text());
+        fromBox(refused, f_.txtTempComp, "冷校准", kShort,
+                [&] { r.TempComp = common::textToInteger<std::int16_t>(f_.txtTempComp.text()); });
 
         r.ColdFlags = common::ColdFlagsToWrite(r.ColdFlags, st_.SysInfoShown.ColdIndex, f_.ComboCold.listIndex());
 
@@ -323,18 +387,28 @@ void Form1SysWrite::ChangeParameter() {
             if (i >= 0) r.MasterSlave[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(i);
         }
 
-        rangedField(f_.uPortTxt, r.UdpPort, 65535);
-        rangedField(f_.cpuTxt, r.CpuType, 65535);
-        rangedField(f_.txtSubErr, r.SubErr, 255);
-        rangedField(f_.txtSubcommIntv, r.SubIntv, 65535);
-        rangedField(f_.txtSubWaitTime, r.SubWait, 65535);
-        rangedField(f_.ScanCtrl, r.RecoverCtrl, 65535);
-        rangedField(f_.ScanInterval, r.RecoverInterval, 65535);
+        // A value outside these fields leaves them as they are; only a
+        // number no field could hold refuses the write.
+        const auto ranged = [&](ui::TextBox& box, std::string field, auto& value, std::int32_t max) {
+            fromBox(refused, box, std::move(field), {0, max}, [&] { rangedField(box, value, max); });
+        };
+        ranged(f_.uPortTxt, "UDP端口", r.UdpPort, 65535);
+        ranged(f_.cpuTxt, "CPU", r.CpuType, 65535);
+        ranged(f_.txtSubErr, portField(0, "错误数"), r.SubErr, 255);
+        ranged(f_.txtSubcommIntv, portField(0, "通信间隔 ms"), r.SubIntv, 65535);
+        ranged(f_.txtSubWaitTime, portField(0, "等待时间ms"), r.SubWait, 65535);
+        ranged(f_.ScanCtrl, "自恢复控制字", r.RecoverCtrl, 65535);
+        ranged(f_.ScanInterval, "自恢复间隔", r.RecoverInterval, 65535);
 
         for (int p = 0; p < 2; ++p)
-            r.PacketGap[static_cast<std::size_t>(p)] =
-                common::toInteger<std::uint8_t>(common::leadingNumber(f_.txt_RSDataTime[p].text()));
+            fromBox(refused, f_.txt_RSDataTime[p], portField(p, "数据包间隔(ms)"), kByte, [&] {
+                r.PacketGap[static_cast<std::size_t>(p)] =
+                    common::toInteger<std::uint8_t>(common::leadingNumber(f_.txt_RSDataTime[p].text()));
+            });
     });
+    if (!copied) return refused ? refused : RefusedBox{};
+    st_.SysInfo = r;
+    return std::nullopt;
 }
 
 // ===================================================================
@@ -351,7 +425,23 @@ std::uint16_t comm2Word(const ui::TextBox& box) {
     return static_cast<std::uint16_t>(v);
 }
 
+std::uint8_t comm2Byte(const ui::TextBox& box) { return common::textToInteger<std::uint8_t>(box.text()); }
+
 }  // namespace
+
+std::optional<RefusedBox> Form1SysWrite::blockBoxRefused() const {
+    std::optional<RefusedBox> refused;
+    try {
+        fromBox(refused, f_.Text_ErrorTimeComm2, portField(1, "错误数"), kByte,
+                [&] { comm2Byte(f_.Text_ErrorTimeComm2); });
+        fromBox(refused, f_.Text_InterTimeComm2, portField(1, "通信间隔 ms"), kWord,
+                [&] { comm2Word(f_.Text_InterTimeComm2); });
+        fromBox(refused, f_.Text_WaitTimeComm2, portField(1, "等待时间ms"), kWord,
+                [&] { comm2Word(f_.Text_WaitTimeComm2); });
+    } catch (...) {
+    }
+    return refused;
+}
 
 bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong) {
     using namespace common;
@@ -394,7 +484,7 @@ bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong
     b[44] = high;
 
     putBytes(b, kGuardMarkAt, GuardMark);
-    b[47] = textToInteger<std::uint8_t>(f_.Text_ErrorTimeComm2.text());
+    b[47] = comm2Byte(f_.Text_ErrorTimeComm2);
     put16le(b, 48, comm2Word(f_.Text_InterTimeComm2));
     put16le(b, 50, comm2Word(f_.Text_WaitTimeComm2));
     if (!longBlock) return true;

@@ -36,6 +36,11 @@ inline constexpr const char* kNoMacToKeepText = "序列号大于4095，无法自
 // The DeviceID/PD_Tag write found no block freshly read from the device.
 inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDTag数据块，DeviceID、PDTag未写入";
 
+// A write refused because a box does not convert; with no box to name,
+// the second text.
+inline constexpr const char* kRefusedTail = "，参数未写入！请核查后再操作";
+inline constexpr const char* kRefusedNoBoxText = "参数转换失败，参数未写入！请核查后再操作";
+
 // Modes of the AQ zero/full write that the write-command variant pushes as
 // a pair: the zero values first, then the full values.
 inline constexpr std::int32_t kAQWriteZero = 2;
@@ -43,6 +48,17 @@ inline constexpr std::int32_t kAQWriteFull = 3;
 
 // How long the tag read ahead of a network tag write holds the pump.
 inline constexpr std::int32_t kTagReadWaitMs = 5000;
+
+// A box of the write whose text does not convert to its field: the box,
+// the field as the window captions it, and the values the field holds.
+struct RefusedBox {
+    ui::TextBox* box = nullptr;  // nullptr: a failure outside the boxes
+    std::string field;
+    long long min = 0, max = 0;
+};
+
+// The message of a refused box: "<field>应为<min>到<max>之间的数" and the tail.
+std::string RefusedBoxText(const RefusedBox& refused);
 
 class Form1SysWrite {
 public:
@@ -73,7 +89,13 @@ public:
     bool CheckParam();
 
     // ---- window into record, record into blocks
-    void ChangeParameter();
+    // Copies the window into the record, all of it or nothing: the box
+    // whose text does not convert is returned (and the failure logged),
+    // and the record is left as it was.
+    std::optional<RefusedBox> ChangeParameter();
+    // The boxes the write block reads only when it is sent (port 2's error
+    // count, interval and wait time): the first one that would not convert.
+    std::optional<RefusedBox> blockBoxRefused() const;
     void SetSysInfoFix();
     void SetSysInfo();
     bool StoreSysInfoFix();
@@ -139,6 +161,10 @@ private:
     void sendSerialBlock(bool longBlock, const char* tag);
     bool storeNetBlock(bool longBlock, const char* tag);
     bool anyMixedSensor() const;
+    // Both write commands after a box was refused: the message naming the
+    // field and its range, the box in view with the focus and its text
+    // selected, and the record back as it was before the command.
+    void refuse(const RefusedBox& refused, const common::SysInfoRecord& before);
     void callOut(const Proc& p, const char* tag);
 
     State& st_;

@@ -94,6 +94,37 @@ TEST_F(MainWindowTest, TheSystemPageStaysInViewAfterTheSerialStartAndF8BringsThe
     EXPECT_EQ(pageInView(view), "AI通道");
 }
 
+// The write command, clicked with another page in view, refuses a box of
+// the system page: the engineer sees that box, with the keyboard in it,
+// behind the message that names it.
+TEST_F(MainWindowTest, AWriteRefusedForABoxBringsThatBoxIntoViewBehindItsMessage) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    auto& f = program->form1().controls;
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    // The boxes the services not built yet would fill from the device.
+    for (ui::Control* c : f.controls())
+        if (auto* b = dynamic_cast<ui::TextBox*>(c); b && b->text().empty()) b->setText("0");
+    f.txtIp[3].setText("256");
+    pickPage(view, "AI通道");
+
+    std::string pageAtMessage;
+    QWidget* keyboardAtMessage = nullptr;
+    dialogs->pushAnswer([&](const platform::MessageBox&) {
+        pageAtMessage = pageInView(view);
+        keyboardAtMessage = QApplication::focusWidget();
+        return platform::Answer::Ok;
+    });
+    const std::size_t shown = dialogs->messages().size();
+    QTest::mouseClick(qt<QPushButton>("cmdSetPara"), Qt::LeftButton);
+
+    ASSERT_EQ(dialogs->messages().size(), shown + 1);
+    EXPECT_EQ(dialogs->messages().back().text, "IP地址(第4段)应为0到255之间的数，参数未写入！请核查后再操作");
+    EXPECT_EQ(pageAtMessage, "系统参数");
+    EXPECT_EQ(keyboardAtMessage, view.widgetFor("txtIp", 3));
+    EXPECT_EQ(f.activeControl(), &f.txtIp[3]);
+}
+
 TEST_F(MainWindowTest, TheSystemPageStaysInViewAfterTheNetworkStart) {
     program->show();
     gui::FormView& view = program->mainView();

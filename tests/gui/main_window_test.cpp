@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "mainwin/form1_controls.h"
@@ -57,6 +58,42 @@ TEST_F(MainWindowTest, PressingStartFillsTheSystemInformationOfTheQtWindow) {
     // No failure escaped a handler, and the layout named no control the
     // window lacks (either would have been reported in a box).
     for (const auto& m : dialogs->messages()) EXPECT_EQ(m.text.find("程序内部错误"), std::string::npos) << m.text;
+}
+
+// The engineer's first step on the network: the prompt and no serial
+// port, with whatever the program has built of the other subsystems.
+TEST_F(MainWindowTest, ChoosingTheNetworkFirstShowsItsPromptAndPutsThePortListAway) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    auto& f = program->form1().controls;
+    auto* ports = qt<QComboBox>("ComPort");
+    ASSERT_NE(ports, nullptr);
+    ASSERT_FALSE(ports->isHidden());
+    QLabel* portCaption = nullptr;
+    for (auto* l : view.findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8("串口")) portCaption = l;
+    ASSERT_NE(portCaption, nullptr);
+
+    QTest::mouseClick(qt<QRadioButton>("optComm", 1), Qt::LeftButton);
+    ASSERT_TRUE(f.optComm[1].value());
+    EXPECT_EQ(qtText("Text2"), "点击“开始”后，请选择设备IP");
+    EXPECT_TRUE(ports->isHidden());
+    EXPECT_FALSE(f.ComPort.enabled());
+    EXPECT_TRUE(portCaption->isHidden());
+    // The path of the port beside the list goes with it.
+    for (auto* l : view.findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().toStdString() == ptyPath && !l->isHidden());
+    EXPECT_TRUE(qt<QPushButton>("StartRun")->isEnabled());
+    EXPECT_TRUE(qt<QPushButton>("bt_CheckRAM")->isHidden());
+    EXPECT_EQ(program->form1().station.state().AQSerialLink, 0);
+
+    // And back: the list, its first port and the serial prompt.
+    QTest::mouseClick(qt<QRadioButton>("optComm", 0), Qt::LeftButton);
+    EXPECT_EQ(qtText("Text2"), "确保接线无误后，选择通信方式，点击“开始”按钮");
+    EXPECT_FALSE(ports->isHidden());
+    EXPECT_TRUE(ports->isEnabled());
+    EXPECT_EQ(ports->currentText().toStdString(), "COM1");
+    EXPECT_EQ(program->form1().station.state().AQSerialLink, -1);
 }
 
 TEST_F(MainWindowTest, TheProgressBarShowsWithItsPercentageBesideIt) {

@@ -310,7 +310,7 @@ TEST(SerialCatalogue, SysInfoWriteBlockByTypeAndVersion) {
 TEST(SerialCatalogue, IdlePollAndDIDOReadLengths) {
     {
         // The poll: measurement read by display mode, then the DI/DO read,
-        // whose reply length follows the battery rule.
+        // whose expected length follows the battery rule.
         CatalogueRig r;
         r.st.SysInfo.DeviceCode = 29;
         std::vector<std::pair<int, int>> sent;
@@ -320,7 +320,7 @@ TEST(SerialCatalogue, IdlePollAndDIDOReadLengths) {
             EXPECT_EQ(r.f.Text2.text(), "读AD转换码");
             EXPECT_TRUE(r.f.Timer1.enabled());
             const Bytes w = r.wire();
-            sent.emplace_back(w.empty() ? -1 : w[2], w.empty() ? -1 : r.comm1.rThreshold());
+            sent.emplace_back(w.empty() ? -1 : w[2], w.empty() ? -1 : r.st.MainChannel.ReplyLen);
         }
         EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{
                             {9, 29}, {13, 27}, {8, 51}, {13, 27}, {12, 51}, {13, 27}, {-1, -1}, {13, 27}}));
@@ -331,7 +331,7 @@ TEST(SerialCatalogue, IdlePollAndDIDOReadLengths) {
         int reply;
     };
     const Case cases[] = {{29, 0, 27}, {33, 0x1000, 27}, {7, 0x3238, 27}, {7, 0x3237, 26},
-                          {7, 0x2604, 26}, {29, 0x2604, 27}, {7, 0x8000, 26}, {7, 0x7FFF, 27}};
+                          {7, 0x2604, 27}, {29, 0x2604, 27}, {7, 0x8000, 26}, {7, 0x7FFF, 27}};
     for (const auto& c : cases) {
         CatalogueRig r;
         r.st.SysInfo.DeviceCode = c.type;
@@ -341,7 +341,9 @@ TEST(SerialCatalogue, IdlePollAndDIDOReadLengths) {
         const Bytes w = r.wire();
         ASSERT_EQ(w.size(), 7u);
         EXPECT_EQ(w[2], 13);
-        EXPECT_EQ(r.comm1.rThreshold(), c.reply) << int(c.type) << " " << std::hex << c.version;
+        EXPECT_EQ(r.st.MainChannel.ReplyLen, c.reply) << int(c.type) << " " << std::hex << c.version;
+        // The reply is taken whole at either length.
+        EXPECT_EQ(r.comm1.rThreshold(), 26);
     }
 }
 

@@ -94,8 +94,9 @@ TEST(DecodeDIDO, ValuesLampsAndBattery) {
     const Case cases[] = {
         {29, 0x1000, 36, "3.6"},
         {7, 0x3238, 36, "3.6"},
-        {7, 0x2604, 36, ""},  // no battery at this version, even in a 27-byte reply
-        {29, 0x1000, -1, ""}, // the byte is not there
+        {7, 0x2604, 36, "3.6"},  // the reply holds the byte
+        {7, 0x3237, 5, ".5"},    // longer than expected: the byte is there all the same
+        {29, 0x1000, -1, ""},    // the byte is not there
         {7, 0x3237, -1, ""},
     };
     for (const auto& c : cases) {
@@ -254,7 +255,7 @@ TEST(DecodeZeroFull, GroupsBySensorCode) {
     r.reply(3, full);
     EXPECT_EQ(r.f.Text2.text(), "读入满度数据");
     EXPECT_EQ(r.f.ChnlDis[22].text(), "100000");
-    EXPECT_EQ(r.st.VFull[0], 77);  // code 1 leaves the full value of its group
+    EXPECT_EQ(r.st.VFull[0], 100000);  // code 1 is of the voltage group, as for the zero values
     EXPECT_EQ(r.st.IFull[1], 100001);
     EXPECT_EQ(r.st.VFull[2], 100002);
 }
@@ -354,7 +355,8 @@ TEST(DecodeMeasurements, VoltagesAndADCodes) {
     EXPECT_EQ(r.f.Text2.text(), "读电压测量值成功");
     const char* want[11] = {"1.5", "-0.25", "12", "0", "1234567", "0.1", "3.3", "-10", "0.001", "5", "2.75"};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(r.f.ChnlDis[i].text(), want[i]) << i;
-    EXPECT_TRUE(r.f.Timer1.enabled());
+    // The poll's replies leave the pump as they find it.
+    EXPECT_FALSE(r.f.Timer1.enabled());
 
     Bytes ad;
     for (int i = 0; i < 11; ++i) {

@@ -1,7 +1,8 @@
 // The order in which the subsystems' shares of one link event take effect
 // in the program as it is put together. Each effect is recorded as it
 // happens, with what the others had done by then; a failing share ends the
-// event there, as a failing step ends one procedure.
+// event there, as a failing step ends one procedure, except a share of the
+// link choice that is not built yet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,18 +68,19 @@ TEST(EventOrder, LinkChoiceRunsTheSubsystemsInTheProceduresOrder) {
     EXPECT_TRUE(r.logLines().empty());
 }
 
-TEST(EventOrder, AFailingShareEndsTheLinkChoiceWhereItStands) {
-    // The ZigBee page is not built: its share fails as a missing method.
+TEST(EventOrder, AShareNotBuiltIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
+    // The ZigBee page is not built: its share is logged as a missing method
+    // and the choice goes on to its end on either option.
     {
         ChoiceRig r;
         r.f.Text2.setText("");
         r.f.optComm[1].setValue(true);
-        // Nothing after it ran: the RAM test button stays, no status, the
-        // station keeps the serial table.
-        EXPECT_TRUE(r.seen.empty());
-        EXPECT_TRUE(r.f.bt_CheckRAM.visible());
-        EXPECT_EQ(r.f.Text2.text(), "");
-        EXPECT_EQ(r.st.AQSerialLink, -1);
+        EXPECT_EQ(r.seen, std::vector<std::string>{"RAM hidden | status \"\" | station -1"});
+        EXPECT_EQ(r.f.Text2.text(), kNetPrompt);
+        EXPECT_FALSE(r.f.ComPort.visible());
+        EXPECT_FALSE(r.f.ComPort.enabled());
+        EXPECT_TRUE(r.f.StartRun.enabled());
+        EXPECT_EQ(r.st.AQSerialLink, 0);
         EXPECT_EQ(r.logTexts(), std::vector<std::string>{missing("ShowZigbeeTest")});
         EXPECT_EQ(r.logTags(), std::vector<std::string>{"optComm_Click(Form1)"});
     }
@@ -89,11 +91,22 @@ TEST(EventOrder, AFailingShareEndsTheLinkChoiceWhereItStands) {
         r.f.bt_CheckRAM.setVisible(false);
         r.seen.clear();
         r.f.optComm[0].setValue(true);
-        // What came before it ran; the station, after it, did not.
         EXPECT_EQ(r.seen, std::vector<std::string>{std::string("RAM shown | status \"") + kSerialPrompt +
                                                    "\" | station 0"});
-        EXPECT_EQ(r.st.AQSerialLink, 0);
+        EXPECT_EQ(r.st.AQSerialLink, -1);
         EXPECT_EQ(r.logTexts(), std::vector<std::string>{missing("ShowZigbeeTest")});
+    }
+    // A share that is built and fails ends the choice where it stands.
+    {
+        ChoiceRig r;
+        r.pages().procs.ShowZigbeeTest = [](bool) { throw Failure(failtext::kInvalidCall, 5); };
+        r.f.Text2.setText("");
+        r.f.optComm[1].setValue(true);
+        EXPECT_TRUE(r.seen.empty());
+        EXPECT_TRUE(r.f.bt_CheckRAM.visible());
+        EXPECT_EQ(r.f.Text2.text(), "");
+        EXPECT_EQ(r.st.AQSerialLink, -1);
+        EXPECT_EQ(r.logTexts(), std::vector<std::string>{failtext::kInvalidCall});
     }
 }
 

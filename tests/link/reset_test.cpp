@@ -141,7 +141,7 @@ std::vector<Row> resetTable() {
                           "cmd_ReadAIWarning", "cmd_WriteAIWarning", "Command3", "cmdSetZero", "cmdSetFull",
                           "btSlaveShow", "btShowZigBee", "btReadProfibus"})
         add(n, -1, "Enabled", false);
-    add("cmdDO", 0, "Enabled", false);
+    range("cmdDO", 0, 1, "Enabled", false);
     // 27, 28
     range("cmdChnlEnable", 0, 10, "Enabled", false);
     range("cmdChnlEnable", 0, 10, "BackColor", colors::ButtonFace);

@@ -126,10 +126,11 @@ TEST(SysInfoView, RefusedValuesLeaveTheirControlEmptyAndTheDisplayGoesOn) {
     EXPECT_NE(r.prop("datePicker", "Value").substr(0, 10), "2016-05-09");
     EXPECT_FALSE(r.st.SysInfoShown.DateShown);
     EXPECT_EQ(r.st.SysInfo.ProdDay, 30);
-    // One line per refused field.
+    // One line per refused field; a sensor code without an item is none.
     const auto tags = SysRig::tags();
-    EXPECT_EQ(SysRig::count(tags, "ShowSysInfo(Form1)"), 3);
-    EXPECT_EQ(tags.size(), 3u);
+    EXPECT_EQ(SysRig::count(tags, "ShowSysInfo(Form1)"), 2);
+    EXPECT_EQ(tags.size(), 2u);
+    EXPECT_EQ(r.st.SysInfo.SensorCode[5], 26);
     // The serial-number handler cannot put 30 February into the control either.
     EXPECT_EQ(SysRig::tags(common::kFirmwareLogName), std::vector<std::string>{"lblNUM_Change(Form1)"});
 

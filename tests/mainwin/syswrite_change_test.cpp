@@ -184,28 +184,66 @@ TEST(ChangeParameter, ColdFlagsChangeOnlyWhenTheSelectionChanged) {
     }
 }
 
-TEST(ChangeParameter, AFailingConversionStopsTheCopyThere) {
+// Every box the copy cannot convert is named with its field's range, and
+// the record keeps all it held, the fields before that box included.
+TEST(ChangeParameter, ABoxThatDoesNotConvertIsNamedAndTheRecordKeepsAllItHeld) {
+    const char* tail = "，参数未写入！请核查后再操作";
+    struct Case {
+        const char* text;
+        std::function<ui::TextBox&(Form1Controls&)> box;
+        std::string message;
+    } cases[] = {
+        {"-5", [](Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
+        {"3000000000", [](Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
+        {"-3000000000", [](Form1Controls& f) -> ui::TextBox& { return f.txtSeries; },
+         "序列应为-2147483648到2147483647之间的数"},
+        {"256", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[3]; }, "IP地址(第4段)应为0到255之间的数"},
+        {"", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[0]; }, "IP地址(第1段)应为0到255之间的数"},
+        {"1O", [](Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "DI防抖(ms)应为0到65535之间的数"},
+        {"40000", [](Form1Controls& f) -> ui::TextBox& { return f.txtTempComp; }, "冷校准应为-32768到32767之间的数"},
+        {"1e10", [](Form1Controls& f) -> ui::TextBox& { return f.uPortTxt; }, "UDP端口应为0到65535之间的数"},
+        {"1e10", [](Form1Controls& f) -> ui::TextBox& { return f.txtSubErr; }, "串口1设置 错误数应为0到255之间的数"},
+        {"1e10", [](Form1Controls& f) -> ui::TextBox& { return f.ScanInterval; }, "自恢复间隔应为0到65535之间的数"},
+        {"256", [](Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[0]; },
+         "串口1设置 数据包间隔(ms)应为0到255之间的数"},
+        {"-1", [](Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },
+         "串口2设置 数据包间隔(ms)应为0到255之间的数"},
+    };
+    for (const auto& c : cases) {
+        SysWriteRig r;
+        ui::TextBox& box = c.box(r.f);
+        SCOPED_TRACE(box.displayName() + " \"" + c.text + "\"");
+        fillBoxes(r);
+        r.f.txtModuleAddr.setText(&box == &r.f.txtModuleAddr ? c.text : "42");
+        r.f.uPortTxt.setText(&box == &r.f.uPortTxt ? c.text : "100");
+        box.setText(c.text);
+        auto& s = r.st.SysInfo;
+        s.ModuleAddr = 9;
+        s.UdpPort = 6;
+        s.IpAddr = {1, 2, 3, 4};
+        s.PacketGap = {7, 8};
+
+        const auto refused = r.sw.ChangeParameter();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->box, &box);
+        EXPECT_EQ(RefusedBoxText(*refused), c.message + tail);
+        // Neither the fields before the box nor those after it changed.
+        EXPECT_EQ(s.ModuleAddr, 9);
+        EXPECT_EQ(s.UdpPort, 6);
+        EXPECT_THAT(s.IpAddr, ElementsAre(1, 2, 3, 4));
+        EXPECT_THAT(s.PacketGap, ElementsAre(7, 8));
+        EXPECT_EQ(s.ProdHour, 0);
+        EXPECT_THAT(r.logTags(), ElementsAre("ChangeParameter(Form1)"));
+    }
+
+    // A copy that converts says nothing and takes every box.
     SysWriteRig r;
     fillBoxes(r);
-    r.st.SysInfo.ModuleAddr = 9;
-    r.st.SysInfo.Series = 99;
-    r.f.txtModuleAddr.setText("-5");
-    r.sw.ChangeParameter();
-    EXPECT_EQ(r.st.SysInfo.ModuleAddr, 9);
-    EXPECT_EQ(r.st.SysInfo.Series, 99);
-    EXPECT_THAT(r.logTags(), ElementsAre("ChangeParameter(Form1)"));
-
-    SysWriteRig r2;
-    fillBoxes(r2);
-    r2.st.SysInfo.TempComp = 5;
-    r2.st.SysInfo.UdpPort = 6;
-    r2.f.txtTempComp.setText("40000");
-    r2.f.uPortTxt.setText("100");
-    r2.sw.ChangeParameter();
-    EXPECT_EQ(r2.st.SysInfo.TempComp, 5);
-    EXPECT_EQ(r2.st.SysInfo.UdpPort, 6);  // a later step
-    EXPECT_EQ(r2.st.SysInfo.ModuleAddr, 1);  // an earlier one
-    EXPECT_THAT(r2.logTags(), ElementsAre("ChangeParameter(Form1)"));
+    r.f.txtModuleAddr.setText("42");
+    EXPECT_FALSE(r.sw.ChangeParameter().has_value());
+    EXPECT_EQ(r.st.SysInfo.ModuleAddr, 42);
+    EXPECT_EQ(r.st.SysInfo.ProdHour, 8);
+    EXPECT_THAT(r.logTags(), IsEmpty());
 }
 
 }  // namespace

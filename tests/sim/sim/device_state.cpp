@@ -177,7 +177,8 @@ void applySysInfoWrite(DeviceState& st, ByteView b) {
 }
 
 Bytes encodeDiDo(const DeviceState& s) {
-    const bool battery = HasBattery(s.sys.deviceCode, s.sys.innerVersion);
+    const bool battery =
+        HasBattery(s.sys.deviceCode, s.sys.innerVersion) || (s.sys.innerVersion == 0x2604 && s.batteryAt2604);
     Bytes b(battery ? 20 : 19, 0);
     b[0] = s.di;
     b[1] = s.doMask;
@@ -185,6 +186,11 @@ Bytes encodeDiDo(const DeviceState& s) {
     b[18] = s.hardAddr;
     if (battery) b[19] = s.battery;
     return b;
+}
+
+std::uint8_t applyDoWrite(DeviceState& s, std::uint8_t mask) {
+    s.doMask = static_cast<std::uint8_t>((mask & ~s.doStuckMask) | (s.doStuckValue & s.doStuckMask));
+    return s.doMask;
 }
 
 Bytes encodeClock(const DeviceState& s, bool withWeekDay) {
@@ -254,6 +260,14 @@ void applyAqZeroFull(DeviceState& s, ByteView b) {
             z.iFull = c;
         }
     }
+}
+
+// ---- Sensor types -----------------------------------------------------------
+
+Bytes applySensorTypes(DeviceState& s, ByteView block) {
+    for (std::size_t i = 0; i < s.sys.sensorCode.size() && i < block.size(); ++i)
+        if (!s.refusedSensorCodes.test(block[i])) s.sys.sensorCode[i] = block[i];
+    return Bytes(s.sys.sensorCode.begin(), s.sys.sensorCode.end());
 }
 
 }  // namespace qmx::sim

@@ -4,6 +4,7 @@
 // the other way round. Block layouts (what goes where in a reply) live in
 // the codec functions below, one per block, next to the state they encode.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -84,6 +85,8 @@ struct DeviceState {
     int selfCalMode = -1;
     // Mixed zero/full values per sensor group (command 89/90), kept whole.
     Bytes aiMix = Bytes(260, 0);
+    // Sensor types the device refuses: a channel written one keeps its code.
+    std::bitset<256> refusedSensorCodes;
 
     // Analog outputs and digital I/O.
     std::array<std::uint8_t, 8> aqType{};
@@ -94,6 +97,13 @@ struct DeviceState {
     std::uint8_t doMask = 0;
     std::uint8_t hardAddr = 1;
     std::uint8_t battery = 36;  // tenths of a volt
+    // Firmware 0x2604 answers the DI/DO read without the battery byte
+    // unless this is set.
+    bool batteryAt2604 = false;
+    // Outputs stuck whatever is written: the bits of `doStuckMask` keep
+    // their value in `doStuckValue`.
+    std::uint8_t doStuckMask = 0;
+    std::uint8_t doStuckValue = 0;
     std::array<std::uint8_t, 18> lamps{};
     std::uint8_t lampCheck = 0;
 
@@ -136,11 +146,16 @@ void applySysInfoWrite(DeviceState& s, ByteView block);
 std::string checkSysInfoGuards(ByteView block);
 
 Bytes encodeDiDo(const DeviceState& s);  // 19 or 20 bytes (battery)
+// A DO write: the mask as the outputs take it, stuck bits forced.
+std::uint8_t applyDoWrite(DeviceState& s, std::uint8_t mask);
 Bytes encodeClock(const DeviceState& s, bool withWeekDay);
 void applyClock(DeviceState& s, ByteView block, bool withWeekDay);
 Bytes encodeAiWarning(const DeviceState& s);  // 33 bytes
 void applyAiLimits(DeviceState& s, ByteView block);  // 32 bytes
 Bytes encodeAqZeroFull(const DeviceState& s);  // 64 bytes
+// Stores the 11 sensor types of a write, but for refused codes; returns the
+// codes now in force (the serial echo).
+Bytes applySensorTypes(DeviceState& s, ByteView block);
 void applyAqZeroFull(DeviceState& s, ByteView block);  // 33 bytes, mode first
 
 }  // namespace qmx::sim

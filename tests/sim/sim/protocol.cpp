@@ -209,7 +209,10 @@ void addDefaultSerialCommands(DeviceModel& m) {
         const std::size_t shortFrame = kSysInfoShortBlockLen + kFrameOverhead;
         m.addSerial({4, "write system information", {longFrame, shortFrame}, 0, writeSysInfo});
     }
-    m.addSerial(echoRow(5, "write sensor types", 18, [](DeviceState& s, ByteView p) { unpackU8(s.sys.sensorCode, p); }));
+    // The echo carries the codes the device kept, not those sent.
+    m.addSerial({5, "write sensor types", {18}, 18, [](DeviceModel& dm, ByteView p) {
+                     return Outcome::reply(applySensorTypes(dm.state(), p), "stored");
+                 }});
     m.addSerial(echoRow(6, "write zero values", 51, [](DeviceState& s, ByteView p) { unpackI32(s.zero, p); }));
     m.addSerial(echoRow(7, "write full values", 51, [](DeviceState& s, ByteView p) { unpackI32(s.full, p); }));
     m.addSerial(readRow(8, "read A/D codes", 51, [](const DeviceState& s) { return packI32(s.adCode); }));
@@ -224,7 +227,10 @@ void addDefaultSerialCommands(DeviceModel& m) {
                  }});
     m.addSerial(readRow(12, "read voltages", 51, [](const DeviceState& s) { return packF32(s.voltage); }));
     m.addSerial({13, "read DI/DO", {7}, 0, [](DeviceModel& dm, ByteView) { return Outcome::reply(encodeDiDo(dm.state())); }});
-    m.addSerial(echoRow(14, "write DO", 8, [](DeviceState& s, ByteView p) { s.doMask = u8(p, 0); }));
+    // The echo carries the outputs as the device took them.
+    m.addSerial({14, "write DO", {8}, 8, [](DeviceModel& dm, ByteView p) {
+                     return Outcome::reply(Bytes{applyDoWrite(dm.state(), u8(p, 0))}, "stored");
+                 }});
     m.addSerial(echoRow(16, "write AO values", 23, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));
     m.addSerial(echoRow(17, "write engineering values", 29, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
     m.addSerial(readRow(18, "read engineering values", 29, [](const DeviceState& s) { return packI16(s.prjval); }));
@@ -386,7 +392,7 @@ void addDefaultNetItems(DeviceModel& m) {
                   applySysInfoWrite(dm.state(), r.payload);
                   return Outcome::reply({}, r.payload.size() > kSysInfoShortBlockLen ? "stored long block" : "stored short block");
               }});
-    m.addNet(netWrite(U, 5, "write sensor types", {11}, [](DeviceState& s, ByteView p) { unpackU8(s.sys.sensorCode, p); }));
+    m.addNet(netWrite(U, 5, "write sensor types", {11}, [](DeviceState& s, ByteView p) { applySensorTypes(s, p); }));
     m.addNet(netWrite(U, 6, "write zero values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.zero, p); }));
     m.addNet(netWrite(U, 7, "write full values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.full, p); }));
     m.addNet(netWrite(U, 8, "write engineering values", {22}, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
@@ -394,7 +400,7 @@ void addDefaultNetItems(DeviceModel& m) {
     m.addNet(netWrite(U, 10, "write AQ engineering values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.sys.aqPrjval, p); }));
     m.addNet(netWrite(U, 11, "self-gain calibration", {1}, [](DeviceState& s, ByteView p) { s.selfCalMode = u8(p, 0); }));
     m.addNet(netWrite(U, 12, "write lamps", {18}, [](DeviceState& s, ByteView p) { unpackU8(s.lamps, p); }));
-    m.addNet(netWrite(U, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { s.doMask = u8(p, 0); }));
+    m.addNet(netWrite(U, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { applyDoWrite(s, u8(p, 0)); }));
     m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));
     m.addNet({U, 17, true, "write slave row", {12}, [](DeviceModel& dm, const NetRequest& r) {
                   const std::uint8_t row = r.payload[0];

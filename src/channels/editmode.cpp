@@ -1,0 +1,166 @@
+// The zero/full edit mode: a cursor walks the zero or the full row of the
+// channel table, Enter copies the channel's live A/D code into the cell
+// under it, and the save writes the row to the device and reads it back.
+//
+// The cells stay disabled, so the cursor never takes the focus: it is the
+// cell painted blue. Moving it paints the new cell and gives the old one
+// its normal colours, so exactly one cell is blue while a mode is on.
+#include "channels/channels.h"
+#include "channels/channels_jobs.h"
+#include "common/device_constants.h"
+#include "platform/dialogs.h"
+#include "platform/failure.h"
+
+namespace qmx::channels {
+
+namespace {
+
+constexpr int kZeroRow = 11;
+constexpr int kFullRow = 22;
+
+const ui::Color kCursorBack = ui::Color::palette(9);
+const ui::Color kCursorText = ui::Color::palette(15);
+const ui::Color kCellBack = ui::Color::palette(15);
+const ui::Color kCellText = ui::Color::palette(0);
+
+}  // namespace
+
+bool Channels::editing() const { return st_.ZFMode == 1 || st_.ZFMode == 2; }
+
+ui::TextBox& Channels::cursorCell() {
+    return f_.ChnlDis[(st_.ZFMode == 2 ? kFullRow : kZeroRow) + st_.ZFCursor];
+}
+
+void Channels::paintCursor(ui::TextBox& cell) {
+    cell.setBackColor(kCursorBack);
+    cell.setForeColor(kCursorText);
+    cell.setSelStart(0);
+    cell.setSelLength(static_cast<int>(cell.text().size()));
+}
+
+// Without the focus a cell would keep showing its selection as a marked
+// text: a cell the cursor leaves drops it.
+void Channels::paintNormal(ui::TextBox& cell) {
+    cell.setBackColor(kCellBack);
+    cell.setForeColor(kCellText);
+    cell.setSelLength(0);
+}
+
+// Both rows' cells of the cursor's channel back to normal.
+void Channels::releaseCursorCells() {
+    paintNormal(f_.ChnlDis[kZeroRow + st_.ZFCursor]);
+    paintNormal(f_.ChnlDis[kFullRow + st_.ZFCursor]);
+}
+
+void Channels::SetZFMode() {
+    common::guarded(log_, "SetZFMode(Form1)", [&] {
+        const std::initializer_list<ui::Widget*> editButtons{&f_.cmdZFSave, &f_.cmdZFCancel, &f_.cmdLeft,
+                                                             &f_.cmdRight, &f_.cmdEnter};
+        if (st_.ZFMode == 0) {
+            for (ui::Widget* w : editButtons) w->setEnabled(false);
+            st_.ZFCursor = 0;
+            paintNormal(f_.ChnlDis[kZeroRow]);
+            paintNormal(f_.ChnlDis[kFullRow]);
+            // The temperature option selects itself as it takes the focus.
+            if (!shell_.Option1.setFocus()) throw Failure(failtext::kInvalidCall);
+            return;
+        }
+        if (!editing()) return;
+        (st_.ZFMode == 1 ? f_.cmdSetFull : f_.cmdSetZero).setEnabled(false);
+        for (ui::Widget* w : editButtons) w->setEnabled(true);
+        paintCursor(cursorCell());
+    });
+}
+
+void Channels::enterMode(std::uint8_t mode) {
+    // The live cells show A/D codes, as the A/D option does.
+    shell_.Option2.setValue(true);
+    main_.MeasMode = 1;
+    if (editing()) releaseCursorCells();
+    st_.ZFMode = mode;
+    st_.ZFCursor = 0;
+    SetZFMode();
+}
+
+void Channels::cmdSetZero_Click() {
+    common::guarded(log_, "cmdSetZero_Click(Form1)", [&] { enterMode(1); });
+}
+
+void Channels::cmdSetFull_Click() {
+    common::guarded(log_, "cmdSetFull_Click(Form1)", [&] { enterMode(2); });
+}
+
+void Channels::moveCursor(int step) {
+    if (!editing()) return;
+    paintNormal(cursorCell());
+    st_.ZFCursor = static_cast<std::uint8_t>((st_.ZFCursor + 11 + step) % 11);
+    paintCursor(cursorCell());
+}
+
+void Channels::cmdRight_Click() {
+    common::guarded(log_, "cmdRight_Click(Form1)", [&] { moveCursor(1); });
+}
+
+void Channels::cmdLeft_Click() {
+    common::guarded(log_, "cmdLeft_Click(Form1)", [&] { moveCursor(-1); });
+}
+
+void Channels::ZFChange() {
+    common::guarded(log_, "ZFChange(Form1)", [&] {
+        if (!editing()) return;
+        cursorCell().setText(f_.ChnlDis[st_.ZFCursor].text());
+    });
+}
+
+void Channels::cmdZFSave_Click() {
+    common::guarded(log_, "cmdZFSave_Click(Form1)", [&] {
+        if (!editing()) return;
+        const bool full = st_.ZFMode == 2;
+        platform::MessageBox box;
+        box.text = full ? "确实要保存满度？" : "确实要保存零点？";
+        box.title = common::kAppTitle;
+        box.buttons = platform::MessageButtons::YesNo;
+        box.icon = platform::MessageIcon::Question;
+        if (e_.dialogs().message(box) != platform::Answer::Yes) return;
+        // A cell that is no number ends the save here, the mode still on.
+        takeRow(full);
+        // The write runs first and reads the cells again; the read-back
+        // follows.
+        e_.push(full ? JOB_READ_FULL : JOB_READ_ZERO);
+        e_.push(full ? JOB_WRITE_FULL : JOB_WRITE_ZERO);
+        releaseCursorCells();
+        st_.ZFMode = 0;
+        SetZFMode();
+    });
+}
+
+void Channels::cmdZFCancel_Click() {
+    common::guarded(log_, "cmdZFCancel_Click(Form1)", [&] {
+        releaseCursorCells();
+        st_.ZFMode = 0;
+        SetZFMode();
+        shell_.Option1.setValue(true);
+        main_.MeasMode = 0;
+    });
+}
+
+void Channels::ChnlDis_GotFocus(int index) {
+    auto& cell = f_.ChnlDis[index];
+    cell.setSelStart(0);
+    cell.setSelLength(static_cast<int>(cell.text().size()));
+}
+
+void registerEditMode(link::Engine&, Channels& c) {
+    auto& f = c.panel();
+    f.cmdSetZero.onClick = [&c] { c.cmdSetZero_Click(); };
+    f.cmdSetFull.onClick = [&c] { c.cmdSetFull_Click(); };
+    f.cmdLeft.onClick = [&c] { c.cmdLeft_Click(); };
+    f.cmdRight.onClick = [&c] { c.cmdRight_Click(); };
+    // The button acts as the Enter key does.
+    f.cmdEnter.onClick = [&c] { c.ZFChange(); };
+    f.cmdZFSave.onClick = [&c] { c.cmdZFSave_Click(); };
+    f.cmdZFCancel.onClick = [&c] { c.cmdZFCancel_Click(); };
+    f.ChnlDis.wire(&ui::TextBox::onGotFocus, [&c](int i) { c.ChnlDis_GotFocus(i); });
+}
+
+}  // namespace qmx::channels

@@ -1,0 +1,132 @@
+// The analog inputs' sensor types and enable flags: the set operation and
+// its write on both links, the two mode options, the display of a group's
+// zero and full values when a list changes, and the enable buttons.
+#include "channels/channels.h"
+#include "channels/channels_jobs.h"
+#include "link/row_makers.h"
+#include "platform/failure.h"
+
+namespace qmx::channels {
+
+// A code the list has no item for shows no selection; the code itself is
+// kept, so the next write sends it back unchanged.
+void showSensorCode(ui::ComboBox& list, std::uint8_t code) {
+    list.setListIndex(code < list.listCount() ? code : -1);
+}
+
+void Channels::Command3_Click() {
+    common::guarded(log_, "Command3_Click(Form1)", [&] {
+        auto& codes = main_.SysInfo.SensorCode;
+        const bool single = f_.opSingle.value();
+        if (f_.opUnion.value() || single) {
+            if (!single) {
+                const int picked = f_.ChnlSensor[0].listIndex();
+                if (picked >= 0) codes.fill(static_cast<std::uint8_t>(picked));
+            } else {
+                for (int i = 0; i < 11; ++i) {
+                    const int picked = f_.ChnlSensor[i].listIndex();
+                    if (picked >= 0) codes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(picked);
+                }
+            }
+            if (e_.serialChosen() || e_.networkChosen()) e_.push(JOB_WRITE_SENSOR_TYPE);
+        }
+        if (!f_.opSingle.setFocus()) throw Failure(failtext::kInvalidCall);
+    });
+}
+
+void Channels::opSingle_Click() {
+    common::guarded(log_, "opSingle_Click(Form1)", [&] {
+        if (!f_.opSingle.value()) return;
+        f_.opUnion.setValue(false);
+        for (int i = 0; i < 11; ++i) f_.ChnlSensor[i].setEnabled(true);
+    });
+}
+
+void Channels::opUnion_Click() {
+    common::guarded(log_, "opUnion_Click(Form1)", [&] {
+        if (!f_.opUnion.value()) return;
+        f_.opSingle.setValue(false);
+        f_.ChnlSensor[0].setEnabled(true);
+        for (int i = 1; i < 11; ++i) f_.ChnlSensor[i].setEnabled(false);
+    });
+}
+
+void Channels::ChnlSensor_Click(int index) {
+    common::guarded(log_, "ChnlSensor_Click(Form1)", [&] {
+        if (index < 0 || index > 7) return;
+        const auto i = static_cast<std::size_t>(index);
+        const int picked = f_.ChnlSensor[index].listIndex();
+        if (picked < 0) return;
+        const auto code = static_cast<std::uint8_t>(picked);
+        std::int32_t zero = 0, full = 0;
+        if (isVoltageGroup(code)) {
+            zero = st_.VZero[i];
+            full = st_.VFull[i];
+        } else if (isCurrentGroup(code)) {
+            zero = st_.IZero[i];
+            full = st_.IFull[i];
+        } else {
+            return;
+        }
+        f_.ChnlDis[index + 11].setText(std::to_string(zero));
+        f_.ChnlDis[index + 22].setText(std::to_string(full));
+    });
+}
+
+void Channels::cmdChnlEnable_Click(int index) {
+    common::guarded(log_, "cmdChnlEnable_Click(Form1)", [&] {
+        auto& flag = main_.SysInfo.ChnlEnable.at(static_cast<std::size_t>(index));
+        auto& b = f_.cmdChnlEnable[index];
+        if (flag == 1) {
+            flag = 0;
+            b.setCaption("Disabled");
+            b.setBackColor(ui::colors::ButtonFace);
+            b.setFontBold(false);
+        } else if (flag == 0) {
+            flag = 1;
+            b.setCaption("Enabled");
+            b.setBackColor(ui::colors::Green);
+            b.setFontBold(false);
+        }
+        link::callProc(procs.cmdSetPara_Click, "cmdSetPara_Click");
+    });
+}
+
+void Channels::SetSensorType() {
+    common::guarded(log_, "SetSensorType(Form1)", [&] {
+        e_.prepareFrame(5, 18, 18);
+        const auto& codes = main_.SysInfo.SensorCode;
+        for (std::size_t i = 0; i < 11; ++i) e_.state().Serial.Frame[3 + i] = codes[i];
+        e_.SendCommand();
+    });
+}
+
+bool Channels::StoreSensortype() {
+    const auto& codes = main_.SysInfo.SensorCode;
+    e_.state().NetSendBuf.assign(codes.begin(), codes.end());
+    return true;
+}
+
+// The serial echo: the codes the device now has, channel by channel, as far
+// as the reply holds them.
+void Channels::decodeSensorEcho() {
+    const common::ByteView fr = e_.replyBody();
+    for (std::size_t i = 0; i < 11; ++i) {
+        const std::uint8_t code = common::u8(fr, 3 + i);
+        main_.SysInfo.SensorCode[i] = code;
+        showSensorCode(f_.ChnlSensor[static_cast<int>(i)], code);
+    }
+}
+
+void registerSensors(link::Engine&, Channels& c) {
+    c.procs.SetSensorType = [&c] { c.SetSensorType(); };
+    c.procs.StoreSensortype = [&c] { return c.StoreSensortype(); };
+    auto& f = c.panel();
+    f.Command3.onClick = [&c] { c.Command3_Click(); };
+    f.opSingle.onClick = [&c] { c.opSingle_Click(); };
+    f.opUnion.onClick = [&c] { c.opUnion_Click(); };
+    f.ChnlSensor.wire(&ui::ComboBox::onClick, [&c](int i) { c.ChnlSensor_Click(i); });
+    f.cmdChnlEnable.wire(&ui::CommandButton::onClick, [&c](int i) { c.cmdChnlEnable_Click(i); });
+}
+
+}  // namespace qmx::channels

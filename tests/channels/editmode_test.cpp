@@ -1,0 +1,228 @@
+// The zero/full edit mode from the keyboard: the states and colours of its
+// cursor, the copy of the live value, the save with its question and its
+// jobs, the cancel, and a saved row reaching the device on both links.
+#include <gtest/gtest.h>
+
+#include "dual_link_rig.h"
+#include "ui/keys.h"
+
+namespace qmx::channels::testing {
+namespace {
+
+using link::testing::RawRig;
+
+const ui::Color kBlue = ui::Color::palette(9);
+const ui::Color kWhite = ui::Color::palette(15);
+const ui::Color kBlack = ui::Color::palette(0);
+
+std::vector<int> blueCells(const mainwin::Form1Controls& f) {
+    std::vector<int> out;
+    for (int c = 0; c <= 32; ++c)
+        if (f.ChnlDis[c].backColor() == kBlue) out.push_back(c);
+    return out;
+}
+
+void expectNormal(const mainwin::Form1Controls& f, int cell) {
+    EXPECT_EQ(f.ChnlDis[cell].backColor(), kWhite) << cell;
+    EXPECT_EQ(f.ChnlDis[cell].foreColor(), kBlack) << cell;
+    EXPECT_EQ(f.ChnlDis[cell].selLength(), 0) << cell;
+}
+
+bool editButtonsEnabled(const mainwin::Form1Controls& f) {
+    return f.cmdZFSave.enabled() && f.cmdZFCancel.enabled() && f.cmdLeft.enabled() && f.cmdRight.enabled() &&
+           f.cmdEnter.enabled();
+}
+bool editButtonsDisabled(const mainwin::Form1Controls& f) {
+    return !f.cmdZFSave.enabled() && !f.cmdZFCancel.enabled() && !f.cmdLeft.enabled() && !f.cmdRight.enabled() &&
+           !f.cmdEnter.enabled();
+}
+
+// The window shown, every cell of the table holding its own number.
+struct EditRig : RawRig {
+    EditRig() {
+        f.show();
+        for (int c = 0; c <= 32; ++c) f.ChnlDis[c].setText(std::to_string(1000 + c));
+    }
+    void key(int code) { window.w.shell.Form_KeyUp(code, 0); }
+};
+
+// The keys through the states of the mode, with the cursor's cell and its
+// colours after each.
+TEST(EditMode, KeysWalkTheCursorAndPaintOneCell) {
+    struct Step {
+        int key;
+        int mode, cursor;
+        std::vector<int> blue;
+        std::vector<int> normal;  // cells given back their colours
+    };
+    const Step steps[] = {
+        {ui::KeyF8, 1, 0, {11}, {}},
+        {ui::KeyLeft, 1, 10, {21}, {11}},     // wraps from 0 to 10
+        {ui::KeyRight, 1, 0, {11}, {21}},     // and from 10 to 0
+        {ui::KeyRight, 1, 1, {12}, {11}},
+        {ui::KeyRight, 1, 2, {13}, {12}},
+        {ui::KeyRight, 1, 3, {14}, {13}},
+        {ui::KeyF9, 2, 0, {22}, {14, 25}},    // the other row, channel 0
+        {ui::KeyRight, 2, 1, {23}, {22}},
+        {ui::KeyF8, 1, 0, {11}, {12, 23}},
+        {ui::KeyEscape, 0, 0, {}, {11, 22}},
+        {ui::KeyLeft, 0, 0, {}, {}},          // nothing in mode 0
+        {ui::KeyRight, 0, 0, {}, {}},
+    };
+    EditRig r;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("key " + std::to_string(s.key));
+        r.key(s.key);
+        EXPECT_EQ(r.st.ZFMode, s.mode);
+        EXPECT_EQ(r.st.ZFCursor, s.cursor);
+        EXPECT_EQ(blueCells(r.f), s.blue);
+        for (int c : s.blue) EXPECT_EQ(r.f.ChnlDis[c].foreColor(), kWhite);
+        for (int c : s.blue) EXPECT_EQ(r.f.ChnlDis[c].selLength(), 4);
+        for (int c : s.normal) expectNormal(r.f, c);
+        if (s.mode != 0) {
+            EXPECT_EQ(r.st.MeasMode, 1);
+            EXPECT_TRUE(r.f.Option2.value());
+            EXPECT_TRUE(editButtonsEnabled(r.f));
+            EXPECT_FALSE((s.mode == 1 ? r.f.cmdSetFull : r.f.cmdSetZero).enabled());
+        } else {
+            EXPECT_EQ(r.st.MeasMode, 0);
+            EXPECT_TRUE(r.f.Option1.value());
+            EXPECT_TRUE(editButtonsDisabled(r.f));
+        }
+    }
+    EXPECT_TRUE(r.logTags().empty());
+    EXPECT_TRUE(r.wire().empty());
+}
+
+// Enter copies the live text into the cell under the cursor, as it stands;
+// cancel leaves the copies in the row and the values as they were.
+TEST(EditMode, EnterCopiesTheLiveTextAndCancelKeepsTheCopies) {
+    EditRig r;
+    r.f.ChnlDis[3].setText("-2147483648");
+    r.key(ui::KeyF8);
+    r.key(ui::KeyReturn);  // channel 0
+    for (int i = 0; i < 3; ++i) r.key(ui::KeyRight);
+    r.key(ui::KeyReturn);
+    EXPECT_EQ(r.f.ChnlDis[11].text(), "1000");
+    EXPECT_EQ(r.f.ChnlDis[14].text(), "-2147483648");
+    EXPECT_EQ(r.st.ZFCursor, 3);
+    r.key(ui::KeyF9);
+    r.key(ui::KeyReturn);
+    EXPECT_EQ(r.f.ChnlDis[22].text(), "1000");
+    // The button does what the key does.
+    r.f.cmdEnter.onClick();
+    EXPECT_EQ(r.f.ChnlDis[22].text(), "1000");
+    r.f.cmdZFCancel.onClick();
+    EXPECT_EQ(r.st.ZFMode, 0);
+    EXPECT_EQ(r.f.ChnlDis[14].text(), "-2147483648");
+    EXPECT_EQ(r.st.ZeroPoint, (std::array<std::int32_t, 11>{}));
+    EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+    // Mode 0: Enter and F2 do nothing.
+    r.key(ui::KeyReturn);
+    r.key(ui::KeyF2);
+    EXPECT_EQ(r.f.ChnlDis[11].text(), "1000");
+    EXPECT_TRUE(r.dialogs.shown().empty());
+    EXPECT_TRUE(r.wire().empty());
+}
+
+TEST(EditMode, EscapeWithNoModeClosesTheWindow) {
+    EditRig r;
+    r.key(ui::KeyEscape);
+    EXPECT_FALSE(r.f.loaded());
+}
+
+// The save asks first; Yes takes the row and pushes the read-back under the
+// write, then leaves the mode with the temperatures shown again.
+TEST(EditMode, SaveAsksThenPushesTheWriteOverItsReadBack) {
+    struct Case {
+        int key;
+        const char* question;
+        std::int16_t read, write;
+    };
+    for (const Case c : {Case{ui::KeyF8, "确实要保存零点？", JOB_READ_ZERO, JOB_WRITE_ZERO},
+                         Case{ui::KeyF9, "确实要保存满度？", JOB_READ_FULL, JOB_WRITE_FULL}}) {
+        SCOPED_TRACE(c.question);
+        const bool full = c.key == ui::KeyF9;
+        EditRig r;
+        r.st.SysInfo.SensorCode[2] = 25;
+        r.key(c.key);
+        r.key(ui::KeyRight);
+        r.dialogs.pushAnswer(platform::Answer::No);
+        r.key(ui::KeyF2);
+        ASSERT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_EQ(r.dialogs.messages()[0].text, c.question);
+        EXPECT_EQ(r.dialogs.messages()[0].buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(r.st.ZFMode, full ? 2 : 1);
+        EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+
+        r.dialogs.pushAnswer(platform::Answer::Yes);
+        r.key(ui::KeyF2);
+        const auto& ch = r.st.MainChannel;
+        ASSERT_EQ(ch.JobTop, 2);
+        EXPECT_EQ(ch.JobStack[1], c.read);
+        EXPECT_EQ(ch.JobStack[2], c.write);
+        const auto& values = full ? r.st.FullPoint : r.st.ZeroPoint;
+        const int row = full ? 22 : 11;
+        for (int i = 0; i < 11; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], 1000 + row + i);
+        EXPECT_EQ((full ? r.st.IFull : r.st.IZero)[2], 1000 + row + 2);
+        EXPECT_EQ(r.st.ZFMode, 0);
+        EXPECT_EQ(r.st.MeasMode, 0);
+        EXPECT_TRUE(r.f.Option1.value());
+        EXPECT_TRUE(blueCells(r.f).empty());
+        expectNormal(r.f, row + 1);
+        EXPECT_TRUE(editButtonsDisabled(r.f));
+        EXPECT_TRUE(r.logTags().empty());
+    }
+}
+
+// After the link has stopped the cells are empty: the save fails at
+// channel 0, takes nothing, pushes nothing and leaves the mode on.
+TEST(EditMode, SaveAfterLinkStopPushesNothing) {
+    DualLinkRig r(Via::Serial);
+    r.f.show();
+    r.window.w.shell.Form_KeyUp(ui::KeyF8, 0);
+    r.st.ZeroPoint[0] = 9;
+    r.link.cmdStop_Click();
+    EXPECT_EQ(r.f.ChnlDis[11].text(), "");
+    r.dialogs.pushAnswer(platform::Answer::Yes);
+    r.window.w.shell.Form_KeyUp(ui::KeyF2, 0);
+    EXPECT_EQ(r.st.ZeroPoint[0], 9);
+    EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+    EXPECT_EQ(r.st.ZFMode, 1);
+    EXPECT_EQ(r.logTags(), (std::vector<std::string>{"cmdZFSave_Click(Form1)"}));
+}
+
+// End to end: the live A/D code copied into the zero row reaches the device
+// with the save, and the row is read back after the write.
+TEST(EditMode, SavedRowReachesTheDeviceAndIsReadBack) {
+    for (Via via : {Via::Serial, Via::Network}) {
+        SCOPED_TRACE(name(via));
+        DualLinkRig r(via);
+        r.f.show();
+        r.dev.state().adCode = {523, 524, 525};
+        r.window.w.shell.Form_KeyUp(ui::KeyF8, 0);
+        ASSERT_TRUE(r.runUntil([&] { return r.f.ChnlDis[0].text() == "523"; }, 3000));
+        r.window.w.shell.Form_KeyUp(ui::KeyReturn, 0);
+        for (int i = 1; i < 11; ++i) r.f.ChnlDis[11 + i].setText(std::to_string(-i));
+        r.dialogs.pushAnswer(platform::Answer::Yes);
+        r.window.w.shell.Form_KeyUp(ui::KeyF2, 0);
+        ASSERT_TRUE(r.runUntil([&] { return r.f.Text2.text() == (r.serial() ? "读入零点数据" : "读零点数据成功"); },
+                               3000));
+        EXPECT_EQ(r.dev.state().zero, (std::array<std::int32_t, 11>{523, -1, -2, -3, -4, -5, -6, -7, -8, -9, -10}));
+        // The write, then at once the read of the same row.
+        const auto req = r.requests();
+        std::size_t write = req.size();
+        for (std::size_t k = 0; k < req.size(); ++k)
+            if (req[k].code == 6) write = k;
+        ASSERT_LT(write + 1, req.size());
+        EXPECT_EQ(req[write + 1].code, 2);
+        EXPECT_FALSE(req[write + 1].write);
+        EXPECT_EQ(r.f.ChnlDis[11].text(), "523");
+        EXPECT_EQ(r.f.ChnlDis[21].text(), "-10");
+        EXPECT_EQ(r.st.MeasMode, 0);
+        EXPECT_TRUE(r.logLines().empty());
+    }
+}
+
+}  // namespace
+}  // namespace qmx::channels::testing

@@ -1,0 +1,193 @@
+// A write the window cannot convert is refused whole, on both links,
+// against the simulated device: the message names the box's field and its
+// range, the box has the focus and is brought into view, nothing is pushed
+// or sent, and the record keeps what the device had.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ui/keys.h"
+#include "syswrite_rig.h"
+
+namespace qmx::mainwin {
+namespace {
+
+using testing::SysWriteRig;
+
+// Every field of the record, to tell whether any of them changed.
+std::string recordText(const common::SysInfoRecord& s) {
+    std::ostringstream o;
+    auto all = [&o](const auto& a) {
+        for (auto v : a) o << static_cast<long long>(v) << ',';
+        o << ' ';
+    };
+    o << s.Series << ' ' << int(s.ModuleAddr) << ' ' << int(s.HardAddr) << ' ' << int(s.ADRate) << ' '
+      << s.TempComp << ' ' << int(s.ColdFlags) << ' ' << s.RecoverCtrl << ' ' << s.RecoverInterval << ' '
+      << int(s.DeviceCode) << ' ' << s.InnerVersion << ' ' << int(s.MainVersion) << ' ' << s.ProdYear << ' '
+      << int(s.ProdMonth) << ' ' << int(s.ProdDay) << ' ' << int(s.ProdHour) << ' ' << int(s.ProdMinute) << ' '
+      << int(s.ProdSecond) << ' ' << s.UdpPort << ' ' << s.CpuType << ' ' << int(s.SubErr) << ' ' << s.SubIntv
+      << ' ' << s.SubWait << ' ' << int(s.RunState) << ' ' << s.BootVer << ' ' << s.BinVer << ' ';
+    all(s.IpAddr);
+    all(s.SensorCode);
+    for (const auto& p : s.PortCfg) o << int(p.LineCfg) << '/' << int(p.ProtoCfg) << ' ';
+    all(s.DIPrevent);
+    all(s.AQPrjval);
+    all(s.MasterSlave);
+    all(s.ChnlEnable);
+    all(s.PacketGap);
+    return o.str();
+}
+
+// The window shown and linked to the simulated device on either link, the
+// whole read-back done.
+struct LinkedRig : SysWriteRig {
+    const bool network;
+    std::vector<const ui::Control*> broughtIntoView;
+
+    explicit LinkedRig(bool net) : network(net) {
+        f.bringIntoView = [this](const ui::Control& c) { broughtIntoView.push_back(&c); };
+        f.show();
+        if (network) {
+            f.optComm[1].setValue(true);
+            dev.serveUdp({"127.0.0.4", 0});
+        }
+    }
+
+    void connect() {
+        link.StartRun_Click();
+        if (network) {
+            dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
+            ASSERT_TRUE(loop.runUntil([&] { return f.cmbDevice.listCount() == 1; }, 10000));
+            f.cmbDevice.setListIndex(0);
+        }
+        ASSERT_TRUE(loop.runUntil(
+            [&] { return st.MainChannel.JobTop == 0 && f.Timer1.enabled() && f.cmdSetPara.enabled(); }, 120000));
+        loop.advance(2000);
+        // What the channel services would show.
+        for (int i = 0; i < 8; ++i) {
+            f.ComboType2[i].setListIndex(0);
+            f.txt_AIUp[i].setText("1000");
+            f.txt_AIDown[i].setText("0");
+        }
+        learnPoll();
+    }
+
+    // What the device hears while the window only polls: learnt once the
+    // read-back is done.
+    std::set<std::string> pollRequests;
+    static std::string key(const sim::LogEntry& e) {
+        if (e.link == sim::Link::Serial) return "serial " + std::to_string(e.command);
+        return std::string(e.write ? "write " : "read ") + std::to_string(e.object) + "/" + std::to_string(e.subindex);
+    }
+    void learnPoll() {
+        const std::size_t from = dev.log().size();
+        loop.advance(5000);
+        for (std::size_t i = from; i < dev.log().size(); ++i) pollRequests.insert(key(dev.log()[i]));
+    }
+    // Whether request `e` of the device is anything but the poll.
+    bool writes(const sim::LogEntry& e) const { return pollRequests.count(key(e)) == 0; }
+    std::size_t writesSince(std::size_t from) const {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < dev.log().size(); ++i) n += writes(dev.log()[i]) ? 1 : 0;
+        return n;
+    }
+};
+
+enum class Trigger { Button, F7, ProductionVariant };
+
+struct Case {
+    const char* name;
+    std::function<ui::TextBox&(Form1Controls&)> box;
+    const char* bad;
+    const char* message;
+    Trigger trigger;
+};
+
+void pull(LinkedRig& r, Trigger t) {
+    switch (t) {
+    case Trigger::Button: ASSERT_TRUE(r.f.cmdSetPara.press()); break;
+    case Trigger::F7: ASSERT_TRUE(r.f.pressKey(ui::KeyF7)); break;
+    case Trigger::ProductionVariant: r.sw.cmdSetPara_Vk(); break;
+    }
+}
+
+TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
+    const Case cases[] = {
+        {"IP octet 256", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[3]; }, "256",
+         "IP地址(第4段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Button},
+        {"a letter in a number box", [](Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "12a",
+         "DI防抖(ms)应为0到65535之间的数，参数未写入！请核查后再操作", Trigger::F7},
+        {"packet gap of port 2 out of range", [](Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },
+         "300", "串口2设置 数据包间隔(ms)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Button},
+        {"negative module address", [](Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "-5",
+         "软地址应为0到255之间的数，参数未写入！请核查后再操作", Trigger::F7},
+        {"port 2 interval the block reads when sent",
+         [](Form1Controls& f) -> ui::TextBox& { return f.Text_InterTimeComm2; }, "x",
+         "串口2设置 通信间隔 ms应为0到65535之间的数，参数未写入！请核查后再操作", Trigger::Button},
+        {"production variant, IP octet 256", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[0]; }, "256",
+         "IP地址(第1段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::ProductionVariant},
+    };
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network" : "serial");
+        LinkedRig r(network);
+        r.connect();
+        if (::testing::Test::HasFatalFailure()) return;
+        auto& f = r.f;
+        const std::string recordBefore = recordText(r.st.SysInfo);
+        const auto stackBefore = r.stack();
+        ASSERT_EQ(stackBefore.size(), 1u);
+
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ui::TextBox& box = c.box(f);
+            const std::string good = box.text();
+            const std::string goodAddr = f.txtModuleAddr.text();
+            const std::size_t from = r.dev.log().size();
+            const std::size_t shown = r.dialogs.messages().size();
+            r.broughtIntoView.clear();
+            // An edit that converts comes before the one that does not.
+            if (&box != &f.txtModuleAddr) {
+                ASSERT_TRUE(f.txtModuleAddr.typeText("42"));
+            }
+            f.ChnlSensor[0].setListIndex(f.ChnlSensor[0].listIndex() == 3 ? 4 : 3);
+            f.cmdSetPara.setFocus();
+            ASSERT_TRUE(box.typeText(c.bad));
+            f.cmdSetPara.setFocus();
+
+            pull(r, c.trigger);
+
+            ASSERT_EQ(r.dialogs.messages().size(), shown + 1);
+            EXPECT_EQ(r.dialogs.messages().back().text, c.message);
+            EXPECT_EQ(f.activeControl(), &box);
+            EXPECT_EQ(box.selLength(), static_cast<int>(std::string(c.bad).size()));
+            EXPECT_EQ(r.broughtIntoView, std::vector<const ui::Control*>{&box});
+            EXPECT_EQ(r.stack(), stackBefore);
+            EXPECT_EQ(recordText(r.st.SysInfo), recordBefore);
+            EXPECT_NE(f.Text2.text(), kWritingSysInfoText);
+            r.loop.advance(12000);
+            EXPECT_EQ(r.writesSince(from), 0u);
+
+            EXPECT_EQ(r.dev.state().sys.moduleAddr, 1);
+
+            box.setText(good);
+            f.txtModuleAddr.setText(goodAddr);
+        }
+
+        // Put right, the same window is written: the checks above could
+        // have seen a write.
+        const std::size_t from = r.dev.log().size();
+        ASSERT_TRUE(f.txtModuleAddr.typeText("42"));
+        ASSERT_TRUE(f.cmdSetPara.press());
+        EXPECT_EQ(f.Text2.text(), kWritingSysInfoText);
+        ASSERT_TRUE(r.loop.runUntil([&] { return r.dev.state().sys.moduleAddr == 42; }, 30000));
+        EXPECT_GT(r.writesSince(from), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace qmx::mainwin
