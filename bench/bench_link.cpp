@@ -22,6 +22,13 @@
 //   the rest being the loop's timer and the kernel. The reported time is the
 //   median turnaround.
 //
+// BM_WakeLatency/<0 ppoll, 1 timerfd>
+//   What the machine itself adds to a timer: 1000 sleeps of 2 ms to an
+//   absolute due time on the monotonic clock, in ppoll(2) with a timeout
+//   (as PollLoop sleeps) or in poll(2) on a timerfd (as QtLoop's timer
+//   wakes Qt's loop). Counters late_p50_us, late_p99_us: how long after the
+//   due time the thread ran again. The loops' tick_late cannot be below it.
+//
 // BM_ReadBackEfficiency
 //   The simulated device in a thread of its own, pacing its replies at the
 //   line speed the tool set (9600 baud, 10 bits per byte). The link start is
@@ -33,6 +40,7 @@
 //   bytes are not in the bound either. Counter `ratio` = measured / bound.
 #include <benchmark/benchmark.h>
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -282,6 +290,39 @@ BENCHMARK(BM_Turnaround)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+void BM_WakeLatency(benchmark::State& state) {
+    const bool timerFd = state.range(0) == 1;
+    const int fd = timerFd ? ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC) : -1;
+    std::vector<double> late;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const std::int64_t due = nowNs() + 2'000'000;
+            const timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+            if (timerFd) {
+                itimerspec spec{};
+                spec.it_value = at;
+                ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+                pollfd p{fd, POLLIN, 0};
+                while (::poll(&p, 1, -1) < 0) {
+                }
+                std::uint64_t expiries;
+                (void)::read(fd, &expiries, sizeof expiries);
+            } else {
+                for (std::int64_t left; (left = due - nowNs()) > 0;) {
+                    const timespec wait{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+                    ::ppoll(nullptr, 0, &wait, nullptr);
+                }
+            }
+            late.push_back(static_cast<double>(nowNs() - due) / 1e3);
+        }
+        state.SetIterationTime(percentile(late, 50) / 1e6);
+    }
+    if (fd >= 0) ::close(fd);
+    state.counters["late_p50_us"] = percentile(late, 50);
+    state.counters["late_p99_us"] = percentile(late, 99);
+}
+BENCHMARK(BM_WakeLatency)->ArgName("timerfd")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The simulated device on a poll loop of its own, in its own thread.
 class SimThread {

@@ -8,12 +8,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
+bash scripts/deps.sh bench
 build=$root/build-bench
-# -O2, not the -O3 of a plain Release build: g++ 12 at -O3 reports false
-# -Wrestrict errors on string concatenation in several files.
+# -O2, not the -O3 of a plain Release build, so that the figures stay
+# comparable with those measured since the first benchmarks.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-      -DQMX_BUILD_BENCH=ON -DQMX_BUILD_TESTS=OFF >/dev/null
+      -DQMX_BUILD_BENCH=ON -DQMX_BUILD_TESTS=OFF -DQMX_WERROR=ON >/dev/null
 targets=(bench_codec bench_make_image bench_link bench_discovery qmxdecode qmxsim)
 gui=0
 known=$(cmake --build "$build" --target help)

@@ -15,12 +15,34 @@
 # QMXSETW_SCREENSHOT_KEYS releases keys on the main window before the
 # picture (codes, comma separated: "119,39,39,39" is F8 and three times
 # Right).
+# QMXSETW_SCREENSHOT_PRESS (default StartRun) presses buttons one after the
+# other, such as "StartRun bt_CheckRAM".
+# QMXSETW_SCREENSHOT_OPEN opens another window after the start and pictures
+# it instead: the buttons to press, in turn ("bt_Ctrl", or
+# "bt_Resend Form_Resend.bt_resendSlave"), and QMXSETW_SCREENSHOT_WINDOW the
+# window to picture (Form_Ctrl, Form_SM, ...).
+#
+#   scripts/screenshot.sh --aq [out.png]  (default: build/app/qmxsetw-aq.png)
+# takes the AQ station instead, on the network link: the simulated device
+# at 127.0.0.2 is chosen once it has announced itself, and the station is
+# opened through the main window's hidden button 11 s after the start.
+# QMXSETW_SCREENSHOT_STEPS adds steps of its own after that (see
+# src/app/qmxsetw.cpp), QMXSETW_SCREENSHOT_DELAY (default 16000 ms) says
+# when the picture is taken, QMXSIM_ARGS adds options of the simulated
+# device (its reference modules answer at 127.0.0.201 and .202).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
+bash scripts/deps.sh screenshot
 build=build/app
-out=$(realpath -m "${1:-$build/qmxsetw-main.png}")
+aq=0
+if [ "${1:-}" = "--aq" ]; then
+  aq=1
+  shift
+fi
+default=$build/qmxsetw-main.png
+[ "$aq" = 1 ] && default=$build/qmxsetw-aq.png
+out=$(realpath -m "${1:-$default}")
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j 3 --target qmxsetw qmxsim
 
@@ -34,7 +56,11 @@ if [ "$link" = network ] && [ -z "${QMXSETW_SHOT_NETNS:-}" ] && unshare -n true 
 fi
 
 work=$(mktemp -d /tmp/qmxsetw-shot.XXXXXX)
-if [ "$link" = serial ]; then
+if [ "$aq" = 1 ]; then
+  # shellcheck disable=SC2086
+  "$root/$build/src/app/qmxsim" --link "$work/com1" --udp 127.0.0.2:50000 --announce-ms 1000 \
+    ${QMXSIM_ARGS:-} --quiet >"$work/qmxsim.log" 2>&1 &
+elif [ "$link" = serial ]; then
   # shellcheck disable=SC2086 # QMXSIM_ARGS: further options of the simulated device, split at blanks
   "$root/$build/src/app/qmxsim" --link "$work/com1" --no-udp --no-announce --quiet ${QMXSIM_ARGS:-} >"$work/qmxsim.log" 2>&1 &
 else
@@ -51,13 +77,29 @@ done
 
 mkdir -p "$(dirname "$out")"
 cd "$work"
-if [ "$link" = serial ]; then
-  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS=StartRun
-else
-  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="optComm(1) StartRun" QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
+open="${QMXSETW_SCREENSHOT_OPEN:-}"
+window="${QMXSETW_SCREENSHOT_WINDOW:-}"
+delay=8000
+if [ "$aq" = 1 ]; then
+  window=Form_AQ
+  export QMXSETW_NET_ADDRESS=127.0.0.1
+  # The simulated reference modules.
+  export QMXSETW_REFHOSTM=127.0.0.201 QMXSETW_REFHOSTV=127.0.0.202
+  steps="100:Form1.optComm(1);3500:Form1.cmbDevice;11000:Form1.bt_AQAuto"
+  export QMXSETW_SCREENSHOT_STEPS="$steps${QMXSETW_SCREENSHOT_STEPS:+;$QMXSETW_SCREENSHOT_STEPS}"
+  delay=16000
 fi
-QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-all}" \
+tab_default=all
+[ -n "$window" ] && tab_default=""
+if [ "$aq" = 1 ] || [ "$link" = serial ]; then
+  export QMXSETW_COM1="$work/com1" QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-StartRun}${open:+ $open}"
+else
+  export QMXSETW_NET_ADDRESS=127.0.0.1 QMXSETW_SCREENSHOT_PRESS="${QMXSETW_SCREENSHOT_PRESS:-optComm(1) StartRun}${open:+ $open}" \
+    QMXSETW_SCREENSHOT_DEVICE=127.0.0.2
+fi
+QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_WINDOW="$window" \
+  QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-$tab_default}" \
   QMXSETW_SCREENSHOT_KEYS="${QMXSETW_SCREENSHOT_KEYS:-}" \
   QMXSETW_SCREENSHOT_PROGRESS="${QMXSETW_SCREENSHOT_PROGRESS-}" \
-  QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-8000}" \
+  QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-$delay}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once as a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short fixed-seed
+# run of every fuzz target. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 jobs=$(nproc)
 run() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 }
 run build/release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build/sanitize -DQMX_SANITIZE=ON
-# The project decoder under libFuzzer, a fixed number of runs from a fixed seed.
-bash scripts/fuzz.sh 3000
+# Every fuzz target under libFuzzer, a fixed number of runs from a fixed seed.
+bash scripts/fuzz.sh

@@ -14,13 +14,13 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
              std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
     : controls(loop),
       link(loop, state, controls, dialogs, log, comm1, comPath, std::move(netConfig)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), std::move(localNow)),
+      shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
       sysinfo(state, controls, dialogs, log, link),
       syswrite(state, controls, dialogs, log, link),
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, log),
       images(link, controls, state, controls, log),
-      station(link, controls, state) {
+      station(link, controls, state, state) {
     link.wire();
     images.comPath = std::move(comPath);
     registerSubsystems(state, log);
@@ -33,6 +33,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
 
     sysinfo.wire();
     syswrite.wire();
+    station.followSerialNumber(controls.lblNUM);
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
     h.optComm_Click = [this](int index) { link.optComm_Click(index); };
@@ -52,9 +53,14 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     h.cmdZFCancel_Click = [this] { channels.cmdZFCancel_Click(); };
     syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
+    syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
+    // "初始化" reads the window's own clock.
+    channels.tools().localNow = localNow;
+    registerPageWindows(shell.windows, pages.windows);
     h.EndProgram = [this] {
         if (endProgram) endProgram();
     };
+    shell.windows.Form_AQ = &station.form();
     shell.wire();
 }
 
@@ -67,6 +73,18 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     pages::registerPages(link, pages);
     images::registerImages(link, images);
     aqstation::registerStation(link, station);
+}
+
+// The parameter pages join the windows that the main window unloads when
+// it closes and that the front end draws.
+void registerPageWindows(mainwin::SecondaryWindows& w, pages::PageWindows& p) {
+    w.Form_Ctrl = &p.ctrl;
+    w.Form_SM = &p.sm;
+    w.Form_Resend = &p.resend;
+    w.Form_Resend_Slave = &p.resendSlave;
+    w.Form_Rongyu = &p.rongyu;
+    w.ZigBee = &p.zigbee;
+    w.ZigbeeAdvanceParam = &p.zigbeeAdvance;
 }
 
 link::SeedList serialSeed() {

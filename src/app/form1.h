@@ -59,6 +59,9 @@ private:
     void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
 };
 
+// Enters the parameter pages' windows in the main window's list of windows.
+void registerPageWindows(mainwin::SecondaryWindows& windows, pages::PageWindows& pages);
+
 // The read-back of a whole device that the serial start and the device
 // choice put on the stack, the idle poll at the bottom.
 link::SeedList serialSeed();

@@ -7,35 +7,52 @@
 //
 // QMXSETW_SCREENSHOT=file.png saves a picture of the main window once it
 // has settled (QMXSETW_SCREENSHOT_DELAY ms, default 2000) and ends the
-// program; QMXSETW_SCREENSHOT_PRESS names buttons of the main window to
-// press first, blank-separated and 300 ms apart, an element of a control
-// array as name(index) ("optComm(1) StartRun": the network link started);
+// program; QMXSETW_SCREENSHOT_PRESS names buttons to press first,
+// separated by blanks or commas, the first after 300 ms and each further
+// one of the main window 2.5 s later so that what the one before started
+// has answered, an element of a control array as name(index) ("optComm(1)
+// StartRun": the network link started; "StartRun bt_CheckRAM"); a button
+// of another window as Window.name ("Form_Resend.bt_resendSlave", the
+// window opened first when it is not), pressed 1.5 s after the one before
+// so that the window's read has come back.
 // QMXSETW_SCREENSHOT_DEVICE=address picks that device from the device list
 // once it is announced.
-// QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in view as the
-// window left it; a page's title or number (1 for the first), that page;
-// "all", the page in view as file.png and then every page as file-1.png,
-// file-2.png, ...
+// QMXSETW_SCREENSHOT_WINDOW=Form_Ctrl pictures that window instead of the
+// main window. QMXSETW_SCREENSHOT_TAB picks the page: unset, the page in
+// view as the window left it; a page's title or number (1 for the first),
+// that page; "all", the page in view as file.png and then every page as
+// file-1.png, file-2.png, ...
 // QMXSETW_SCREENSHOT_PROGRESS=n/max shows the progress bar at step n of
 // max before the picture (the firmware download's bar, say).
 // QMXSETW_SCREENSHOT_KEYS="119,39" releases those keys (codes, comma
 // separated) on the main window one after the other, starting
 // QMXSETW_SCREENSHOT_KEYS_AT ms after the start (default 4000).
+// QMXSETW_SCREENSHOT_STEPS runs steps first, each at its time in ms after
+// the start, separated by ";": "ms:Window.control" runs the control's
+// procedure as the program's code would call it, even for a hidden or
+// disabled control (a button's click, an option selected, a check box
+// toggled, a list's first item chosen; "AutoManual(1)" names an element); "ms:yes" and "ms:no" answer
+// the message box that is open. QMXSETW_SCREENSHOT_WINDOW=name takes the
+// picture of that window instead of the main window.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/setw_program.h"
 #include "gui/app_look.h"
 #include "mainwin/shell_panel.h"
+#include "ui/controls.h"
 
 namespace {
 
@@ -44,23 +61,77 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+// "Window.control" or "Window.control(i)" run as the program would call it.
+void runStep(qmx::app::SetwProgram& program, const std::string& step) {
+    if (step == "yes" || step == "no") {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QAbstractButton* b = box ? box->button(step == "yes" ? QMessageBox::Yes : QMessageBox::No) : nullptr;
+        if (b) b->click();
+        else std::fprintf(stderr, "qmxsetw: no message box to answer %s\n", step.c_str());
+        return;
+    }
+    const auto dot = step.find('.');
+    qmx::gui::FormView* view = dot == std::string::npos ? nullptr : program.viewOf(step.substr(0, dot));
+    std::string name = dot == std::string::npos ? step : step.substr(dot + 1);
+    int index = -1;
+    if (const auto open = name.find('('); open != std::string::npos) {
+        index = std::atoi(name.c_str() + open + 1);
+        name.erase(open);
+    }
+    qmx::ui::Control* c = view ? view->form().findControl(name, index) : nullptr;
+    if (auto* b = dynamic_cast<qmx::ui::CommandButton*>(c)) {
+        if (b->onClick) b->onClick();
+    } else if (auto* o = dynamic_cast<qmx::ui::OptionButton*>(c)) {
+        o->setValue(true);
+    } else if (auto* k = dynamic_cast<qmx::ui::CheckBox*>(c)) {
+        k->setValue(k->value() == 1 ? 0 : 1);
+    } else if (auto* l = dynamic_cast<qmx::ui::ComboBox*>(c); l && l->listCount() > 0) {
+        l->setListIndex(0);
+    } else {
+        std::fprintf(stderr, "qmxsetw: no step %s\n", step.c_str());
+    }
+}
+
+void scheduleSteps(qmx::app::SetwProgram& program) {
+    const std::string steps = env("QMXSETW_SCREENSHOT_STEPS");
+    std::size_t at = 0;
+    while (at < steps.size()) {
+        std::size_t end = steps.find(';', at);
+        if (end == std::string::npos) end = steps.size();
+        const std::string item = steps.substr(at, end - at);
+        at = end + 1;
+        const auto colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        const int ms = std::atoi(item.c_str());
+        const std::string step = item.substr(colon + 1);
+        QTimer::singleShot(ms, [&program, step] { runStep(program, step); });
+    }
+}
+
 void scheduleScreenshot(qmx::app::SetwProgram& program) {
     const std::string path = env("QMXSETW_SCREENSHOT");
     if (path.empty()) return;
     int delay = 2000;
     if (const std::string d = env("QMXSETW_SCREENSHOT_DELAY"); !d.empty()) delay = std::atoi(d.c_str());
-    std::istringstream presses(env("QMXSETW_SCREENSHOT_PRESS"));
-    int at = 0;
+    std::string pressList = env("QMXSETW_SCREENSHOT_PRESS");
+    std::replace(pressList.begin(), pressList.end(), ',', ' ');
+    std::istringstream presses(pressList);
+    int at = -2200;
     for (std::string press; presses >> press;) {
-        at += 300;
-        QTimer::singleShot(at, [&program, press] {
-            std::string name = press;
+        const auto dot = press.find('.');
+        at += dot == std::string::npos ? 2500 : 1500;
+        QTimer::singleShot(at, [&program, press, dot] {
+            qmx::gui::FormView* view =
+                dot == std::string::npos ? &program.mainView() : program.viewOf(press.substr(0, dot));
+            std::string name = dot == std::string::npos ? press : press.substr(dot + 1);
             int index = -1;
-            if (const auto open = press.find('('); open != std::string::npos && press.back() == ')') {
-                name = press.substr(0, open);
-                index = std::atoi(press.c_str() + open + 1);
+            if (const auto open = name.find('('); open != std::string::npos && name.back() == ')') {
+                index = std::atoi(name.c_str() + open + 1);
+                name = name.substr(0, open);
             }
-            if (auto* b = qobject_cast<QAbstractButton*>(program.mainView().widgetFor(name, index))) b->click();
+            // A button of another window is pressed with that window open.
+            if (view && dot != std::string::npos && !view->form().visible()) view->form().show();
+            if (auto* b = view ? qobject_cast<QAbstractButton*>(view->widgetFor(name, index)) : nullptr) b->click();
             else std::fprintf(stderr, "qmxsetw: no button %s to press\n", press.c_str());
         });
     }
@@ -86,9 +157,11 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
             QTimer::singleShot(at, [&program, key] { program.form1().shell.Form_KeyUp(key, 0); });
         }
     }
+    scheduleSteps(program);
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     const std::string progress = env("QMXSETW_SCREENSHOT_PROGRESS");
-    QTimer::singleShot(delay, [&program, path, tab, progress] {
+    const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
+    QTimer::singleShot(delay, [&program, path, tab, window, progress] {
         if (const auto slash = progress.find('/'); slash != std::string::npos) {
             const int step = std::atoi(progress.substr(0, slash).c_str());
             const int max = std::atoi(progress.substr(slash + 1).c_str());
@@ -98,7 +171,13 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
                 if (step > 1) qmx::mainwin::ProgressStep(f, static_cast<std::int16_t>(step - 1));
             }
         }
-        QTabWidget* tabs = program.mainView().tabs();
+        qmx::gui::FormView* view = window.empty() ? &program.mainView() : program.viewOf(window);
+        if (!view) {
+            std::fprintf(stderr, "qmxsetw: no window %s\n", window.c_str());
+            QCoreApplication::exit(1);
+            return;
+        }
+        QTabWidget* tabs = view->tabs();
         auto fileFor = [&](int page) {
             QString file = QString::fromStdString(path);
             if (page > 0) {
@@ -109,9 +188,10 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
         };
         bool ok = true;
         auto shoot = [&](const QString& file) {
-            // Lay the page out before it is drawn.
-            QCoreApplication::processEvents();
-            const QPixmap shot = program.mainView().grab();
+            // Lay the page out before it is drawn: nested layouts settle
+            // one level per round of events.
+            for (int round = 0; round < 8; ++round) QCoreApplication::processEvents();
+            const QPixmap shot = view->grab();
             const bool saved = shot.save(file, "PNG");
             ok = ok && saved;
             std::fprintf(saved ? stdout : stderr, "%s %s (%dx%d, page \"%s\")\n",

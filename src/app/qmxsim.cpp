@@ -17,6 +17,7 @@
 
 #include "platform/cp936.h"
 #include "platform/poll_loop.h"
+#include "sim/ref_modules.h"
 #include "sim/sim_device.h"
 
 using namespace qmx;
@@ -39,13 +40,20 @@ const char* kUsage =
     "  --announce-to IP:PORT  announcement target (default 127.0.0.1:12000)\n"
     "  --announce-ms N        announcement interval (default 3000)\n"
     "  --no-announce          send no announcements\n"
+    "  --aq-kinds K,K,...     kinds of the analog outputs 0 to 7 (0 voltage, 1 current, 2 switch)\n"
+    "  --lamps L,L,...        states of the lamps 0 to 17 (0 off, 1 on, others kept)\n"
+    "  --ram-result N         the RAM test's answer (0 to 255)\n"
     "  --fault WHAT           serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]\n"
     "                         KIND: delay:MS drop late[:MS] split[:N[:GAP]] badcrc short[:N]\n"
     "                               other[:IP:PORT]   (repeatable)\n"
     "  --io DI:DO             digital inputs and outputs, hexadecimal bytes (default 0:0)\n"
     "  --stuck-do MASK:VALUE  outputs of MASK stay at VALUE whatever is written (hexadecimal)\n"
     "  --battery-2604         version 2604 answers the DI/DO read with the battery byte\n"
-    "  --quiet                do not print each request\n";
+    "  --quiet                do not print each request\n"
+    "  --no-ref               no AQ reference modules (default: current module at\n"
+    "                         127.0.0.201, voltage module at 127.0.0.202)\n"
+    "  --ref-port N           the reference modules' port (default 11000)\n"
+    "  --ref-offset CH:N      add N thousandths to output CH's readings (repeatable)\n";
 
 struct Options {
     int type = -1;
@@ -60,6 +68,12 @@ struct Options {
     std::vector<std::string> faults;
     long di = -1, dOut = -1, stuckMask = 0, stuckValue = 0;
     bool battery2604 = false;
+    std::vector<long> aqKinds;
+    std::vector<long> lamps;
+    long ramResult = -1;
+    bool ref = true;
+    std::uint16_t refPort = 11000;
+    std::vector<std::pair<int, int>> refOffsets;
 };
 
 long number(const std::string& text, int base, long lo, long hi, const char* what) {
@@ -74,11 +88,11 @@ long number(const std::string& text, int base, long lo, long hi, const char* wha
     return v;
 }
 
-std::vector<std::string> splitColons(const std::string& s) {
+std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
-        const auto c = s.find(':', start);
+        const auto c = s.find(sep, start);
         parts.push_back(s.substr(start, c == std::string::npos ? std::string::npos : c - start));
         if (c == std::string::npos) return parts;
         start = c + 1;
@@ -87,7 +101,7 @@ std::vector<std::string> splitColons(const std::string& s) {
 
 // serial:CMD:KIND[:ARG...] or udp:OBJ[/SUB]:KIND[:ARG...]
 void applyFault(SimDevice& dev, const std::string& text) {
-    const auto p = splitColons(text);
+    const auto p = split(text, ':');
     if (p.size() < 3) throw std::invalid_argument("bad fault: " + text);
     const bool serial = p[0] == "serial";
     if (!serial && p[0] != "udp") throw std::invalid_argument("bad fault link: " + text);
@@ -140,13 +154,33 @@ Options parse(int argc, char** argv) {
         else if (a == "--no-announce") o.announce = false;
         else if (a == "--fault") o.faults.push_back(need(i));
         else if (a == "--io" || a == "--stuck-do") {
-            const auto p = splitColons(need(i));
+            const auto p = split(need(i), ':');
             if (p.size() != 2) throw std::invalid_argument("bad " + a + ": two bytes expected");
             const long first = number(p[0], 16, 0, 255, "byte"), second = number(p[1], 16, 0, 255, "byte");
             if (a == "--io") o.di = first, o.dOut = second;
             else o.stuckMask = first, o.stuckValue = second;
         } else if (a == "--battery-2604") o.battery2604 = true;
+        else if (a == "--aq-kinds") {
+            const auto kinds = split(need(i), ',');
+            if (kinds.size() > 8) throw std::invalid_argument("more than 8 AQ kinds");
+            for (const auto& k : kinds) o.aqKinds.push_back(number(k, 10, 0, 255, "AQ kind"));
+        }
+        else if (a == "--lamps") {
+            const auto lamps = split(need(i), ',');
+            if (lamps.size() > 18) throw std::invalid_argument("more than 18 lamps");
+            for (const auto& l : lamps) o.lamps.push_back(number(l, 10, 0, 255, "lamp"));
+        }
+        else if (a == "--ram-result") o.ramResult = number(need(i), 10, 0, 255, "RAM result");
         else if (a == "--quiet") o.quiet = true;
+        else if (a == "--no-ref") o.ref = false;
+        else if (a == "--ref-port") o.refPort = static_cast<std::uint16_t>(number(need(i), 10, 0, 65535, "port"));
+        else if (a == "--ref-offset") {
+            const std::string v = need(i);
+            const auto colon = v.find(':');
+            if (colon == std::string::npos) throw std::invalid_argument("bad --ref-offset " + v);
+            o.refOffsets.emplace_back(static_cast<int>(number(v.substr(0, colon), 10, 0, 7, "channel")),
+                                      static_cast<int>(number(v.substr(colon + 1), 10, -65536, 65536, "offset")));
+        }
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -169,6 +203,9 @@ void configure(SimDevice& dev, const Options& o) {
     s.doStuckMask = static_cast<std::uint8_t>(o.stuckMask);
     s.doStuckValue = static_cast<std::uint8_t>(o.stuckValue);
     s.batteryAt2604 = o.battery2604;
+    for (std::size_t i = 0; i < o.aqKinds.size(); ++i) s.aqType[i] = static_cast<std::uint8_t>(o.aqKinds[i]);
+    for (std::size_t i = 0; i < o.lamps.size(); ++i) s.lamps[i] = static_cast<std::uint8_t>(o.lamps[i]);
+    if (o.ramResult != -1) s.ramTestResult = static_cast<std::uint8_t>(o.ramResult);
     for (const auto& f : o.faults) applyFault(dev, f);
 }
 
@@ -249,6 +286,21 @@ int main(int argc, char** argv) {
             if (opt.announce) d->startAnnouncements(opt.announceTo, opt.announceMs);
         }
         if (opt.udp && opt.announce) std::cout << "announce: " << opt.announceTo.text() << " every " << opt.announceMs << " ms\n";
+        // The AQ station's reference modules over the first device; a
+        // module that cannot bind is left out with a warning.
+        std::unique_ptr<sim::RefModules> ref;
+        if (opt.ref) {
+            ref = std::make_unique<sim::RefModules>(loop, first.state());
+            for (const auto& [ch, off] : opt.refOffsets) ref->fixture.offset[static_cast<std::size_t>(ch)] = off;
+            try {
+                const std::uint16_t port = ref->serve("127.0.0.201", "127.0.0.202", opt.refPort);
+                std::cout << "reference modules: 127.0.0.201:" << port << " (current), 127.0.0.202:" << port
+                          << " (voltage)\n";
+            } catch (const std::exception& e) {
+                std::cerr << "qmxsim: no reference modules: " << e.what() << "\n";
+                ref.reset();
+            }
+        }
         std::cout << "ready" << std::endl;
 
         bool quit = false;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "gui/form1_layout.h"
+#include "gui/page_layouts.h"
+#include "gui/form_aq_layout.h"
 
 namespace qmx::app {
 namespace {
@@ -38,13 +40,33 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     mainView_ = std::make_unique<gui::FormView>(form1_.controls, &layout);
     QObject::connect(mainView_.get(), &gui::FormView::unloaded, &life_, [this] { endSoon(); });
     form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
-    // Every other window the main window knows, arranged by its frames
-    // until it has a layout of its own.
-    for (ui::Form* f : form1_.shell.windows.inUnloadOrder())
-        if (f) otherViews_.push_back(std::make_unique<gui::FormView>(*f, nullptr));
+    // Every other window the main window knows, by its own layout or, for
+    // a window without one, by its frames.
+    const auto aqLayout = gui::formAQLayout();
+    for (ui::Form* f : form1_.shell.windows.inUnloadOrder()) {
+        if (!f) continue;
+        if (f->name() == "Form_AQ") {
+            otherViews_.push_back(std::make_unique<gui::FormView>(*f, &aqLayout));
+            continue;
+        }
+        const auto own = gui::pageLayout(f->name());
+        otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
+    }
+    // The ZigBee page's dialog runs modal in its window.
+    form1_.pages.windows.zigbee.runModal = [this](ui::Form& dialog) {
+        if (gui::FormView* v = viewOf(dialog.name())) v->execModal();
+    };
+}
+
+gui::FormView* SetwProgram::viewOf(const std::string& window) {
+    if (window.empty() || window == mainView_->form().name()) return mainView_.get();
+    for (auto& v : otherViews_)
+        if (v->form().name() == window) return v.get();
+    return nullptr;
 }
 
 SetwProgram::~SetwProgram() {
+    form1_.pages.windows.zigbee.runModal = nullptr;
     otherViews_.clear();
     form1_.controls.bringIntoView = nullptr;
     mainView_.reset();

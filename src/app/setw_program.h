@@ -41,6 +41,9 @@ public:
     gui::QtLoop& loop() { return loop_; }
     Form1& form1() { return form1_; }
     gui::FormView& mainView() { return *mainView_; }
+    // The view of a window by its name ("" or the main window's name: the
+    // main window); nullptr for a window the program does not show.
+    gui::FormView* viewOf(const std::string& window);
 
 private:
     void reportFailure(const std::string& text);

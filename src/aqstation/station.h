@@ -1,38 +1,234 @@
 #pragma once
-// The AQ station as far as the main window's link sees it: the flag with
-// which it takes over the link's replies, the link option it follows and
-// its button. The station's window, its own job pump (a link::JobPump over
-// its own tables, timers and status box) and its reply handlers are not
-// built yet: while it holds the link, every reply fails as a missing
-// method.
+// The AQ station: a window of its own that takes over the main window's
+// link while it is open, runs its own job pump over its own serial and
+// network tables, drives the device under test through the main window's
+// serial port or read/write socket and measures its outputs with two
+// reference modules on the network.
+//
+// Departures from the plain procedures, for safety and so that nothing is
+// lost or mixed up:
+// - one run at a time: a run records the stack top at its start, the other
+//   starters are disabled while it is queued or active, and a stop removes
+//   the jobs it still has on the stack;
+// - a serial reply ends only the wait of its own command, a network reply
+//   only the wait of its own request (by peer, service and invoke ID), and
+//   each reply is handled as the answer to what its request asked for;
+// - replies are checked for their length before anything is read of them;
+// - closing the station forgets what it had queued.
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "aqstation/form_aq.h"
+#include "aqstation/sent_requests.h"
+#include "aqstation/station_jobs.h"
 #include "aqstation/station_panel.h"
 #include "aqstation/station_state.h"
+#include "channels/channels_state.h"
 #include "link/engine.h"
+#include "link/pump.h"
+#include "platform/udp_socket.h"
 
 namespace qmx::aqstation {
 
+// "#0.000": at least one integer digit, three decimals, a minus sign for
+// negative values.
+std::string fixed3(double v);
+
 class Station {
 public:
-    Station(link::Engine& engine, StationPanel& panel, StationState& state);
+    // `io` holds the output byte and values the station shares with the
+    // main window's channel services.
+    Station(link::Engine& engine, StationPanel& panel, StationState& state, channels::ChannelsState& io);
+    ~Station();
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
 
-    // The station's reply handlers while it holds the link, not built yet:
-    // each empty one fails as a missing method.
-    std::function<void()> OnDevReturnFromComm, OnDevReturnFromSock;
+    // ---- the window, its state and the runs
+    // The main window's (hidden) button: shows the station, not waiting.
+    void bt_AQAuto_Click();
+    void Form_Load();
+    void Form_Unload(int& cancel);
+    void AutoManual_Click(int index);
+    void SpecalDQ_Click();
+    void StopReadAI();
+    void Manual_Click();
 
+    // ---- the job pump
+    void Timer1_Timer() { pump_.tick(); }
+    void Timer2_Timer() { pump_.timeout(); }
+    // Pushes onto the station's stack; a full stack refuses before the top
+    // moves, failing the pusher.
+    void push(std::int16_t job, std::int32_t arg = 0) { st_.AQChannel.push(job, arg); }
+
+    // ---- the device under test
+    void SendCommand();
+    void ReadCmd();
+    void WriteCmd();
+    void OnDevReturnFromComm();
+    void OnDevReturnFromSock();
+    void DistributeAQZeroFull();
+    void DistributeAQType();
+    void DistributeAQ();
+
+    // ---- requests
+    void ReadAQType();
+    void ReadAQZeroFull();
+    void WriteAO();
+    void StoreAQ();
+    void WriteDQ();
+    void WriteAQDQState();
+    void WriteZero();
+
+    // ---- the reference modules
+    void ReadAI();
+    void SocketM_DataArrival();
+    void SocketV_DataArrival();
+    void ReadAIComplete();
+
+    // ---- verification and colouring
+    void AutoCheck_Click();
+    void SetVAutoCheck_Click();
+    void DQAutoCheck_Click();
+    void ManualCheckM_Click();
+    void ManualCheck10mA_Click();
+    void ManualCheck20mA_Click();
+    void ManualCheckV_Click();
+    void ManualCheck10V_Click();
+    void ManualCheckDQ_Click();
+    void ManualCheckDQF_Click();
+    void CheckMVDQ();
+
+    // ---- type change, calibration and adjustment
+    void WriteAQType();
+    // `arg` is the block job's argument: kOutWriteZero, kOutWriteFull, or
+    // kOutFromState.
+    void WriteOutAQ(std::int32_t arg);
+    void SetMA_Click();
+    void SetVStyle_Click();
+    void SetDQStyle_Click();
+    void AutoAdjustM_Click();
+    void AutoAdjustV_Click();
+    void ManualAdjustM_Click();
+    void ManualAdjustMF_Click();
+    void ManualAdjustV_Click();
+    void ManualAdjustVF_Click();
+    void WriteTFM_Click();
+    void WriteTFV_Click();
+
+    // The main window shows a device's serial number.
+    void serialShown(const std::string& serial);
+    // Results measured on one device are never kept for another: `box`,
+    // the main window's serial number, clears them when it shows another
+    // device's (after its own change handler).
+    void followSerialNumber(ui::TextBox& box);
+
+    // ---- for the program and the tests
+    FormAQ& form() { return f_; }
     link::Engine& engine() { return e_; }
-    StationPanel& panel() { return f_; }
+    StationPanel& panel() { return panel_; }
     StationState& state() { return st_; }
+    link::JobPump& pump() { return pump_; }
+    const link::JobCatalogue& serialTable() const { return serialJobs_; }
+    const link::JobCatalogue& netTable() const { return netJobs_; }
+    platform::UdpSocket& socketM() { return SocketM_; }
+    platform::UdpSocket& socketV() { return SocketV_; }
+    // The reference modules' port (11000; tests move it).
+    void setReferencePort(std::uint16_t port) { refPort_ = port; }
+    // Whether the pump waits for a reply now.
+    bool awaiting();
 
 private:
+    class Transport;
+    friend class Transport;
+
+    // ---- runs
+    void startRun(RunKind kind);
+    void endRun();
+    // Removes the current run's jobs still on the stack and ends it.
+    void dropRun();
+    // A run whose jobs are all dispatched and whose last reply is in (or
+    // timed out) is over.
+    void checkRunEnd();
+    void refreshStarters();
+    void kickPump();
+    void idleTick(bool idle);
+
+    // ---- the pump's tables and what a row does before its request
+    void addRows();
+    void autoStep();
+    std::uint8_t dqByte() const;
+    void writeNetDQ();
+    void sendFixture(std::uint8_t byte);
+    void prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16_t replyLen);
+
+    // ---- what the device's replies show
+    void blockWritten();
+    void zeroFullRead();
+    void typesRead();
+    common::ByteView replyData() const;
+
+    // ---- network requests
+    void sendNet(Peer peer, link::NetService service, platform::UdpSocket& socket);
+    void resume(WaitOwner owner) { pump_.resume(owner); }
+
+    // ---- check points and their results
+    struct PointBoxes {
+        ui::ControlArray<ui::TextBox>* boxes;
+        Texts8* results;
+    };
+    PointBoxes pointBoxes(int kind, int point);
+    static std::int16_t pointValue(int kind, int point);
+    std::optional<int> currentPoint() const;
+    void showPoint(int kind, int point, const Texts8& texts);
+    // The serial number the main window shows for the device.
+    std::string currentSerial() const;
+    // The results are those of `serial` from now on: another device's are
+    // cleared first.
+    void keepResultsOf(const std::string& serial);
+    void clearResults();
+
+    // ---- the modules and the runs
+    void wireModules();
+    void moduleData(Peer peer);
+    void autoCheck(int kind, const char* tag);
+    bool stopIfRunning(ui::CommandButton& button, const char* idle);
+    bool startReading(ui::CommandButton& button, RunKind kind);
+    void manualCheck(ui::CommandButton& button, const char* idle, int kind, int point, const char* tag);
+    void typeChange(const char* question, std::uint8_t code, std::uint8_t fixture, int outType, const char* tag);
+    // The zero/full block's job on the link in use.
+    std::int16_t blockJob() const;
+    // Whether `kind` is the output type on record; else its message.
+    bool typeIs(int kind);
+    void autoAdjust(int kind, const char* tag);
+    void manualAdjust(ui::CommandButton& button, const char* idle, int kind, int target, const char* tag);
+    void writeZeroFull(int kind, const char* tag);
+
     link::Engine& e_;
-    StationPanel& f_;
+    link::LinkState& ls_;
+    StationPanel& panel_;
     StationState& st_;
+    channels::ChannelsState& io_;
+    FormAQ f_;
+    const std::int16_t pumpInterval_ = 500;
+    link::JobPump pump_;
+    link::JobCatalogue serialJobs_;
+    link::JobCatalogue netJobs_;
+    std::unique_ptr<Transport> transport_;
+    platform::UdpSocket SocketM_;
+    platform::UdpSocket SocketV_;
+    std::uint16_t refPort_ = kRefModulePort;
+    SentRequests requests_;
+    // What ends the wait of the request just sent.
+    std::optional<WaitOwner> lastSent_;
 };
 
 // Takes over the link's replies while the station is open, follows the
-// link option and resets the station's button with the link.
+// link option, wires the main window's button and resets the button with
+// the link.
 void registerStation(link::Engine& engine, Station& station);
 
 }  // namespace qmx::aqstation

@@ -13,6 +13,7 @@ struct StationPanel {
     }
     StationPanel(const StationPanel&) = delete;
     StationPanel& operator=(const StationPanel&) = delete;
+    ui::Form& window() const { return form_; }
 
 private:
     ui::Form& form_;

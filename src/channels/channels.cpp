@@ -14,7 +14,16 @@ namespace qmx::channels {
 Channels::Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
                    images::ImagesState& images, mainwin::ShellPanel& shell, mainwin::SysInfoPanel& sys,
                    common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), main_(main), images_(images), shell_(shell), sys_(sys), log_(log) {}
+    : e_(engine),
+      f_(panel),
+      st_(state),
+      main_(main),
+      images_(images),
+      shell_(shell),
+      sys_(sys),
+      log_(log),
+      aq_(engine, panel, state, main, images, log),
+      tools_(engine, panel, state, log) {}
 
 // ===================================================================
 // Read requests of the read-back and the idle poll
@@ -32,7 +41,6 @@ void Channels::GetFull() { readRequest("GetFull(Form1)", 3, 51); }
 void Channels::GetPrjval() { readRequest("GetPrjval(Form1)", 18, 29); }
 void Channels::ReadClock_S() { readRequest("ReadClock_S(Form1)", 19, 15); }
 void Channels::GetLightState() { readRequest("GetLightState(Form1)", 23, 25); }
-void Channels::GetAQType() { readRequest("GetAQType(Form1)", 39, 15); }
 void Channels::ReadFreshAI() { readRequest("ReadFreshAI(Form1)", 50, 40); }
 
 void Channels::ReadData() {
@@ -228,15 +236,6 @@ void Channels::decodeLamps() {
     }
 }
 
-void Channels::colourDQButtons() {
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (st_.AQDQState[i] == 1) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::Green);
-        else if (st_.AQDQState[i] == 0) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::LightGrey);
-    }
-}
-
-void Channels::decodeAQDQEcho() { colourDQButtons(); }
-
 void Channels::decodeRunStopEcho() {
     if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace) f_.bt_RunStop.setBackColor(ui::colors::Green);
     else f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
@@ -273,9 +272,10 @@ void Channels::DistributeVoltMeas() {
 
 void Channels::DistributeLightState() {
     common::guarded(log_, "DistributeLightState(Form1)", [&] {
-        const common::ByteView lamps = common::slice(e_.state().NetRecvBuf, 12, 18);
-        for (std::size_t i = 0; i < 18; ++i) st_.LampState[i] = lamps[i];
+        // A short reply sets the lamps it holds; the first one missing ends
+        // the decode.
         for (std::size_t i = 0; i < 18; ++i) {
+            st_.LampState[i] = common::u8(e_.state().NetRecvBuf, 12 + i);
             if (st_.LampState[i] == 0) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::ButtonFace);
             else if (st_.LampState[i] == 1) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::Green);
         }
@@ -295,8 +295,12 @@ void Channels::decodeNetClock() {
 void Channels::decodeNetLeiCheck() { decodeLeiCheckRecord(f_, e_.state().NetRecvBuf, 12); }
 
 void Channels::decodeWeekDay() {
-    const std::int16_t day = common::i16le(e_.state().NetRecvBuf, 128);
-    f_.Combo_WeekDay.setListIndex(day - 1);
+    // A value the list refuses is logged here, so the pump resumes at once
+    // instead of waiting for the time-out.
+    common::guarded(log_, "wsckR_W_DataArrival(Form1)", [&] {
+        const std::int16_t day = common::i16le(e_.state().NetRecvBuf, 128);
+        f_.Combo_WeekDay.setListIndex(day - 1);
+    });
 }
 
 void Channels::ResetAQTypes() {

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "channels/aq_outputs.h"
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
+#include "channels/device_tools.h"
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "images/images_state.h"
@@ -38,15 +40,14 @@ struct ChannelProcedures {
     using Proc = std::function<void()>;
     using Store = std::function<bool()>;
     // serial request builders
-    Proc SetSensorType, SetZero, SetFull, SetAQPrjval, WriteDo, WriteAO, WriteClock_S, SetLightState, WriteOrOutAQ,
-        GetAQZeroFull, SetAQType, CheckRAM, WriteAQDQ, GetAQDQ, ClearCode, CheckLight, RunStop;
+    Proc SetSensorType, SetZero, SetFull, WriteDo, WriteClock_S, SetLightState, CheckRAM, ClearCode, CheckLight,
+        RunStop;
     // network builders: blocks the dispatcher writes, and builders that
     // send by themselves
-    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreDOstate, StoreAO, StoreLightState;
-    Proc StorAQPrj, WriteClock_E, WriteWeekDay_E;
+    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreDOstate, StoreLightState;
+    Proc WriteClock_E, WriteWeekDay_E;
     // decoders of the replies
-    Proc DistributeAQZeroFullInfo, DistributeAQChnlType, DistributeRAMCheck, DistributeAQDQ, DistributeAIMixZeroFull,
-        SetAQDQChange;
+    Proc DistributeRAMCheck, DistributeAIMixZeroFull;
     // the system-parameter write of the main window, which an enable
     // button starts
     Proc cmdSetPara_Click;
@@ -68,7 +69,6 @@ public:
     void GetPrjval();
     void ReadClock_S();
     void GetLightState();
-    void GetAQType();
     void ReadFreshAI();
     // ---- requests with a payload the dispatcher builds itself
     void buildColdCalWrite(const link::JobRow& row);
@@ -126,7 +126,6 @@ public:
     void decodePrjval();
     void decodeClock(bool echo);
     void decodeLamps();
-    void decodeAQDQEcho();
     void decodeRunStopEcho();
     void decodeLeiCheck();
 
@@ -142,7 +141,6 @@ public:
     void decodeNetClock();
     void decodeNetLeiCheck();
     void decodeWeekDay();
-    void colourDQButtons();
 
     // A newly linked device: the eight analogue-output type lists get their
     // three kinds again and the unit labels beside them are blanked until
@@ -192,6 +190,10 @@ public:
     void onDeviceListEmpty();
 
     ChannelProcedures procs;
+    // The analog outputs.
+    AqOutputs& aq() { return aq_; }
+    // The lamps, the RAM test, the clock and the device's program.
+    DeviceTools& tools() { return tools_; }
 
     link::Engine& engine() { return e_; }
     ChannelsPanel& panel() { return f_; }
@@ -244,6 +246,8 @@ private:
     mainwin::ShellPanel& shell_;
     mainwin::SysInfoPanel& sys_;
     common::ErrorLog& log_;
+    AqOutputs aq_;
+    DeviceTools tools_;
     // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
     int serialPollPhase_ = 0;
     // CircularRead's phase, the same on the network.
@@ -275,6 +279,9 @@ void groupZero(ChannelsState& st, const mainwin::MainState& main, std::size_t i)
 void groupFull(ChannelsState& st, const mainwin::MainState& main, std::size_t i);
 // A list shows a sensor code; a code it has no item for, no selection.
 void showSensorCode(ui::ComboBox& list, std::uint8_t code);
+// Fills the placeholders of the lamps, the RAM test, the clock and the
+// device's program, and wires their controls.
+void registerDeviceTools(Channels& channels);
 
 // The records that both links carry with the same layout, at serial frame
 // offset 3 or network datagram offset 12.

@@ -62,6 +62,7 @@ struct ChannelsPanel {
         OpAqSingle.setCaption("单独");
         OpAqUnion.setEnabled(false);
         OpAqSingle.setEnabled(false);
+        button(bt_ReadAQType, "读类型");
         button(bt_WriteAQType, "写类型");
         for (int i = 0; i < 8; ++i) button(cmdDQ3[i], ("DQ" + std::to_string(i)).c_str(), false);
         button(bt_FreshDQ, "刷新DQ", false);
@@ -69,7 +70,7 @@ struct ChannelsPanel {
         disable(txt_AQM);
         lbl_unit0.forEach([](ui::Label& l) { l.setCaption("mA"); });
         button(bt_ReadAQZeroFull, "读零满", false);
-        static const char* const kZeroFull[4] = {"输出零点", "输出满度", "写入零点", "写入满度"};
+        static const char* const kZeroFull[4] = {"输出零点", "输出满度", "写零点", "写满度"};
         for (int i = 0; i < 4; ++i) button(bt_WriteOrOut[i], kZeroFull[i], false);
         disable(txt_AQjust);
         button(bt_AQAdjust, "校准设置", false);
@@ -155,6 +156,7 @@ public:
     ui::Frame fraAQType{form_, "fraAQType"};
     ui::OptionButton OpAqUnion{fraAQType, "OpAqUnion"};
     ui::OptionButton OpAqSingle{fraAQType, "OpAqSingle"};
+    ui::CommandButton bt_ReadAQType{form_, "bt_ReadAQType"};
     ui::CommandButton bt_WriteAQType{form_, "bt_WriteAQType"};
     ui::ControlArray<ui::CommandButton> cmdDQ3{form_, "cmdDQ3", 8};
     ui::CommandButton bt_FreshDQ{form_, "bt_FreshDQ"};

@@ -22,6 +22,11 @@ struct ChannelsState : common::AIZeroFull {
     std::array<std::int16_t, 8> AOValue{};
     std::array<std::uint8_t, 18> LampState{};
     std::array<std::uint8_t, 8> AQDQState{};
+    // The AQ kinds the next kind write sends.
+    std::array<std::uint8_t, 8> AQTypeBuf{};
+    // The accepted AQ set values, 0 to 20 each; the AO write sends them in
+    // thousandths.
+    std::array<double, 8> AOSet{};
     std::uint8_t SelfCalMode = 0;
     // The payload of the self-offset request by its own command; nothing
     // sets it.

@@ -272,6 +272,15 @@ JobRow netRead(std::int16_t job, const char* name, StatusText status, std::int32
 StatusText text(const char* t) { return StatusText::of(t); }
 const StatusText none = StatusText::none();
 
+// The receive watchdog back at its normal time after the RAM test, answered
+// or not.
+void watchdogToNormal(link::Engine& e) {
+    auto& dog = e.panel().timMscon;
+    dog.setEnabled(false);
+    dog.setInterval(5000);
+    dog.setEnabled(true);
+}
+
 }  // namespace
 
 void registerChannels(link::Engine& e, Channels& c) {
@@ -302,8 +311,6 @@ void registerChannels(link::Engine& e, Channels& c) {
                   0));
     sj.add(serialRow(JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 18, 7, 29, runs([&c] { c.GetPrjval(); }),
                   0));
-    sj.add(serialRow(JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", text("正在写入AQ工程校准值"), 10, 23, 23,
-                  builds(c.procs, &ChannelProcedures::SetAQPrjval, "SetAQPrjval"), 2000));
     {
         // The request goes out before the status text; the mode is the
         // entry's argument.
@@ -332,8 +339,6 @@ void registerChannels(link::Engine& e, Channels& c) {
         r.statusLast = true;
         sj.add(std::move(r));
     }
-    sj.add(serialRow(JOB_WRITE_AO, "JOB_WRITE_AO", text("正在写入AO数据，请等待"), 16, 23, 23, builds(c.procs, &ChannelProcedures::WriteAO, "WriteAO"),
-                  5000));
     sj.add(serialRow(JOB_READ_CLOCK, "JOB_READ_CLOCK", text("正在读实时时钟"), 19, 7, 15, runs([&c] { c.ReadClock_S(); }),
                   2000));
     sj.add(serialRow(JOB_WRITE_CLOCK, "JOB_WRITE_CLOCK", text("正在写实时时钟"), 20, 15, 15, builds(c.procs, &ChannelProcedures::WriteClock_S, "WriteClock_S"),
@@ -342,14 +347,6 @@ void registerChannels(link::Engine& e, Channels& c) {
                   runs([&c] { c.GetLightState(); }), 2000));
     sj.add(serialRow(JOB_WRITE_LIGHT_STATE, "JOB_WRITE_LIGHT_STATE", text("正在写入小灯状态"), 24, 25, 25,
                   builds(c.procs, &ChannelProcedures::SetLightState, "SetLightState"), 2000));
-    sj.add(serialRow(JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", text("输出或写入AQ零点满度信息"), 34, 40,
-                  40, builds(c.procs, &ChannelProcedures::WriteOrOutAQ, "WriteOrOutAQ"), 2000));
-    sj.add(serialRow(JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", text("正在读AQ零点满度信息"), 35, 7, 71,
-                  builds(c.procs, &ChannelProcedures::GetAQZeroFull, "GetAQZeroFull"), 1000));
-    sj.add(serialRow(JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", text("正在写AQ通道类型"), 38, 15, 15, builds(c.procs, &ChannelProcedures::SetAQType, "SetAQType"),
-                  5000));
-    sj.add(serialRow(JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", text("正在读AQ通道类型"), 39, 7, 15,
-                  runs([&c] { c.GetAQType(); }), 1000));
     {
         // The RAM test runs long: its watchdog is stretched around the wait,
         // the bar shows that something happens, and the status text comes
@@ -358,11 +355,9 @@ void registerChannels(link::Engine& e, Channels& c) {
         r.watchdog = {8000, true};
         r.statusLast = true;
         r.after = [&c](Job&) { mainwin::ProgressStart(c.shell(), 9, true); };
+        r.alsoOnTimeout = [&e] { watchdogToNormal(e); };
         sj.add(std::move(r));
     }
-    sj.add(serialRow(JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", text("正在写AQ转DQ状态信息"), 41, 8, 8, builds(c.procs, &ChannelProcedures::WriteAQDQ, "WriteAQDQ"),
-                  4000));
-    sj.add(serialRow(JOB_READ_AQDQ, "JOB_READ_AQDQ", text("正在读AQ转DQ状态"), 42, 7, 8, builds(c.procs, &ChannelProcedures::GetAQDQ, "GetAQDQ"), 2000));
     sj.add(serialRow(JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机运行并清除下位机指令命令"), 43, 7, 7,
                   builds(c.procs, &ChannelProcedures::ClearCode, "ClearCode"), 3000));
     sj.add(serialRow(JOB_CHECK_LIGHT, "JOB_CHECK_LIGHT",
@@ -411,43 +406,22 @@ void registerChannels(link::Engine& e, Channels& c) {
                               [&c](Reply&) { c.decodeTemperatures(); }));
     // The calibration writes bring the watchdog back to its normal time.
     auto watchdogBack = [&e](Reply&) { e.panel().timMscon.setInterval(5000); };
-    e.addSerialReply(10, replyRow("写AQ工程校准值成功", Resume, PumpBeforeDecode, watchdogBack));
     e.addSerialReply(11, replyRow("执行自增益校准成功", Resume, PumpBeforeDecode, watchdogBack));
     e.addSerialReply(12, replyRow("读电压测量值成功", Leave, ReplyOrder::TextDecodePump,
                                [&c](Reply&) { c.decodeVoltages(); }));
     e.addSerialReply(13, replyRow("读入AO/DI/DO数值", Leave, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodeDIDO(); }));
     // The echo chooses the text itself.
     e.addSerialReply(14, replyRow(nullptr, Resume, ReplyOrder::DecodeTextPump, [&c](Reply&) { c.decodeDOEcho(); }));
-    e.addSerialReply(16, replyRow("设置AQ通道工程校准值成功", Resume));
     e.addSerialReply(17, replyRow("置工程校准值成功", Resume));
     e.addSerialReply(18, replyRow("读工程校准值成功", Leave, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodePrjval(); }));
     e.addSerialReply(19, replyRow("读实时时钟成功", Resume, PumpFirst, [&c](Reply&) { c.decodeClock(false); }));
     e.addSerialReply(20, replyRow("写实时时钟成功", Resume, PumpFirst, [&c](Reply&) { c.decodeClock(true); }));
     e.addSerialReply(23, replyRow("读出小灯状态", Resume, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodeLamps(); }));
     e.addSerialReply(24, replyRow("写入小灯状态成功", Resume));
-    // The first of a pair of AQ zero/full writes hands the mode of the
-    // full values to the second.
-    e.addSerialReply(34, replyRow("写AQ零点满度成功", Resume, PumpFirst, [&c](Reply&) {
-                         if (c.main().AQPairWrite != 0) {
-                             c.engine().state().JobArg = 3;
-                             c.main().AQPairWrite = 0;
-                         }
-                     }));
-    e.addSerialReply(35, replyRow("读AQ零点满度成功", Resume, PumpFirst, decodes(c.procs, &ChannelProcedures::DistributeAQZeroFullInfo, "DistributeAQZeroFullInfo")));
-    e.addSerialReply(38, replyRow("写AQ通道类型成功", Resume, PumpBeforeDecode, [&c](Reply& r) {
-                         if (c.images().SkipAQViewRefresh != 0) c.images().SkipAQViewRefresh = 0;
-                         else decodes(c.procs, &ChannelProcedures::SetAQDQChange, "SetAQDQChange")(r);
-                     }));
-    e.addSerialReply(39, replyRow("读AQ通道类型成功", Resume, PumpFirst, decodes(c.procs, &ChannelProcedures::DistributeAQChnlType, "DistributeAQChnlType")));
     e.addSerialReply(40, replyRow("读测试扩展RAM结束", Resume, PumpFirst, [&e, &c](Reply& r) {
-                         auto& dog = e.panel().timMscon;
-                         dog.setEnabled(false);
-                         dog.setInterval(5000);
-                         dog.setEnabled(true);
+                         watchdogToNormal(e);
                          decodes(c.procs, &ChannelProcedures::DistributeRAMCheck, "DistributeRAMCheck")(r);
                      }));
-    e.addSerialReply(41, replyRow("写AQ转DQ状态成功", Resume, PumpFirst, [&c](Reply&) { c.decodeAQDQEcho(); }));
-    e.addSerialReply(42, replyRow("读取AQ转DQ状态成功", Resume, PumpFirst, decodes(c.procs, &ChannelProcedures::DistributeAQDQ, "DistributeAQDQ")));
     e.addSerialReply(43, replyRow("写停止下位机运行并清空下位机程序命令成功", Resume));
     e.addSerialReply(44, replyRow("灯板自动检测通信成功", Resume, PumpFirst, [&e](Reply&) { e.state().JobArg = 0; }));
     e.addSerialReply(49, replyRow("启动成功", Resume, PumpFirst, [&c](Reply&) { c.decodeRunStopEcho(); }));
@@ -480,8 +454,6 @@ void registerChannels(link::Engine& e, Channels& c) {
         r.keepWhile = [&c] { return c.takePrjvalJobRemoved(); };
         nj.add(std::move(r));
     }
-    nj.add(netRow(NET_JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", text("正在写入AQ工程校准值"), U, 10, Builder,
-                    builds(c.procs, &ChannelProcedures::StorAQPrj, "StorAQPrj"), 2000));
     {
         JobRow r = netRow(NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), U, 11,
                           Store, [&c](Job& j) { return c.StoreSelfGain(static_cast<std::uint8_t>(j.arg)); }, 20000);
@@ -496,14 +468,8 @@ void registerChannels(link::Engine& e, Channels& c) {
         r.statusLast = true;
         nj.add(std::move(r));
     }
-    nj.add(netRead(NET_JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", text("读取AQ零点满度信息"), 15, 0,
-                   OffsetFrom::Entry));
-    nj.add(netRow(NET_JOB_WRITE_AO, "JOB_WRITE_AO", text("正在写入AO数据，请等待"), U, 16, Store, stores(c.procs, &ChannelProcedures::StoreAO, "StoreAO"),
-                    5000));
     nj.add(netRow(NET_JOB_WRITE_CLOCK, "JOB_WRITE_CLOCK", text("写实时时钟"), U, 9, Builder,
                     builds(c.procs, &ChannelProcedures::WriteClock_E, "WriteClock_E"), 0));
-    nj.add(netRow(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", text("输出或写入AQ零点满度信息"), U,
-                    18, Builder, builds(c.procs, &ChannelProcedures::WriteOrOutAQ, "WriteOrOutAQ"), 2000, OffsetFrom::Entry));
     nj.add(netRead(NET_JOB_READ_LIGHT_STATE, "JOB_READ_LIGHT_STATE", none, 10, 0));
     nj.add(netRow(NET_JOB_WRITE_LIGHT_STATE, "JOB_WRITE_LIGHT_STATE", text("正在写小灯状态"), U, 12, Store,
                     stores(c.procs, &ChannelProcedures::StoreLightState, "StoreLightState"), 0));
@@ -513,15 +479,9 @@ void registerChannels(link::Engine& e, Channels& c) {
         JobRow r = netRead(NET_JOB_CHECK_RAM, "JOB_CHECK_RAM", text("正在测试扩展RAM"), 18, 8000);
         r.watchdog = {8000, true};
         r.after = [&c](Job&) { mainwin::ProgressStart(c.shell(), 9, true); };
+        r.alsoOnTimeout = [&e] { watchdogToNormal(e); };
         nj.add(std::move(r));
     }
-    nj.add(netRead(NET_JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", text("正在读AQ通道类型"), 17, 0));
-    // Its pusher sets no offset: 0 rather than whatever JobArg holds.
-    nj.add(netRow(NET_JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", text("正在写AQ通道类型"), U, 20, Builder,
-                    builds(c.procs, &ChannelProcedures::SetAQType, "SetAQType"), 5000));
-    nj.add(netRead(NET_JOB_READ_AQDQ, "JOB_READ_AQDQ", text("正在读AQ转DQ状态"), 19, 0));
-    nj.add(netRow(NET_JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", text("正在写AQ转DQ状态信息"), U, 21, Builder,
-                    builds(c.procs, &ChannelProcedures::WriteAQDQ, "WriteAQDQ"), 3000));
     nj.add(netRow(NET_JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机指令运行并清除指令命令"), U, 22, Builder,
                     builds(c.procs, &ChannelProcedures::ClearCode, "ClearCode"), 3000));
     nj.add(netRow(NET_JOB_CHECK_LIGHT, "JOB_CHECK_LIGHT",
@@ -586,19 +546,10 @@ void registerChannels(link::Engine& e, Channels& c) {
                                    [&c](Reply&) { c.DistributeVoltMeas(); }));
     e.addNetReadReply(U, 13, replyRow("读AO/DI/DO值成功", Leave, ReplyOrder::TextDecodePump,
                                    [&c](Reply&) { c.DistributeDIDO(); }));
-    e.addNetReadReply(U, 15, replyRow("读AQ零点满度信息成功", Leave, ReplyOrder::TextDecodePump,
-                                   trapped(c.log(), c.procs, &ChannelProcedures::DistributeAQZeroFullInfo, "DistributeAQZeroFullInfo")));
-    e.addNetReadReply(U, 17, replyRow("读AQ通道类型成功", Leave, ReplyOrder::TextDecodePump,
-                                   trapped(c.log(), c.procs, &ChannelProcedures::DistributeAQChnlType, "DistributeAQChnlType")));
     e.addNetReadReply(U, 18, replyRow("测试RAM结束", Resume, ReplyOrder::TextDecodePump, [&e, &c](Reply& r) {
                           trapped(c.log(), c.procs, &ChannelProcedures::DistributeRAMCheck, "DistributeRAMCheck")(r);
-                          auto& dog = e.panel().timMscon;
-                          dog.setEnabled(false);
-                          dog.setInterval(5000);
-                          dog.setEnabled(true);
+                          watchdogToNormal(e);
                       }));
-    e.addNetReadReply(U, 19, replyRow("读取AQ转DQ状态成功", Leave, ReplyOrder::TextDecodePump,
-                                   trapped(c.log(), c.procs, &ChannelProcedures::DistributeAQDQ, "DistributeAQDQ")));
     e.addNetReadReply(U, 20, replyRow("读AI上下限报警状态成功", Resume, ReplyOrder::TextDecodePump,
                                    [&c](Reply&) { c.DistributeAIWarning(); }));
     e.addNetReadReply(U, 21, replyRow("读内部AI校准值成功", Resume, ReplyOrder::TextDecodePump,
@@ -618,24 +569,10 @@ void registerChannels(link::Engine& e, Channels& c) {
     e.addNetWriteReply(U, 7, replyRow("写满度数据成功", Resume));
     e.addNetWriteReply(U, 8, replyRow("写工程校准值成功", Resume));
     e.addNetWriteReply(U, 9, replyRow("写实时时钟成功", Resume));
-    e.addNetWriteReply(U, 10, replyRow("写AQ工程校准值成功", Resume));
     e.addNetWriteReply(U, 11, replyRow("写自增益校准成功", Resume));
     e.addNetWriteReply(U, 12, replyRow("写小灯成功", Resume));
     e.addNetWriteReply(U, 14, replyRow("写DO值成功", Resume));
     e.addNetWriteReply(U, 15, replyRow("写零点满度成功", Resume));
-    e.addNetWriteReply(U, 16, replyRow("写AO值成功", Resume));
-    e.addNetWriteReply(U, 18, replyRow("写AO值成功", Resume, ReplyOrder::TextDecodePump, [&c](Reply&) {
-                           if (c.main().AQPairWrite != 0) {
-                               c.main().AQPairWrite = 0;
-                               c.engine().state().JobArg = 3;
-                           }
-                       }));
-    e.addNetWriteReply(U, 20, replyRow("写AQ通道类型成功", Resume, PumpBeforeDecode, [&c](Reply& r) {
-                           if (c.images().SkipAQViewRefresh != 0) c.images().SkipAQViewRefresh = 0;
-                           else trapped(c.log(), c.procs, &ChannelProcedures::SetAQDQChange, "SetAQDQChange")(r);
-                       }));
-    e.addNetWriteReply(U, 21, replyRow("写AQ转DQ状态成功", Resume, PumpBeforeDecode,
-                                    [&c](Reply&) { c.colourDQButtons(); }));
     e.addNetWriteReply(U, 22, replyRow("写停止下位机运行并清除下位机命令成功", Resume, ReplyOrder::TextDecodePump,
                                     [&e](Reply& r) {
                                         if (r.ownsWait()) e.panel().Timer1.setInterval(e.state().PollInterval);
@@ -669,9 +606,6 @@ void registerChannels(link::Engine& e, Channels& c) {
         1);
     e.events.linkStarting.subscribe([&c](link::LinkKind kind) {
         auto& f = c.panel();
-        f.OpAqSingle.setEnabled(true);
-        f.OpAqUnion.setEnabled(true);
-        f.OpAqSingle.setFocus();
         if (kind != link::LinkKind::Serial) return;
         f.cmdReclock.setEnabled(true);
         for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f.Command3, &f.cmdWriteprj, &f.Cmd_LeiCheck,
@@ -701,6 +635,9 @@ void registerChannels(link::Engine& e, Channels& c) {
             }
         }
     });
+
+    registerAqOutputs(e, c.aq());
+    registerDeviceTools(c);
 }
 
 }  // namespace qmx::channels

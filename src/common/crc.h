@@ -10,4 +10,10 @@ namespace qmx::common {
 // low byte first.
 std::uint16_t CrcCheck(ByteView data);
 
+// Seals the first `n` bytes of `frame` as a serial frame to send: the
+// start and end marks, and the checksum of its command and payload (bytes
+// 2 to n - 5) before the end marks. Returns the checksum. Fails when the
+// frame is shorter than its marks and checksum, or than `n`.
+std::uint16_t SealFrame(std::span<std::uint8_t> frame, std::size_t n);
+
 }  // namespace qmx::common

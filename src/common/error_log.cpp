@@ -28,7 +28,11 @@ std::string ErrorLog::formatLine(const std::tm& when, std::string_view descripti
 void ErrorLog::append(LogFile file, std::string_view tag, std::string_view description) noexcept {
     try {
         std::tm now = clock_ ? clock_() : localNow();
-        platform::appendBytes(fileName(file), formatLine(now, description, tag));
+        const std::string line = formatLine(now, description, tag);
+        if (sink_)
+            sink_(file, line);
+        else
+            platform::appendBytes(fileName(file), line);
     } catch (...) {
         // Nowhere left to report to; the failing operation still returns.
     }

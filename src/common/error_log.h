@@ -2,7 +2,8 @@
 // The error log: one line per trapped failure, appended to a file in the
 // current working directory, opened and closed per line. Writing the log
 // never throws: a log that cannot be written must not turn one failure into
-// two.
+// two. A log given a sink hands it the lines instead and writes no file
+// (fuzz targets keep their log in memory).
 #include <ctime>
 #include <functional>
 #include <string>
@@ -24,7 +25,12 @@ public:
     using Clock = std::function<std::tm()>;  // local time now
     static std::tm localNow();
 
+    // Receives each line (CP936 bytes, CR LF included) and the file it
+    // belongs in.
+    using Sink = std::function<void(LogFile file, std::string_view line)>;
+
     explicit ErrorLog(Clock clock = &ErrorLog::localNow) : clock_(std::move(clock)) {}
+    ErrorLog(Clock clock, Sink sink) : clock_(std::move(clock)), sink_(std::move(sink)) {}
 
     void append(LogFile file, std::string_view tag, std::string_view description) noexcept;
 
@@ -34,6 +40,7 @@ public:
 
 private:
     Clock clock_;
+    Sink sink_;
 };
 
 // Runs `fn` as one guarded operation: a Failure (or any other exception)

@@ -8,10 +8,9 @@
 namespace qmx::common {
 
 void PrintWriter::put(std::string_view b) {
-    for (char c : b) {
-        out_.push_back(c);
-        column_ = (c == '\n') ? 0 : column_ + 1;
-    }
+    out_.append(b);
+    const std::size_t nl = b.rfind('\n');
+    column_ = nl == std::string_view::npos ? column_ + b.size() : b.size() - nl - 1;
 }
 
 PrintWriter& PrintWriter::text(std::string_view utf8) {

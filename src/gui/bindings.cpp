@@ -101,6 +101,12 @@ public:
     TextBinding(ui::TextBox& c, BoxEdit* w, std::vector<std::string> longest)
         : Binding(c, w), box_(c), edit_(w), longest_(std::move(longest)) {
         edit_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Opaque to Qt: a changed text repaints the box alone, not the
+        // frame behind it (the idle poll changes the status text several
+        // times a second). Under the rounded corners that fill shows the
+        // window's colour, a shade off a frame's inside.
+        edit_->setBackgroundRole(QPalette::Window);
+        edit_->setAutoFillBackground(true);
         fit();
         // A bold font (the program's FontBold) needs more room.
         edit_->onFontChange = [this] { fit(); };
@@ -271,12 +277,19 @@ private:
 class ComboBinding : public Binding {
 public:
     using Annotate = std::function<std::string(const std::string&)>;
-    // The user picks from the list; the edit part is the program's.
-    ComboBinding(ui::ComboBox& c, QComboBox* w, Annotate annotate)
+    // The user picks from the list; the edit part is the program's, unless
+    // the list is `editable`: then what the user types is the list's text.
+    ComboBinding(ui::ComboBox& c, QComboBox* w, Annotate annotate, bool editable)
         : Binding(c, w), combo_(c), w_(w), annotate_(std::move(annotate)) {
         w_->setMinimumContentsLength(4);
         w_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         QObject::connect(w_, &QComboBox::activated, this, [this](int i) { fromUser([&] { combo_.pickItem(i); }); });
+        if (editable) {
+            w_->setEditable(true);
+            w_->setInsertPolicy(QComboBox::NoInsert);
+            QObject::connect(w_->lineEdit(), &QLineEdit::textEdited, this,
+                             [this](const QString& t) { fromUser([&] { combo_.typeText(ss(t)); }); });
+        }
     }
 
     void addNote(QLabel* l) {
@@ -325,9 +338,13 @@ private:
         const int i = static_cast<int>(get<std::int64_t>(combo_, "ListIndex"));
         const QString text = qs(get<std::string>(combo_, "Text"));
         if (w_->currentIndex() != i) w_->setCurrentIndex(i);
-        // A text that no item carries still shows, as the list's own edit
-        // part would show it.
-        w_->setPlaceholderText(i < 0 ? text : QString());
+        if (w_->isEditable()) {
+            if (w_->currentText() != text) w_->setEditText(text);
+        } else {
+            // A text that no item carries still shows, as the list's own
+            // edit part would show it.
+            w_->setPlaceholderText(i < 0 ? text : QString());
+        }
         updateNotes();
     }
     void updateNotes() {
@@ -614,8 +631,8 @@ std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) 
     if (auto* o = dynamic_cast<ui::OptionButton*>(&c)) return std::make_unique<OptionBinding>(*o, new QRadioButton);
     if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) {
         auto it = hints.annotate.find(name);
-        return std::make_unique<ComboBinding>(*cb, new QComboBox,
-                                              it == hints.annotate.end() ? nullptr : it->second);
+        return std::make_unique<ComboBinding>(*cb, new QComboBox, it == hints.annotate.end() ? nullptr : it->second,
+                                              hints.editable.count(name) != 0);
     }
     if (auto* f = dynamic_cast<ui::Frame*>(&c)) return std::make_unique<FrameBinding>(*f, new QGroupBox);
     if (auto* s = dynamic_cast<ui::Shape*>(&c))

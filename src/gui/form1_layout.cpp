@@ -86,14 +86,15 @@ Box portBox(int p) {
 }
 
 // The nine lamps of the parameter blocks, each beside the caption of its
-// block (the pages' buttons "控制", "转发", "SM" and "冗余" are named by
-// their captions until the pages come). The other seven are never shown.
+// block, and the buttons that open the pages of four of them. The other
+// seven lamps are never shown.
 Box flashBox() {
     return Box::titled("Flash参数指示", {
                                             {"=设备", "shpFlash(0)", "=从设备", "shpFlash(1)", "=控制", "shpFlash(2)"},
                                             {"=描述", "shpFlash(3)", "=系统", "shpFlash(4)", "=转发", "shpFlash(5)"},
                                             {"=ZigBee", "shpFlash(6)", "=SM", "shpFlash(7)", "=冗余", "shpFlash(14)"},
                                             {"shpFlash(8..13)", "shpFlash(15)"},
+                                            layout::strip({"bt_Ctrl", "bt_Resend", "bt_SM", "bt_Rongyu"}),
                                         });
 }
 
@@ -150,45 +151,57 @@ std::vector<Box> aiPage() {
     };
 }
 
+// The analog outputs: the kinds with the zero and full points (a
+// channel's voltage and current boxes share a cell, one of them shown by
+// its kind), the switch outputs, the engineering values, the output values
+// with their read-back.
 std::vector<Box> aqPage() {
-    std::vector<Row> table = {{"", "=输出值", "=设定值", "", "=通道类型", "=AQ转DQ", "=零点V", "=满度V", "=零点mA",
-                               "=满度mA", "", "", "=工程校准"}};
+    std::vector<Row> setup = {{"", "=通道类型", "=零点", "", "=满度", ""}};
     for (int i = 0; i < 8; ++i)
-        table.push_back({"=AQ" + std::to_string(i), at("txtAQ", i), at("txtAQ_Set", i), at("lbl_unit1", i),
-                         at("ComboType2", i), at("cmdDQ3", i), at("txt_AQV", i), at("txt_AQV", 8 + i),
-                         at("txt_AQM", i), at("txt_AQM", 8 + i), at("lbl_unit0", i), at("lbl_unit0", 8 + i),
-                         at("txt_AQjust", i)});
+        setup.push_back({"=AQ" + std::to_string(i), at("ComboType2", i), at("txt_AQV", i) + "/" + at("txt_AQM", i),
+                         at("lbl_unit0", i), at("txt_AQV", 8 + i) + "/" + at("txt_AQM", 8 + i),
+                         at("lbl_unit0", 8 + i)});
+    setup.push_back(layout::strip({"fraAQType", "bt_ReadAQType", "bt_WriteAQType", "bt_ReadAQZeroFull"}));
+    setup.push_back(layout::strip({"bt_WriteOrOut(0..3)"}));
+    std::vector<Row> values = {{"", "=设定值", "=输出值", ""}};
+    for (int i = 0; i < 8; ++i)
+        values.push_back({"=AQ" + std::to_string(i), at("txtAQ_Set", i), at("txtAQ", i), at("lbl_unit1", i)});
+    values.push_back(layout::strip({"cmdSetAO", "Cmd_AQ_Unit"}));
+    std::vector<Row> adjust;
+    for (int i = 0; i < 8; i += 2)
+        adjust.push_back({"=AQ" + std::to_string(i), at("txt_AQjust", i), "=AQ" + std::to_string(i + 1),
+                          at("txt_AQjust", i + 1)});
+    adjust.push_back(layout::strip({"bt_AQAdjust"}));
     return {
-        Box::titled("AQ设置 区域", table).at(0, 0, 2, 1),
-        Box::titled("AQ输出值", {{"cmdSetAO", "Cmd_AQ_Unit"}}).at(0, 1),
-        Box::titled("AQ转DQ", {{Cell("fraAQType", 2)}, {"bt_WriteAQType", "bt_FreshDQ"}}).at(1, 1),
-        Box::titled("AQ工程校准值", {{"bt_ReadAQZeroFull", "bt_AQAdjust"}, {"bt_WriteOrOut(0..1)"},
-                                     {"bt_WriteOrOut(2..3)"}})
-            .at(2, 1),
+        Box::titled("AQ设置 区域", setup).at(0, 0, 2, 1),
+        Box::titled("AQ输出值", values).at(0, 1, 2, 1),
+        Box::titled("AQ转DQ", {{"cmdDQ3(0..3)"}, {"cmdDQ3(4..7)"}, layout::strip({"bt_FreshDQ"})}).at(0, 2),
+        Box::titled("AQ工程校准值", adjust).at(1, 2),
     };
 }
 
 std::vector<Box> ioPage() {
+    // The lamp buttons as the board holds them: slaves 1 to 8 and the run
+    // lamp above, slaves 9 to 16 and the Ethernet speed lamp below.
     return {
         Box::titled("灯板/DIDO/RAM 测试区域",
                     {
                         layout::strip({"=DI0", "shpDI(0)", "=DI1", "shpDI(1)", "=DI2", "shpDI(2)", "Label35(6)",
                                        "shpDI(3)", "cmdDO(0..1)"}),
-                        {"LightState(0..5)"},
-                        {"LightState(6..11)"},
-                        {"LightState(12..17)"},
-                        {"cmdCheckLight", "cmdStopCheck", "bt_CheckRAM"},
-                        layout::strip({"=RAM灯", "ram_sap(0..7)"}),
+                        layout::strip({"LightState(0..7)", "LightState(16)"}),
+                        layout::strip({"LightState(8..15)", "LightState(17)"}),
+                        layout::strip({"cmdCheckLight", "cmdStopCheck"}),
+                        layout::strip({"bt_CheckRAM", "=RAM灯", "ram_sap(0..7)"}),
                         layout::strip({"=AI0~7", "sapAI(0..7)", "cmdFreshAI"}),
                     })
             .at(0, 0, 2, 1),
         Box::titled("实时时钟", {
                                     {"=日期", "clkDate", "=时间", "clkTime"},
                                     {"=星期", "Combo_WeekDay"},
-                                    {"cmdWrclock", "cmdReclock", "cmdNowclock"},
+                                    {"cmdReclock", "cmdWrclock", "cmdNowclock"},
                                 })
             .at(0, 1),
-        Box::titled("功能区", {{"bt_RunStop", "cmdClearCode"}}).at(1, 1),
+        Box::titled("功能区", {{"=强制运行", "bt_RunStop", "cmdClearCode"}}).at(1, 1),
     };
 }
 

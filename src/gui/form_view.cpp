@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,7 +84,11 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
     build(layout ? *layout : layout::WindowLayout{});
     for (auto& [c, b] : bindings_) b->pushAll();
     for (int g = 0; g < static_cast<int>(groups_.size()); ++g) updateGroup(g);
-    if (layout) keyPages_ = layout->keyPages;
+    if (layout) {
+        keyPages_ = layout->keyPages;
+        centred_ = layout->centred;
+        if (layout->noMaximise) setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    }
     if (tabs_)
         connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
             // The control the model has the focus on gets the keyboard once
@@ -91,6 +96,11 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
             if (ui::Widget* a = form_.activeControl())
                 if (QWidget* w = widgetFor(*a); w && pageOf(w) == page) giveKeyboard(w);
         });
+
+    if (layout && layout->fixedSize) {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        this->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
 
     form_.onPropertyChanged = [this](ui::Form&, std::string_view p) {
         ++pushing_;
@@ -105,6 +115,7 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
         QSize size(layout->width, layout->height);
         if (const QScreen* s = QGuiApplication::primaryScreen()) size = size.boundedTo(s->availableSize());
         resize(size);
+        sized_ = true;
     }
     qApp->installEventFilter(this);
 }
@@ -124,7 +135,7 @@ void FormView::build(const layout::WindowLayout& l) {
     auto collect = [&](const std::vector<layout::Box>& boxes) {
         for (const auto& box : boxes) {
             if (!box.frame.empty())
-                if (auto* c = form_.findControl(box.frame)) b.referenced.insert(c);
+                if (auto* c = frameNamed(box.frame)) b.referenced.insert(c);
             for (const auto& row : box.rows)
                 for (const auto& cell : row)
                     for (const auto& ref : layout::parseCell(cell.ref))
@@ -203,11 +214,13 @@ void FormView::build(const layout::WindowLayout& l) {
         s->setWidget(content);
         return s;
     };
-    if (built.size() == 1) {
+    if (built.size() == 1 && l.fixedSize) {
+        top->addWidget(built.front().second, 1);
+    } else if (built.size() == 1) {
         top->addWidget(scrolled(built.front().second), 1);
     } else if (!built.empty()) {
         tabs_ = new QTabWidget;
-        for (auto& [title, w] : built) tabs_->addTab(scrolled(w), qs(title));
+        for (auto& [title, w] : built) tabs_->addTab(l.fixedSize ? w : scrolled(w), qs(title));
         top->addWidget(tabs_, 1);
     }
     if (footer) top->addWidget(footer);
@@ -249,7 +262,7 @@ QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
     const ui::Control* frame = nullptr;
     std::string title = bx.title;
     if (!bx.frame.empty()) {
-        if (auto* f = dynamic_cast<ui::Frame*>(form_.findControl(bx.frame))) {
+        if (auto* f = dynamic_cast<ui::Frame*>(frameNamed(bx.frame))) {
             g = qobject_cast<QGroupBox*>(bindings_.at(f)->widget());
             b.placed.insert(f);
             frame = f;
@@ -273,6 +286,13 @@ QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
     }
     grid->setColumnStretch(grid->columnCount(), 1);
     return g;
+}
+
+ui::Control* FormView::frameNamed(const std::string& ref) const {
+    const auto cells = layout::parseCell(ref);
+    if (cells.size() != 1 || cells.front().controls.size() != 1) return nullptr;
+    const auto& [name, index] = cells.front().controls.front();
+    return form_.findControl(name, index);
 }
 
 int FormView::addGroup(QGroupBox* box, const ui::Control* frame, int parent, const std::string& title) {
@@ -572,7 +592,15 @@ const ui::Control* FormView::controlOf(QWidget* w) const {
 void FormView::pushForm(std::string_view p) {
     if (p == "Caption" || p == "*") setWindowTitle(qs(formProperty<std::string>(form_, "Caption")));
     if (p == "Enabled" || p == "*") setEnabled(formProperty<bool>(form_, "Enabled"));
-    if (p == "Visible" || p == "*") setVisible(formProperty<bool>(form_, "Visible"));
+    if (p == "Visible" || p == "*") {
+        const bool show = formProperty<bool>(form_, "Visible");
+        if (show && !isVisible() && centred_) {
+            if (!sized_) adjustSize();
+            if (const QScreen* s = QGuiApplication::primaryScreen())
+                move(s->availableGeometry().center() - rect().center());
+        }
+        setVisible(show);
+    }
     if (p == "ZOrder" && isVisible()) {
         raise();
         activateWindow();
@@ -591,6 +619,17 @@ void FormView::pushForm(std::string_view p) {
             }
     }
     if ((p == "Loaded" || p == "*") && !modelLoaded(form_)) emit unloaded();
+    if (modalLoop_ && !formProperty<bool>(form_, "Visible")) modalLoop_->quit();
+}
+
+void FormView::execModal() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    form_.show();
+    if (formProperty<bool>(form_, "Visible")) loop.exec();
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
 }
 
 void FormView::bringIntoView(const ui::Control& c) {

@@ -30,6 +30,7 @@
 class QGridLayout;
 class QGroupBox;
 class QTabWidget;
+class QEventLoop;
 
 namespace qmx::gui {
 
@@ -49,6 +50,10 @@ public:
     // Controls the layout did not place, arranged in the extra box.
     const std::vector<std::string>& unplaced() const { return unplaced_; }
     QTabWidget* tabs() const { return tabs_; }
+    // Shows the window modal to the whole program and returns once the
+    // model window is hidden or unloaded (its own buttons, or its close
+    // box). Other windows take no input meanwhile.
+    void execModal();
     // Turns to the page a control sits on, for the model when the user's
     // own command names that control (a write refused for one box).
     void bringIntoView(const ui::Control& c);
@@ -83,6 +88,8 @@ private:
         std::vector<const ui::Control*> members;
         std::vector<int> subgroups;
     };
+    // The frame a box names: "Frame" or an array element "Frame(3)".
+    ui::Control* frameNamed(const std::string& ref) const;
     int addGroup(QGroupBox* box, const ui::Control* frame, int parent, const std::string& title);
     void join(Build& b, int group, const ui::Control* c);
     bool groupShown(int g) const;
@@ -112,6 +119,12 @@ private:
     int pushing_ = 0;
     // Inside the model's handling of a key the user pressed.
     int userKeys_ = 0;
+    // While execModal waits for the window to close.
+    QEventLoop* modalLoop_ = nullptr;
+    // The window opens in the middle of the screen.
+    bool centred_ = false;
+    // The layout gave the window its size.
+    bool sized_ = false;
 };
 
 }  // namespace qmx::gui

@@ -20,8 +20,9 @@
 //                       chosen in ComPort (see Hints::annotate)
 //   ""                  an empty cell
 //
-// A box named after a model frame (Box::frame) is that frame: its caption
-// is the title and hiding or disabling the frame does the same to the box.
+// A box named after a model frame (Box::frame, "Frame" or an element
+// "Frame(3)") is that frame: its caption is the title and hiding or
+// disabling the frame does the same to the box.
 // A frame named as a cell is drawn as a small group box holding its own
 // controls in one row.
 //
@@ -124,6 +125,8 @@ struct Hints {
     // widest. A box without any gets room for ten digits and may grow
     // where the layout spans it. Lists fit their longest item.
     std::map<std::string, std::vector<std::string>> longest;
+    // Lists whose edit part the user may type into, by name.
+    std::set<std::string> editable;
     // Notes on list items, by list name: the tooltip of each item and the
     // "&name" cell beside the list.
     std::map<std::string, std::function<std::string(const std::string& item)>> annotate;
@@ -147,6 +150,13 @@ struct WindowLayout {
     std::vector<KeyPage> keyPages;
     // Initial size in pixels; 0 lets Qt choose.
     int width = 0, height = 0;
+    // A window with a fixed border: it keeps the size its contents need,
+    // has no minimise or maximise button, and its pages are not scrolled.
+    bool fixedSize = false;
+    // A window without a maximise button.
+    bool noMaximise = false;
+    // A window that opens in the middle of the screen.
+    bool centred = false;
 };
 
 // A parsed cell.

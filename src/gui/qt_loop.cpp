@@ -2,31 +2,38 @@
 
 #include <QEventLoop>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <poll.h>
+#include <sys/timerfd.h>
+#include <system_error>
 #include <time.h>
+#include <unistd.h>
 
 namespace qmx::gui {
 
 using platform::Millis;
+using platform::Nanos;
 
 QtLoop::QtLoop(QObject* parent) : QObject(parent) {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+    timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd_ < 0) throw std::system_error(errno, std::generic_category(), "timerfd_create");
 }
 
-QtLoop::~QtLoop() = default;
+QtLoop::~QtLoop() {
+    timerNotifier_.reset();
+    ::close(timerFd_);
+}
 
-Millis QtLoop::now() const {
+Nanos QtLoop::nowNs() const {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<Millis>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<Nanos>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-platform::TaskId QtLoop::callAt(Millis due, std::function<void()> fn) {
-    auto id = LoopCore::callAt(due, std::move(fn));
+platform::TaskId QtLoop::callAtNs(Nanos due, std::function<void()> fn) {
+    auto id = LoopCore::callAtNs(due, std::move(fn));
     rearm();
     return id;
 }
@@ -108,7 +115,7 @@ void QtLoop::pump() {
     }
     // Only what is due now and was scheduled before this turn: a callback
     // that keeps posting itself must not starve Qt's own events.
-    const Millis t = now();
+    const Nanos t = nowNs();
     const platform::TaskId limit = lastTaskId();
     bool more = true;
     while (more && !held()) {
@@ -122,6 +129,16 @@ void QtLoop::pump() {
     }
     if (!notifiersOn_ && !held()) setNotifiersEnabled(true);
     rearm();
+}
+
+void QtLoop::onTimerFd() {
+    // Read the expiry, or the notifier keeps firing (inside a nested loop
+    // too, where pump() delivers nothing).
+    std::uint64_t expiries;
+    while (::read(timerFd_, &expiries, sizeof expiries) < 0 && errno == EINTR) {
+    }
+    armed_ = false;
+    pump();
 }
 
 void QtLoop::onReadable(int fd) {
@@ -149,13 +166,28 @@ void QtLoop::onReadable(int fd) {
 }
 
 void QtLoop::rearm() {
-    Millis due;
-    if (held() || !nextDue(due)) {
-        timer_.stop();
-        return;
+    Nanos due = 0;
+    const bool want = !held() && nextDue(due);
+    if (want == armed_ && (!want || due == armedFor_)) return;
+    if (want && !timerNotifier_) {
+        // Made on first use: the loop may be made before the application
+        // object whose event dispatcher the notifier registers with.
+        timerNotifier_ = std::make_unique<QSocketNotifier>(timerFd_, QSocketNotifier::Read);
+        connect(timerNotifier_.get(), &QSocketNotifier::activated, this, [this] { onTimerFd(); });
     }
-    const Millis wait = std::clamp<Millis>(due - now(), 0, INT_MAX);
-    timer_.start(static_cast<int>(wait));
+    itimerspec spec{};
+    if (want) {
+        // Absolute: a due time already past expires at once; zero would
+        // disarm instead.
+        const Nanos at = std::max<Nanos>(due, 1);
+        spec.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+        spec.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+    }
+    // Setting the timer also clears an expiry not read yet.
+    if (::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0)
+        throw std::system_error(errno, std::generic_category(), "timerfd_settime");
+    armed_ = want;
+    armedFor_ = due;
 }
 
 void QtLoop::holdEnded() {

@@ -1,7 +1,11 @@
 #pragma once
-// The core's event loop on Qt's: scheduled callbacks ride on one QTimer
+// The core's event loop on Qt's: scheduled callbacks ride on one timer
 // armed for the earliest due time, descriptor watches on one
 // QSocketNotifier per descriptor. Everything runs on the GUI thread.
+//
+// The timer is a timerfd on CLOCK_MONOTONIC, armed at the due time in
+// nanoseconds and watched by a QSocketNotifier: a QTimer of this Qt takes
+// whole milliseconds, so a tick would come up to a millisecond late.
 //
 // Modal hold: a modal box runs a nested Qt event loop. While the hold is in
 // force the timer's ticks and the notifiers' wake-ups deliver nothing; the
@@ -32,8 +36,8 @@ public:
     explicit QtLoop(QObject* parent = nullptr);
     ~QtLoop() override;
 
-    platform::Millis now() const override;
-    platform::TaskId callAt(platform::Millis due, std::function<void()> fn) override;
+    platform::Nanos nowNs() const override;
+    platform::TaskId callAtNs(platform::Nanos due, std::function<void()> fn) override;
     void cancel(platform::TaskId id) override;
     platform::WatchId watchReadable(int fd, std::function<void()> fn) override;
     void unwatch(platform::WatchId id) override;
@@ -50,6 +54,7 @@ protected:
 private:
     // Delivers what is due, then re-arms the timer.
     void pump();
+    void onTimerFd();
     void onReadable(int fd);
     void rearm();
     void scheduleResume();
@@ -61,7 +66,11 @@ private:
     bool runOver() const;
     bool blocked() const { return held() || inCallback(); }
 
-    QTimer timer_;
+    int timerFd_ = -1;
+    std::unique_ptr<QSocketNotifier> timerNotifier_;
+    // The due time the timerfd is armed for, when it is.
+    bool armed_ = false;
+    platform::Nanos armedFor_ = 0;
     struct FdWatch {
         std::unique_ptr<QSocketNotifier> notifier;
         int users = 0;

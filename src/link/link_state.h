@@ -15,7 +15,7 @@ namespace qmx::link {
 
 // The one serial frame buffer: the request being built, then the reply.
 struct SerialBuffer {
-    std::int16_t FrameLen = 0;
+    std::size_t FrameLen = 0;
     common::Bytes Frame;
     std::int32_t Crc = 0;
 };

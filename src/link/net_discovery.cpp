@@ -9,6 +9,7 @@
 #include "common/bytes.h"
 #include "common/device_constants.h"
 #include "link/transports.h"
+#include "platform/control_errors.h"
 #include "platform/failure.h"
 
 namespace qmx::link {
@@ -183,8 +184,15 @@ void Engine::cmbDevice_Click() {
 
         wsckR_W_.close();
         peerSet_ = false;
+        chosen_.reset();
         pending_.clear();
         pump_.forgetWait();
+        // Port 0 names no service: bound to it the socket would take any
+        // port the system picks and send to nowhere. What the bind itself
+        // refuses (a port in use, one kept for the system) fails there.
+        if (rec.Port == 0)
+            throw Failure(platform::winsockErrText(platform::sockerr::kInvalidArgument, "announced port 0"),
+                          platform::sockerr::kInvalidArgument);
         wsckR_W_.setRemote(item, rec.Port);
         wsckR_W_.bind(rec.Port, config_.serviceAddress);
         peerAddress_ = addressText(rec.Address);

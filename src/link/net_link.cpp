@@ -140,6 +140,10 @@ std::string Engine::UserBlockFileName(std::string_view id) {
         const auto c = static_cast<unsigned char>(id[i]);
         std::size_t n = 1;
         char32_t cp = c;
+        if (c >= 0xF8) {
+            ++i;  // no lead byte of any character
+            continue;
+        }
         if (c >= 0xF0) {
             n = 4;
             cp = c & 0x07;
@@ -160,6 +164,10 @@ std::string Engine::UserBlockFileName(std::string_view id) {
             if ((cc & 0xC0) != 0x80) valid = false;
             cp = (cp << 6) | (cc & 0x3F);
         }
+        // An overlong form (a character in more bytes than it needs) is no
+        // character: kept, it would leave the name invalid UTF-8.
+        static constexpr char32_t kShortestIn[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kShortestIn[n]) valid = false;
         if (valid) {
             const bool ascii = (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') ||
                                cp == '-' || cp == '_' || cp == '.';

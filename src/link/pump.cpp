@@ -51,6 +51,7 @@ void JobPump::armTimers(std::int32_t ms) {
     p_.timeout.setEnabled(true);
     armed_ = true;
     owner_.reset();
+    waitRow_ = nullptr;
 }
 
 // The steps of one job, in this order: the request prepared, the status
@@ -77,6 +78,7 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
         dog->setInterval(row.watchdog.ms);
         if (row.watchdog.aroundWait) {
             armTimers(waitMs);
+            waitRow_ = &row;
             armed = true;
             dog->setEnabled(true);
         }
@@ -86,6 +88,7 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
         owner_ = t.waitOwner(row);
     } else if (waitMs > 0) {
         armTimers(waitMs);
+        waitRow_ = &row;
         owner_ = t.waitOwner(row);
     }
     if (armed || waitMs > 0) waitJob_ = row.job;
@@ -99,13 +102,16 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
 void JobPump::timeout() {
     // A firmware job that waited: its row ends the download; any other
     // wait only says so. The job is not sent again.
+    const JobRow* waited = waitRow_;
     if (p_.flashPending != 0 && flashRow_ && flashRow_->onTimeout) {
         common::tryStep([&] { flashRow_->onTimeout(); });
     } else if (timedOut) {
         common::tryStep([&] { timedOut(); });
     }
+    if (waited && waited->alsoOnTimeout) common::tryStep([&] { waited->alsoOnTimeout(); });
     armed_ = false;
     owner_.reset();
+    waitRow_ = nullptr;
     common::tryStep([&] { p_.pump.setEnabled(true); });
     common::tryStep([&] { p_.timeout.setEnabled(false); });
 }
@@ -136,6 +142,7 @@ void JobPump::resume(WaitOwner owner) {
     p_.pump.setEnabled(true);
     armed_ = false;
     owner_.reset();
+    waitRow_ = nullptr;
 }
 
 void JobPump::resumeAtPollInterval(WaitOwner owner) {
@@ -145,6 +152,7 @@ void JobPump::resumeAtPollInterval(WaitOwner owner) {
     p_.pump.setEnabled(true);
     armed_ = false;
     owner_.reset();
+    waitRow_ = nullptr;
 }
 
 void JobPump::holdPump(WaitOwner owner) {
@@ -158,11 +166,13 @@ void JobPump::dropWait(WaitOwner owner) {
     p_.timeout.setEnabled(false);
     armed_ = false;
     owner_.reset();
+    waitRow_ = nullptr;
 }
 
 void JobPump::forgetWait() {
     armed_ = false;
     owner_.reset();
+    waitRow_ = nullptr;
 }
 
 }  // namespace qmx::link

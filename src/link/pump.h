@@ -129,6 +129,8 @@ private:
     std::int16_t waitJob_ = 0;
     // The firmware row that set the firmware flag in this tick.
     const JobRow* flashRow_ = nullptr;
+    // The row whose wait is armed.
+    const JobRow* waitRow_ = nullptr;
     const JobCatalogue* lastTable_ = nullptr;
 };
 

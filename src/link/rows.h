@@ -111,6 +111,10 @@ struct JobRow {
     // of its wait runs `onTimeout` instead of showing "通讯超时".
     bool firmware = false;
     std::function<void()> onTimeout;
+    // What a time-out of this row's wait does besides what the pump shows
+    // for it: the state a lost reply would otherwise leave behind (a flag
+    // its reply clears, a timer its reply sets back).
+    std::function<void()> alsoOnTimeout;
 
     // Steps of their own: before the request (after the status text), and
     // after the wait and the timer changes.

@@ -13,13 +13,12 @@ namespace qmx::link {
 
 namespace {
 
-constexpr int kCrcCheckedBelow = 300;  // FrameLen below this gets its checksum tested
+constexpr std::size_t kCrcCheckedBelow = 300;  // FrameLen below this gets its checksum tested
 
 // Module1.CrcCheck on the frame buffer: over Frame[2 .. FrameLen-5].
 std::int32_t crcOfBuffer(const SerialBuffer& b) {
     if (b.FrameLen <= 6) return 0xFFFF;
-    const auto n = static_cast<std::size_t>(b.FrameLen - 6);
-    return common::CrcCheck(common::slice(b.Frame, 2, n));
+    return common::CrcCheck(common::slice(b.Frame, 2, b.FrameLen - 6));
 }
 
 // A command byte without a row: its text, then the pump goes on.
@@ -58,15 +57,8 @@ void Engine::SendCommand() {
         const std::int16_t n = st_.MainChannel.SendLen;
         // Below 7 bytes the markers and the checksum would overlap.
         if (n < static_cast<std::int16_t>(common::kFrameOverhead)) throw Failure(failtext::kSubscript);
-        const auto un = static_cast<std::size_t>(n);
-        common::put8(b.Frame, 0, common::kFrameStart);
-        common::put8(b.Frame, 1, common::kFrameStart);
-        common::put8(b.Frame, un - 2, common::kFrameEnd);
-        common::put8(b.Frame, un - 1, common::kFrameEnd);
-        b.FrameLen = n;
-        b.Crc = crcOfBuffer(b);
-        common::put8(b.Frame, un - 4, static_cast<std::uint8_t>(b.Crc & 0xFF));
-        common::put8(b.Frame, un - 3, static_cast<std::uint8_t>((b.Crc >> 8) & 0xFF));
+        b.FrameLen = static_cast<std::size_t>(n);
+        b.Crc = common::SealFrame(b.Frame, static_cast<std::size_t>(n));
         const std::uint8_t command = b.Frame[2];
         if (const auto w = serialSendWatchdog_.find(command); w != serialSendWatchdog_.end())
             f_.timMscon.setInterval(w->second);
@@ -123,8 +115,10 @@ void Engine::Comm1_OnComm() {
         f_.timMscon.setEnabled(false);
         auto& b = st_.Serial;
         b.Frame = std::move(input);
-        const auto count = b.Frame.size();
-        b.FrameLen = static_cast<std::int16_t>(count + 2);
+        const std::size_t count = b.Frame.size();
+        // In the width of the buffer: the port holds up to 32,767 bytes, and
+        // a 16-bit length would wrap for the longest of them.
+        b.FrameLen = count + 2;
         if (count < 3) throw Failure(failtext::kSubscript);
 
         bool crcBad = false;

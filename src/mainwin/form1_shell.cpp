@@ -1,5 +1,7 @@
 #include "mainwin/form1_shell.h"
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 #include <string>
 
@@ -19,6 +21,15 @@ std::string_view trimBlanks(std::string_view s) {
 
 void fill(ui::ComboBox& list, std::initializer_list<const char*> items) {
     for (const char* item : items) list.addItem(item);
+}
+
+// The station's sockets take the reference modules' addresses as they are:
+// one that is not a dotted IPv4 address is logged and the default kept.
+std::string checkedRefHost(common::ErrorLog& log, const std::string& value, const std::string& fallback) {
+    in_addr a{};
+    if (::inet_pton(AF_INET, value.c_str(), &a) == 1) return value;
+    log.append(common::LogFile::Main, "Form_Load(Form1)", "参考模块地址不是 IPv4 地址: " + value);
+    return fallback;
 }
 
 }  // namespace
@@ -84,8 +95,8 @@ void Form1Shell::Form_Load() {
         f_.cmd_DownOAPara.setVisible(false);
         f_.Cmd_TransPara.setVisible(false);
 
-        st_.RefHostM = settings_.RefHostM;
-        st_.RefHostV = settings_.RefHostV;
+        st_.RefHostM = checkedRefHost(log_, settings_.RefHostM, Form1Settings{}.RefHostM);
+        st_.RefHostV = checkedRefHost(log_, settings_.RefHostV, Form1Settings{}.RefHostV);
         st_.PollInterval = 300;
         st_.AQReadRepeat = 4;
         st_.SkipAQViewRefresh = 0;

@@ -5,6 +5,7 @@
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "common/sysinfo.h"
+#include "channels/aq_pairs.h"
 #include "channels/channels_jobs.h"
 #include "mainwin/syswrite_text.h"
 #include "mainwin/sysinfo_jobs.h"
@@ -236,20 +237,15 @@ void Form1SysWrite::cmdSetPara_Vk() {
             ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_FULL, channels::JOB_WRITE_ZERO,
                                                   JOB_WRITE_SYSINFO, JOB_READ_PDTAG, JOB_WRITE_PDTAG});
             callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            // The pair writes the zero values (mode 2), then the full
-            // values (mode 3); each entry carries its own mode.
-            ch.push(channels::JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteFull);
-            st_.AQPairWrite = -1;
-            ch.push(channels::JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteZero);
+            // The zero points (mode 2), then the full points (mode 3).
+            channels::pushAQZeroFullPair(ch, true, channels::AQZeroFullPair::WriteCommand, st_.AQPairWrite);
             ch.push(channels::JOB_WRITE_AI_WARNING);
         } else if (networkChosen()) {
             ch.seed(channels::NET_JOB_CIRCULAR_READ,
                     {channels::NET_JOB_WRITE_FULL, channels::NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
                      NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
             callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            ch.push(channels::NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteFull);
-            st_.AQPairWrite = -1;
-            ch.push(channels::NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, kAQWriteZero);
+            channels::pushAQZeroFullPair(ch, false, channels::AQZeroFullPair::WriteCommand, st_.AQPairWrite);
             ch.push(channels::NET_JOB_WRITE_AI_WARNING);
             st_.PdTagToSend = -1;
             tagWriteBase_.reset();

@@ -41,11 +41,6 @@ inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDT
 inline constexpr const char* kRefusedTail = "，参数未写入！请核查后再操作";
 inline constexpr const char* kRefusedNoBoxText = "参数转换失败，参数未写入！请核查后再操作";
 
-// Modes of the AQ zero/full write that the write-command variant pushes as
-// a pair: the zero values first, then the full values.
-inline constexpr std::int32_t kAQWriteZero = 2;
-inline constexpr std::int32_t kAQWriteFull = 3;
-
 // How long the tag read ahead of a network tag write holds the pump.
 inline constexpr std::int32_t kTagReadWaitMs = 5000;
 

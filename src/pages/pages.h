@@ -11,6 +11,7 @@
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "link/engine.h"
+#include "pages/page_windows.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
 
@@ -64,6 +65,10 @@ private:
     PagesPanel& f_;
     PagesState& st_;
     common::ErrorLog& log_;
+
+public:
+    // The page windows and their openers.
+    PageWindows windows{e_, f_, st_, procs};
 };
 
 // Adds the pages' job rows and reply rows to both tables and subscribes

@@ -26,6 +26,10 @@ struct PagesPanel {
                                                "ZigBee参数",   "恢复冗余参数"};
         for (int i = 0; i < 8; ++i) Check_SysParam[i].setCaption(kGroups[i]);
         button(Cmd_ResumeParam, "恢复选中参数");
+        button(bt_Ctrl, "控制");
+        button(bt_Resend, "转发");
+        button(bt_Rongyu, "冗余");
+        button(bt_SM, "SM");
     }
     PagesPanel(const PagesPanel&) = delete;
     PagesPanel& operator=(const PagesPanel&) = delete;
@@ -43,6 +47,11 @@ public:
     ui::CommandButton Cmd_SetDefault{form_, "Cmd_SetDefault"};
     ui::ControlArray<ui::CheckBox> Check_SysParam{form_, "Check_SysParam", 8};
     ui::CommandButton Cmd_ResumeParam{form_, "Cmd_ResumeParam"};
+    // The page openers of the frame "Flash参数指示", enabled at all times.
+    ui::CommandButton bt_Ctrl{form_, "bt_Ctrl"};
+    ui::CommandButton bt_Resend{form_, "bt_Resend"};
+    ui::CommandButton bt_Rongyu{form_, "bt_Rongyu"};
+    ui::CommandButton bt_SM{form_, "bt_SM"};
 };
 
 }  // namespace qmx::pages

@@ -1,6 +1,7 @@
 #pragma once
 // The parameter pages' variables: the changed slave rows, the groups of the
-// restore of selected parameters and the ZigBee record.
+// restore of selected parameters, the ZigBee record and what the control
+// page keeps of the block it read.
 #include <array>
 #include <cstdint>
 
@@ -21,6 +22,10 @@ struct PagesState {
     std::int16_t ZigbeeWriteIntv = 0;
     std::int16_t ZigbeeMaxWait = 0;
     std::int16_t ZigbeeSelfTest = 0;
+    // The control block's check code and Q/AQ mask as last read: a control
+    // write sends them back (zeros before the first read).
+    std::array<std::uint8_t, 10> CtrlCheckCode{};
+    std::array<std::uint8_t, 8> CtrlQMask{};
 };
 
 }  // namespace qmx::pages

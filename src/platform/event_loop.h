@@ -4,9 +4,9 @@
 // time, each to its end, never one inside another.
 //
 // Implementations:
-//   PollLoop    (platform/poll_loop.h)    poll(2) and the monotonic clock
+//   PollLoop    (platform/poll_loop.h)    ppoll(2) and the monotonic clock
 //   VirtualLoop (platform/virtual_loop.h) tests: time moves only when told
-//   QtLoop      (gui)                     QTimer and QSocketNotifier
+//   QtLoop      (gui)                     a timerfd and QSocketNotifiers
 //
 // Modal hold. While a modal box is open (see Dialogs) the loop holds back
 // every event: nothing scheduled and no descriptor callback runs. What came
@@ -26,6 +26,17 @@ namespace qmx::platform {
 // Milliseconds. Points in time come from EventLoop::now() and are only
 // meaningful relative to each other.
 using Millis = std::int64_t;
+// Nanoseconds on the same clock: the loops keep time this finely, so that a
+// tick is not late by the rounding of a whole millisecond. now() is
+// nowNs() rounded down to the millisecond.
+using Nanos = std::int64_t;
+inline constexpr Nanos kNsPerMs = 1'000'000;
+// Milliseconds as nanoseconds, saturating far beyond any real time span
+// (a run "for ever" is given as a huge number of milliseconds).
+constexpr Nanos nsFromMs(Millis ms) {
+    constexpr Millis kLimit = INT64_MAX / 4 / kNsPerMs;
+    return (ms > kLimit ? kLimit : ms < -kLimit ? -kLimit : ms) * kNsPerMs;
+}
 
 // Identifies a scheduled callback or a descriptor watch; 0 is never used.
 using TaskId = std::uint64_t;
@@ -38,14 +49,21 @@ public:
     EventLoop& operator=(const EventLoop&) = delete;
     virtual ~EventLoop() = default;
 
-    // Monotonic time in ms.
-    virtual Millis now() const = 0;
+    // Monotonic time in ns, and the same in whole ms (rounded down).
+    virtual Nanos nowNs() const = 0;
+    Millis now() const {
+        const Nanos t = nowNs();
+        return t / kNsPerMs - (t % kNsPerMs < 0 ? 1 : 0);
+    }
 
-    // Runs `fn` once, when now() >= `due`. Callbacks due at the same moment
-    // run in the order they were scheduled.
-    virtual TaskId callAt(Millis due, std::function<void()> fn) = 0;
+    // Runs `fn` once, when nowNs() >= `due`. Callbacks due at the same
+    // moment run in the order they were scheduled.
+    virtual TaskId callAtNs(Nanos due, std::function<void()> fn) = 0;
+    // The same at a whole millisecond: `fn` runs when now() >= `due`.
+    TaskId callAt(Millis due, std::function<void()> fn) { return callAtNs(nsFromMs(due), std::move(fn)); }
+    // Runs `fn` no sooner than `delay` ms from this moment.
     TaskId callAfter(Millis delay, std::function<void()> fn) {
-        return callAt(now() + (delay > 0 ? delay : 0), std::move(fn));
+        return callAtNs(nowNs() + nsFromMs(delay > 0 ? delay : 0), std::move(fn));
     }
     // Runs `fn` on a later turn of the loop, after the current callback.
     TaskId post(std::function<void()> fn) { return callAfter(0, std::move(fn)); }

@@ -4,11 +4,13 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qmx::platform::detail {
 
-TaskId LoopCore::callAt(Millis due, std::function<void()> fn) {
+TaskId LoopCore::callAtNs(Nanos due, std::function<void()> fn) {
     TaskId id = nextId_++;
     tasks_.emplace(std::make_pair(due, id), std::move(fn));
     taskDue_.emplace(id, due);
@@ -30,13 +32,13 @@ WatchId LoopCore::watchReadable(int fd, std::function<void()> fn) {
 
 void LoopCore::unwatch(WatchId id) { watches_.erase(id); }
 
-bool LoopCore::nextDue(Millis& due) const {
+bool LoopCore::nextDue(Nanos& due) const {
     if (tasks_.empty()) return false;
     due = tasks_.begin()->first.first;
     return true;
 }
 
-bool LoopCore::runOneDue(Millis t, TaskId maxId) {
+bool LoopCore::runOneDue(Nanos t, TaskId maxId) {
     if (held() || tasks_.empty()) return false;
     for (auto it = tasks_.begin(); it != tasks_.end() && it->first.first <= t; ++it) {
         if (maxId && it->first.second > maxId) continue;
@@ -50,22 +52,33 @@ bool LoopCore::runOneDue(Millis t, TaskId maxId) {
     return false;
 }
 
-int LoopCore::pollWatches(int timeoutMs) {
+int LoopCore::pollWatches(Nanos timeout, int wakeFd) {
     if (held()) return 0;
     std::vector<pollfd> fds;
     std::vector<WatchId> ids;
-    fds.reserve(watches_.size());
+    fds.reserve(watches_.size() + 1);
     for (const auto& [id, w] : watches_) {
         fds.push_back(pollfd{w.fd, POLLIN, 0});
         ids.push_back(id);
     }
+    if (wakeFd >= 0) fds.push_back(pollfd{wakeFd, POLLIN, 0});
+    timespec ts{};
+    if (timeout > 0) {
+        ts.tv_sec = static_cast<time_t>(timeout / 1'000'000'000);
+        ts.tv_nsec = static_cast<long>(timeout % 1'000'000'000);
+    }
     int r;
     do {
-        r = ::poll(fds.data(), fds.size(), timeoutMs);
+        r = ::ppoll(fds.data(), fds.size(), timeout < 0 ? nullptr : &ts, nullptr);
     } while (r < 0 && errno == EINTR);
     if (r <= 0) return 0;
+    if (wakeFd >= 0 && fds.back().revents) {
+        std::uint64_t expiries;
+        while (::read(wakeFd, &expiries, sizeof expiries) < 0 && errno == EINTR) {
+        }
+    }
     int called = 0;
-    for (size_t i = 0; i < fds.size(); ++i) {
+    for (size_t i = 0; i < ids.size(); ++i) {
         if (!fds[i].revents) continue;
         // A callback may have removed this watch, or opened a modal hold.
         if (held()) break;

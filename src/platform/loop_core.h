@@ -12,21 +12,23 @@ namespace qmx::platform::detail {
 
 class LoopCore : public EventLoop {
 public:
-    TaskId callAt(Millis due, std::function<void()> fn) override;
+    TaskId callAtNs(Nanos due, std::function<void()> fn) override;
     void cancel(TaskId id) override;
     WatchId watchReadable(int fd, std::function<void()> fn) override;
     void unwatch(WatchId id) override;
 
 protected:
     // Due time of the earliest callback, or false when none is scheduled.
-    bool nextDue(Millis& due) const;
+    bool nextDue(Nanos& due) const;
     // Runs the earliest callback if it is due at `t` and was scheduled
     // before `maxId` was handed out (0: no limit). Returns whether it ran.
-    bool runOneDue(Millis t, TaskId maxId = 0);
-    // Waits up to `timeoutMs` (0: just looks, -1: forever) for watched
+    bool runOneDue(Nanos t, TaskId maxId = 0);
+    // Waits up to `timeout` (0: just looks, negative: for ever) for watched
     // descriptors and calls the callbacks of the ready ones. Returns how
-    // many were called.
-    int pollWatches(int timeoutMs);
+    // many were called. The wait is never shorter than asked, unless a
+    // descriptor becomes ready. `wakeFd`, when given, also ends the wait
+    // (a timerfd); its expiry is read, and it calls nothing.
+    int pollWatches(Nanos timeout, int wakeFd = -1);
     bool hasWatches() const { return !watches_.empty(); }
     TaskId lastTaskId() const { return nextId_ - 1; }
 
@@ -45,8 +47,8 @@ private:
         ~Depth() { --d_; }
         int& d_;
     };
-    std::map<std::pair<Millis, TaskId>, std::function<void()>> tasks_;
-    std::unordered_map<TaskId, Millis> taskDue_;
+    std::map<std::pair<Nanos, TaskId>, std::function<void()>> tasks_;
+    std::unordered_map<TaskId, Nanos> taskDue_;
     std::map<WatchId, Watch> watches_;
     std::uint64_t nextId_ = 1;
     int depth_ = 0;

@@ -120,7 +120,9 @@ void SerialPort::applySettings(int fd, const SerialSettings& s, bool drain) {
     default: break;
     }
     if (s.stopBits == 2) t.c_cflag |= CSTOPB;
-    t.c_cc[VMIN] = 0;
+    // Reads never wait (the descriptor is non-blocking); VMIN only says
+    // when the line counts as readable, see setWakeCount.
+    t.c_cc[VMIN] = static_cast<cc_t>(fd == fd_ ? wakeCount_ : 1);
     t.c_cc[VTIME] = 0;
     speed_t sp = speedFor(s.baud);
     ::cfsetispeed(&t, sp);
@@ -163,6 +165,8 @@ void SerialPort::open(const std::string& path) {
     in_.clear();
     raised_ = false;
     lineLost_ = false;
+    wakeCount_ = 1;
+    setWakeCount();
     watch_ = loop_.watchReadable(fd_, [this] { onReadable(); });
 }
 
@@ -215,7 +219,7 @@ size_t SerialPort::drain() {
     std::uint8_t buf[4096];
     size_t total = 0;
     for (;;) {
-        // Raw mode with VMIN = VTIME = 0: 0 means nothing is waiting.
+        // Non-blocking: EAGAIN (or 0) means nothing is waiting.
         ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n > 0) {
             total += static_cast<size_t>(n);
@@ -226,7 +230,10 @@ size_t SerialPort::drain() {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || errno == EAGAIN) return total;
+        if (n == 0 || errno == EAGAIN) {
+            if (total > 0) setWakeCount();
+            return total;
+        }
         loseLine();
         return total;
     }
@@ -249,14 +256,35 @@ void SerialPort::onReadable() {
     checkThreshold();
 }
 
+void SerialPort::setWakeCount() {
+    // The line discipline reports the port readable once VMIN bytes wait
+    // (VTIME is 0): a reply that trickles in at the line's speed wakes the
+    // loop once, when it can reach the threshold, instead of once a byte.
+    // Without a threshold to reach, or once it is reached, every byte
+    // wakes it as before.
+    if (fd_ < 0 || lineLost_) return;
+    int want = 1;
+    if (threshold_ > 0 && !raised_ && in_.size() < static_cast<size_t>(threshold_))
+        want = std::min<int>(threshold_ - static_cast<int>(in_.size()), 255);
+    if (want == wakeCount_) return;
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0) return;
+    t.c_cc[VMIN] = static_cast<cc_t>(want);
+    t.c_cc[VTIME] = 0;
+    // A line that refuses is failing anyway; its next read says so.
+    if (::tcsetattr(fd_, TCSANOW, &t) == 0) wakeCount_ = want;
+}
+
 void SerialPort::checkThreshold() {
     if (fd_ < 0) return;
     if (threshold_ <= 0 || in_.size() < static_cast<size_t>(threshold_)) {
         raised_ = false;
+        setWakeCount();
         return;
     }
     if (raised_) return;
     raised_ = true;
+    setWakeCount();
     if (onComm_) {
         // The handler may close or even destroy this port: nothing may be
         // touched after it.
@@ -292,6 +320,7 @@ std::vector<std::uint8_t> SerialPort::readAll() {
     std::vector<std::uint8_t> out;
     out.swap(in_);
     raised_ = false;
+    setWakeCount();
     return out;
 }
 
@@ -301,6 +330,7 @@ void SerialPort::flushInput() {
     drain();  // whatever was already past the device queue
     in_.clear();
     raised_ = false;
+    setWakeCount();
 }
 
 void SerialPort::setRThreshold(int bytes) {
@@ -310,6 +340,7 @@ void SerialPort::setRThreshold(int bytes) {
     }
     threshold_ = bytes;
     raised_ = false;
+    setWakeCount();
     if (fd_ >= 0 && bytes > 0 && in_.size() >= static_cast<size_t>(bytes)) scheduleThresholdCheck();
 }
 

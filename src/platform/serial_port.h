@@ -11,7 +11,9 @@
 //
 // Threshold event. With rThreshold() > 0 the OnComm callback is raised when
 // the input buffer reaches the threshold: once per reaching, not once per
-// arriving chunk. It is raised again only after the count has fallen below
+// arriving chunk. Until then the loop is not woken for every byte that
+// trickles in: the line reports itself readable only once the bytes still
+// missing have come (VMIN, at most 255 at a time). It is raised again only after the count has fallen below
 // the threshold (readAll, flushInput) or the threshold has been set anew.
 // The callback runs as a loop event of its own, never inside a call of this
 // class, and is held back while a modal box is open.
@@ -104,6 +106,8 @@ private:
     void onReadable();
     void checkThreshold();
     void scheduleThresholdCheck();
+    // Sets how many bytes must wait in the device before the loop is woken.
+    void setWakeCount();
 
     EventLoop& loop_;
     std::string settingsText_ = "9600,N,8,1";
@@ -117,6 +121,7 @@ private:
     bool raised_ = false;
     bool lineLost_ = false;
     std::uint64_t overrun_ = 0;
+    int wakeCount_ = 1;  // VMIN as set on the line
     std::function<void()> onComm_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -22,19 +22,19 @@ struct Timer::State : std::enable_shared_from_this<State> {
         ++generation;
     }
 
-    void armAt(Millis due) {
+    void armAt(Nanos due) {
         std::weak_ptr<State> weak = shared_from_this();
-        pending = loop.callAt(due, [weak, due] {
+        pending = loop.callAtNs(due, [weak, due] {
             if (auto s = weak.lock()) s->tick(due);
         });
     }
 
     void restart() {
         disarm();
-        if (enabled && interval > 0) armAt(loop.now() + interval);
+        if (enabled && interval > 0) armAt(loop.nowNs() + nsFromMs(interval));
     }
 
-    void tick(Millis due) {
+    void tick(Nanos due) {
         pending = 0;
         const std::uint64_t gen = generation;
         // Keep the state alive while its own handler runs, even if the
@@ -45,9 +45,10 @@ struct Timer::State : std::enable_shared_from_this<State> {
             fn();
         }
         if (gen != generation || !enabled || interval <= 0 || pending) return;
-        Millis next = due + interval;
-        Millis now = loop.now();
-        if (next <= now) next = now + interval;
+        const Nanos step = nsFromMs(interval);
+        Nanos next = due + step;
+        const Nanos now = loop.nowNs();
+        if (next <= now) next = now + step;
         armAt(next);
     }
 };

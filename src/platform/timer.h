@@ -1,5 +1,7 @@
 #pragma once
 // A window timer: an interval in ms, an enabled flag and one tick event.
+// The count runs on the loop's clock in nanoseconds: a tick comes one whole
+// interval after the count started, never sooner.
 //
 // - Setting the interval of an enabled timer restarts its count (even when
 //   the value does not change); interval 0 never ticks.

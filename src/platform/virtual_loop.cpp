@@ -16,14 +16,14 @@ Millis realNow() {
 
 void VirtualLoop::advance(Millis ms) {
     checkNotNested("VirtualLoop::advance");
-    const Millis target = now_ + std::max<Millis>(ms, 0);
+    const Nanos target = now_ + nsFromMs(std::max<Millis>(ms, 0));
     if (held()) {
         now_ = target;
         return;
     }
     for (;;) {
         int delivered = pollWatches(0);
-        Millis due;
+        Nanos due;
         if (!held() && nextDue(due) && due <= target) {
             now_ = std::max(now_, due);
             runOneDue(now_);
@@ -44,13 +44,13 @@ void VirtualLoop::settle() {
     const Millis realStart = realNow();
     while (!held() && realNow() - realStart < realLimitMs_) {
         if (deliverNow()) continue;
-        if (!hasWatches() || pollWatches(settleMs_) == 0) break;
+        if (!hasWatches() || pollWatches(nsFromMs(settleMs_)) == 0) break;
     }
 }
 
 bool VirtualLoop::runUntil(const std::function<bool()>& done, Millis maxMs) {
     checkNotNested("VirtualLoop::runUntil");
-    const Millis deadline = now_ + std::max<Millis>(maxMs, 0);
+    const Nanos deadline = now_ + nsFromMs(std::max<Millis>(maxMs, 0));
     const Millis realStart = realNow();
     for (;;) {
         if (done()) return true;
@@ -60,8 +60,8 @@ bool VirtualLoop::runUntil(const std::function<bool()>& done, Millis maxMs) {
         }
         if (realNow() - realStart >= realLimitMs_) return done();
         if (deliverNow()) continue;
-        if (hasWatches() && pollWatches(settleMs_) > 0) continue;
-        Millis due;
+        if (hasWatches() && pollWatches(nsFromMs(settleMs_)) > 0) continue;
+        Nanos due;
         if (!nextDue(due) || due > deadline) {
             now_ = deadline;
             return done();

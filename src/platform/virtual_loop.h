@@ -1,7 +1,8 @@
 #pragma once
 // The event loop for tests. Loop time is virtual: it starts at 0 and moves
 // only in advance() and runUntil(), so a 20 s time-out costs nothing and
-// every timer fires at an exact, repeatable moment.
+// every timer fires at an exact, repeatable moment. It moves in whole
+// milliseconds, except that it stops at a callback due in between.
 //
 // Real descriptors (a pseudo-terminal, loopback sockets) are still watched.
 // Bytes written to a pty take a moment to cross the kernel, so runUntil()
@@ -14,7 +15,7 @@ namespace qmx::platform {
 
 class VirtualLoop : public detail::LoopCore {
 public:
-    Millis now() const override { return now_; }
+    Nanos nowNs() const override { return now_; }
 
     // Moves virtual time forward by `ms`, running every callback that comes
     // due in order of due time (each at its own due time), and delivering
@@ -40,7 +41,7 @@ public:
 
 private:
     bool deliverNow();
-    Millis now_ = 0;
+    Nanos now_ = 0;
     int settleMs_ = 20;
     Millis realLimitMs_ = 30000;
 };

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "common/error_log.h"
 
@@ -97,6 +99,19 @@ TEST_F(InScratchDir, GuardedLogsOnceAndTheCallerCarriesOn) {
 
     EXPECT_TRUE(guarded(log, "X(Form1)", [] {}));
     EXPECT_EQ(slurp("QMX7000ErrorLog.ini"), text) << "a normal end writes nothing";
+}
+
+TEST_F(InScratchDir, ALogWithASinkHandsItTheLinesAndWritesNoFile) {
+    const auto clock = [] { return at(2026, 1, 2, 3, 4, 5); };
+    std::vector<std::pair<LogFile, std::string>> got;
+    ErrorLog log(clock, [&](LogFile f, std::string_view line) { got.emplace_back(f, std::string(line)); });
+    guarded(log, "ShowSysInfo(Form1)", [] { throw qmx::Failure("溢出"); });
+    log.append(LogFile::Firmware, "SetBin(Module1)", "b");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].first, LogFile::Main);
+    EXPECT_EQ(got[0].second, ErrorLog::formatLine(clock(), "溢出", "ShowSysInfo(Form1)"));
+    EXPECT_EQ(got[1].first, LogFile::Firmware);
+    EXPECT_TRUE(fs::is_empty(dir_)) << "no file in the working directory";
 }
 
 TEST_F(InScratchDir, UnwritableDirectoryDoesNotThrow) {

@@ -16,6 +16,12 @@ TEST(PrintWriter, ZoneStepsGoToTheNextFourteenColumnZone) {
     EXPECT_EQ(w.bytes(), "ab" + std::string(12, ' ') + "c" + std::string(13, ' ') + std::string(14, 'x') +
                              std::string(14, ' ') + "d\r\n");
     EXPECT_EQ(w.column(), 0u);
+
+    // A text with a line break in it: the column counts from the break.
+    PrintWriter b;
+    b.text("abcdef").raw("x\r\nyz").zone().text("w");
+    EXPECT_EQ(b.bytes(), "abcdefx\r\nyz" + std::string(12, ' ') + "w");
+    EXPECT_EQ(b.column(), 15u);
 }
 
 TEST(PrintWriter, ColumnsCountCp936BytesAndRawBytesPassThrough) {

@@ -31,14 +31,12 @@ struct NetDeviceRig {
     std::vector<std::unique_ptr<sim::SimDevice>> devices;
     // Decoders of the channel services and the ZigBee page, which the
     // read-back reaches and which are not built yet: counted here.
-    int aqKinds = 0, zigbee = 0;
+    int zigbee = 0;
 
     NetDeviceRig() {
         auto& pg = window.w.pages.procs;
         pg.ShowZigbeeTest = [](bool) {};
         pg.ShowZigbeeParam = [this] { ++zigbee; };
-        auto& ch = window.w.channels.procs;
-        ch.DistributeAQChnlType = [this] { ++aqKinds; };
         sw.hooks.bt_WriteAQType_Click = [] {};
         sw.hooks.Command3_Click = [] {};
         f.load();
@@ -118,15 +116,16 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     s.setWeekDay(4);
     r.choose(0);
 
-    // Every item of the device, in the order of the seed list, then the poll.
-    const std::vector<std::pair<int, int>> seeded{{14000, 1}, {10003, 21}, {10010, 2}, {10003, 1}, {10003, 2},
-                                                 {107, 0},    {10003, 5},  {10003, 10}, {10003, 3}, {14000, 5},
-                                                 {10003, 16}, {10003, 17}, {10003, 4},  {10003, 20}};
+    // Every item of the device, in the order of the seed list (the kinds'
+    // reply queues the AQ zero/full and switch-output reads), then the poll.
+    const std::vector<std::pair<int, int>> seeded{
+        {14000, 1},  {10003, 21}, {10010, 2},  {10003, 1},  {10003, 2},  {107, 0},    {10003, 5},  {10003, 10},
+        {10003, 3},  {14000, 5},  {10003, 16}, {10003, 17}, {10003, 15}, {10003, 19}, {10003, 4},  {10003, 20}};
     const auto asked = r.reads(a);
     ASSERT_GE(asked.size(), seeded.size() + 2);
-    const std::vector<std::pair<int, int>> first(asked.begin(), asked.begin() + 14);
+    const std::vector<std::pair<int, int>> first(asked.begin(), asked.begin() + 16);
     EXPECT_EQ(first, seeded);
-    std::set<std::pair<int, int>> polled(asked.begin() + 14, asked.end());
+    std::set<std::pair<int, int>> polled(asked.begin() + 16, asked.end());
     EXPECT_EQ(polled, (std::set<std::pair<int, int>>{{10003, 9}, {10003, 13}}));
     EXPECT_TRUE(r.reads(b).empty());
 
@@ -141,12 +140,15 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     EXPECT_EQ(r.f.prjTxt[3].text(), "-42");
     EXPECT_EQ(r.f.txt_LeiCkeck[2].text(), "77");
     EXPECT_EQ(r.f.LightState[4].backColor(), ui::colors::Green);
-    EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 3);
+    // The week day is read before the date, which then selects its own
+    // (2024-03-05, a Tuesday).
+    EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 1);
     EXPECT_EQ(r.f.clkDate.year(), 2024);
     EXPECT_EQ(r.f.txt_MAC[1].text(), "FC");
     EXPECT_EQ(r.f.txtGate[0].text(), "127");
     EXPECT_EQ(r.f.txt_HardAddr.text(), "1");
-    EXPECT_EQ(r.aqKinds, 1);
+    EXPECT_EQ(r.f.ComboType2[0].listIndex(), 0);
+    EXPECT_EQ(r.f.lbl_unit0[0].caption(), "V");
     EXPECT_EQ(r.f.txt_AIDown[2].text(), "-300");
     EXPECT_EQ(r.f.sapAI[2].backColor(), ui::colors::Red);
     EXPECT_EQ(r.f.sapAI[1].backColor(), ui::colors::White);

@@ -26,7 +26,6 @@ struct StartRig : LinkRig {
         auto rec = [this](std::function<void()>& p, const char* name) {
             p = [this, name] { handed.push_back(name); };
         };
-        rec(channels.procs.DistributeAQChnlType, "DistributeAQChnlType");
         rec(channels.procs.DistributeAIMixZeroFull, "DistributeAIMixZeroFull");
         rec(pages().procs.ShowZigbeeParam, "ShowZigbeeParam");
         // The ZigBee page's test button, which the link choice shows or
@@ -77,7 +76,8 @@ TEST(SerialStart, ReadsTheWholeDeviceThenPolls) {
     ASSERT_TRUE(r.runUntil([&] { return r.commands().size() >= 18; }, 30000));
     r.run(50);
     EXPECT_EQ(r.dev.lineBaud(), 9600);
-    const std::vector<int> want{57, 62, 21, 1, 19, 23, 2, 3, 18, 77, 37, 39, 50, 79, 9, 13, 9, 13};
+    // The kinds' reply queues the AQ zero/full and switch-output reads.
+    const std::vector<int> want{57, 62, 21, 1, 19, 23, 2, 3, 18, 77, 37, 39, 35, 42, 50, 79, 9, 13};
     const auto got = r.commands();
     EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + 18), want);
 
@@ -107,7 +107,7 @@ TEST(SerialStart, ReadsTheWholeDeviceThenPolls) {
     EXPECT_EQ(r.f.txtSeries.text(), "4321");
     EXPECT_EQ(r.f.txtGate[0].text(), "127");
     EXPECT_EQ(r.f.txt_MAC[1].text(), "FC");
-    EXPECT_EQ(r.handed, (std::vector<std::string>{"ShowZigbeeParam", "DistributeAQChnlType"}));
+    EXPECT_EQ(r.handed, (std::vector<std::string>{"ShowZigbeeParam"}));
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     EXPECT_EQ(r.st.SerialReplyCount, static_cast<std::int32_t>(r.commands().size()));
     EXPECT_TRUE(r.logLines().empty());

@@ -2,24 +2,26 @@
 // walk, the parameter naming. Whatever the bytes, nothing may read outside
 // its record, crash or let a failure escape a printer.
 //
-// Small inputs are stretched to full-size records and images (their bytes
-// repeated), so the fuzzer reaches every field of every kind without growing
-// its inputs to tens of kilobytes first.
-//
 // Byte 0 picks the mode:
-//   multiple of 16: an image, as long as bytes 1..2 (LE) say (modulo one
-//      more than the full image), the rest its content. A whole image takes
-//      thousands of printer calls, so this mode gets a sixteenth of the runs.
-//   otherwise: one record, whole and cut to every shorter length. Byte 1
-//      picks the kind, byte 2 the number (first, last, middle, or bytes 3..6
-//      as given), byte 7 the file number (0 and 1 give one that names no
-//      open listing, anything else the listing's own), byte 8 where the cuts
-//      of a long record start; from byte 9 on is the content.
+//   multiple of 16: the rest is an image, decoded whole. Inputs are short,
+//      so these are the first records of the layout and the walk's handling
+//      of an image that ends inside or between records; a full image takes
+//      thousands of printer calls, too slow for a fuzzer.
+//   otherwise: one record of any kind, whole and cut short three times.
+//      Byte 1 picks the kind, byte 2 the number (first, last, middle, or
+//      bytes 3..6 as given), byte 7 the file number (0 and 1 give one that
+//      names no open listing, anything else the listing's own), byte 8 where
+//      the cuts fall; from byte 9 on is the content, repeated up to the
+//      record's size so that every field of every kind is reached without
+//      inputs of hundreds of bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/error_log.h"
@@ -47,24 +49,29 @@ std::vector<std::uint8_t> stretch(std::span<const std::uint8_t> content, std::si
     return out;
 }
 
-constexpr std::size_t kSweepBytes = 170;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     std::span<const std::uint8_t> in(data, size);
+    // Everything fresh per run, the log in memory: a run leaves nothing
+    // behind for the next, in this process or on disk.
     Listing listing(1);
-    common::ErrorLog log(&fixedClock);
+    std::string logged;
+    common::ErrorLog log(&fixedClock, [&](common::LogFile, std::string_view line) { logged.append(line); });
     common::SysInfoRecord sysInfo;
     common::AIZeroFull ai;
     DecoderState state(sysInfo, ai);
     PrinterContext ctx{listing, log, state, 1};
 
     if (in[0] % 16 == 0) {
-        const std::size_t length = static_cast<std::size_t>(in[1] | (in[2] << 8)) % (imageLayoutBytes() + 1);
-        std::vector<std::uint8_t> image = stretch(in.subspan(3), length);
-        decodeImage(ctx, image);
+        const std::vector<std::uint8_t> image(in.begin() + 1, in.end());  // so ASan sees the end
+        const DecodeResult r = decodeImage(ctx, image);
+        std::size_t records = 0;
+        for (const RecordKind& rk : kRecordKinds) records += static_cast<std::size_t>(rk.count);
+        if (r.imageBytes != image.size() || r.recordsListed + r.recordsMissing != records ||
+            r.complete != (image.size() >= imageLayoutBytes()))
+            std::abort();
         return 0;
     }
 
@@ -79,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ctx.fileNo = in[7] == 0 ? 0 : in[7] == 1 ? 2 : 1;
     std::vector<std::uint8_t> rec = stretch(in.subspan(9), rk.recordBytes);
-    // The whole record, then shorter ones: each field boundary is where a
-    // printer must stop cleanly, and coverage alone cannot tell them apart.
-    // Records of function-block size are cut to every length; the long ones
-    // (link head, slave records) to the lengths that byte 8 picks.
+    // The whole record, then three shorter ones a third of the record
+    // apart from where byte 8 says: each field boundary is where a printer
+    // must stop cleanly, and coverage alone cannot tell them apart, so the
+    // runs spread the cuts over every length.
     auto printCut = [&](std::size_t n) {
         common::ByteView cut(rec.data(), n);
         std::vector<std::uint8_t> exact(cut.begin(), cut.end());  // so ASan sees the end
@@ -91,11 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         listing.take();
     };
     printCut(rk.recordBytes);
-    if (rk.recordBytes <= kSweepBytes) {
-        for (std::size_t n = 0; n < rk.recordBytes; ++n) printCut(n);
-    } else {
-        for (std::size_t n = in[8] % kSweepBytes; n < rk.recordBytes; n += kSweepBytes) printCut(n);
-    }
+    for (std::size_t k = 0; k < 3; ++k) printCut((in[8] + k * rk.recordBytes / 3) % rk.recordBytes);
     // The naming on its own, with ids as a link record carries them.
     std::int16_t obj, par;
     std::memcpy(&obj, data + 3, 2);

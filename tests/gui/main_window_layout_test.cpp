@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gui/bindings.h"
+#include "gui/page_layouts.h"
 #include "main_window_rig.h"
 
 namespace qmx::app {
@@ -403,6 +404,99 @@ TEST_F(MainWindowTest, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
     // The display captions the channel buttons: they take the caption.
     EXPECT_EQ(view.widgetFor("cmdChnlEnable", 3)->accessibleName().toStdString(), "Enabled");
     walk("with the device shown");
+}
+
+// Each parameter page as its opener shows it after a read: a window of its
+// own with a fixed border that fits the screen, every control placed, every
+// box wide enough for the longest text its field can hold, and the boxes
+// the page never writes disabled.
+TEST_F(MainWindowTest, EachParameterPageOpensInAFixedWindowThatFitsTheScreen) {
+    program->show();
+    ASSERT_TRUE(startSerialLink());
+    auto& f = program->form1().controls;
+    auto& pages = program->form1().pages.windows;
+    struct Page {
+        ui::Form& form;
+        std::function<void()> open;
+        const char* caption;
+        const char* readText;
+    };
+    const Page list[] = {
+        {pages.ctrl, [&] { QTest::mouseClick(qt<QPushButton>("bt_Ctrl"), Qt::LeftButton); }, "控制信息",
+         "读取控制参数成功"},
+        {pages.sm, [&] { QTest::mouseClick(qt<QPushButton>("bt_SM"), Qt::LeftButton); }, "SM区信息", "读取SM区数据成功"},
+        {pages.resendSlave,
+         [&] {
+             pages.resendSlave.bt_readSlave_Click();
+             pages.resendSlave.show();
+         },
+         "从设备转发映射表", "读取从设备转发参数成功"},
+        {pages.resend, [&] { QTest::mouseClick(qt<QPushButton>("bt_Resend"), Qt::LeftButton); }, "转发配置",
+         "读取转发参数成功"},
+        {pages.rongyu, [&] { QTest::mouseClick(qt<QPushButton>("bt_Rongyu"), Qt::LeftButton); }, "冗余信息",
+         "读取冗余信息成功"},
+        {pages.zigbee, [&] { QTest::mouseClick(qt<QPushButton>("btShowZigBee"), Qt::LeftButton); }, "ZigBee参数配置",
+         "读取zigbee参数成功"},
+    };
+    for (const Page& p : list) {
+        SCOPED_TRACE(p.form.name());
+        p.open();
+        ASSERT_TRUE(program->loop().runUntil([&] { return f.Text2.text() == p.readText; }, 20000));
+        QApplication::processEvents();
+        gui::FormView* view = program->viewOf(p.form.name());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->windowTitle().toStdString(), p.caption);
+        EXPECT_TRUE(view->unplaced().empty()) << view->unplaced().front();
+        EXPECT_FALSE(view->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(view->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_LE(view->width(), 1366);
+        EXPECT_LE(view->height(), 740);
+        const auto layout = gui::pageLayout(p.form.name());
+        ASSERT_TRUE(layout);
+        // A window of several tabs shows each box on its own tab.
+        QTabWidget* tabs = view->tabs();
+        for (int t = 0; t < (tabs ? tabs->count() : 1); ++t) {
+            for (ui::Control* c : p.form.controls()) {
+                auto* box = dynamic_cast<ui::TextBox*>(c);
+                if (!box || !box->visible()) continue;
+                auto* e = qobject_cast<QLineEdit*>(view->widgetFor(*box));
+                ASSERT_NE(e, nullptr) << box->displayName();
+                if (tabs) {
+                    if (!tabs->widget(t)->isAncestorOf(e)) continue;
+                    tabs->setCurrentIndex(t);
+                    QApplication::processEvents();
+                }
+                EXPECT_TRUE(e->isVisible()) << box->displayName();
+                const auto it = layout->hints.longest.find(box->name());
+                ASSERT_NE(it, layout->hints.longest.end()) << "no longest text for " << box->displayName();
+                for (const auto& text : it->second)
+                    EXPECT_LT(e->fontMetrics().horizontalAdvance(q(text)), textRoom(e))
+                        << box->displayName() << " cuts \"" << text << "\" (box " << e->width() << " px)";
+            }
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(program->viewOf("Form_Ctrl")->widgetFor("txt_VKeepAddr", i)->isEnabled());
+        EXPECT_FALSE(program->viewOf("Form_Ctrl")->widgetFor("txt_VKeepLen", i)->isEnabled());
+    }
+    EXPECT_FALSE(program->viewOf("Form_Ctrl")->widgetFor("txt_fbdCheck")->isEnabled());
+
+    // A serial interface puts the station box where the octets stood.
+    gui::FormView* resend = program->viewOf("Form_Resend");
+    resend->tabs()->setCurrentIndex(0);
+    const QPoint octets = resend->widgetFor("txt_ipS0", 0)->mapTo(resend, QPoint(0, 0));
+    pages.resend.cb_infS[0].setListIndex(1);
+    QApplication::processEvents();
+    QWidget* station = resend->widgetFor("txt_serialS", 0);
+    EXPECT_TRUE(station->isVisible());
+    EXPECT_FALSE(resend->widgetFor("txt_ipS0", 0)->isVisible());
+    EXPECT_FALSE(resend->widgetFor("txt_portS", 0)->isEnabled());
+    EXPECT_EQ(station->mapTo(resend, QPoint(0, 0)).y(), octets.y());
+
+    // Closing a page's window unloads it: the next opening starts afresh.
+    program->viewOf("Form_SM")->close();
+    EXPECT_FALSE(pages.sm.loaded());
 }
 
 }  // namespace

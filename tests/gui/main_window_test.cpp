@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "mainwin/form1_controls.h"
 #include "main_window_rig.h"
@@ -139,6 +140,44 @@ TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {
     EXPECT_EQ(ended, 0);
     QApplication::processEvents();
     EXPECT_EQ(ended, 1);
+}
+
+// The ZigBee page's timing dialog runs modal in a window of its own: the
+// page's button returns only once 确定 has hidden the dialog, the link
+// waiting meanwhile, and the write with the new timing words follows.
+TEST_F(MainWindowTest, TheZigbeeTimingDialogRunsModalUntilItIsAnswered) {
+    program->show();
+    ASSERT_TRUE(startSerialLink());
+    auto& f = program->form1().controls;
+    auto& pages = program->form1().pages.windows;
+    QTest::mouseClick(qt<QPushButton>("btShowZigBee"), Qt::LeftButton);
+    ASSERT_TRUE(program->loop().runUntil([&] { return pages.zigbee.Cmd_Advance.enabled(); }, 20000));
+    // Something to write: one channel, a MAC and an EXPANID.
+    pages.zigbee.Check1[0].setValue(1);
+    pages.zigbee.txt_AC[0].setText("1");
+    pages.zigbee.txt_EXPAN[0].setText("2");
+    QApplication::processEvents();
+    gui::FormView* page = program->viewOf("ZigBee");
+    gui::FormView* dialog = program->viewOf("ZigbeeAdvanceParam");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(dialog, nullptr);
+
+    bool modal = false, held = false;
+    QTimer::singleShot(0, [&] {
+        modal = dialog->isVisible() && dialog->isModal();
+        held = program->loop().held();
+        for (ui::TextBox* box : {&pages.zigbeeAdvance.Text1, &pages.zigbeeAdvance.Text2,
+                                 &pages.zigbeeAdvance.Text3, &pages.zigbeeAdvance.Text4})
+            box->setText("100");
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->widgetFor("Cmd_Ok")), Qt::LeftButton);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->widgetFor("Cmd_Advance")), Qt::LeftButton);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(program->loop().held());
+    EXPECT_EQ(pages.zigbeeAdvance.Text5.text(), "1");
+    EXPECT_TRUE(program->loop().runUntil([&] { return f.Text2.text() == "写入zigbee参数成功"; }, 5000));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/timer.h"
+#include "real_clock_checks.h"
 #include "test_app.h"
 
 namespace qmx::gui {
@@ -36,11 +37,13 @@ protected:
 
 TEST_F(QtLoopTest, CallbacksRunByDueTimeThenInScheduleOrderAndCancelledOnesNever) {
     std::vector<std::string> order;
+    // Due times well after the loop starts running, so that on a loaded
+    // machine (or under the sanitizers) none is due before the posted call.
     const auto t = loop.now();
-    loop.callAt(t + 20, [&] { order.push_back("a"); });
-    loop.callAt(t + 5, [&] { order.push_back("b"); });
-    auto dropped = loop.callAt(t + 10, [&] { order.push_back("dropped"); });
-    loop.callAt(t + 20, [&] { order.push_back("c"); });
+    loop.callAt(t + 400, [&] { order.push_back("a"); });
+    loop.callAt(t + 200, [&] { order.push_back("b"); });
+    auto dropped = loop.callAt(t + 300, [&] { order.push_back("dropped"); });
+    loop.callAt(t + 400, [&] { order.push_back("c"); });
     loop.post([&] { order.push_back("posted"); });
     loop.cancel(dropped);
     loop.cancel(9999);  // unknown: ignored
@@ -162,6 +165,14 @@ TEST_F(QtLoopTest, AFailureOutsideRunUntilGoesToTheErrorHandlerAndTheLoopGoesOn)
     qtOnly.exec();
     EXPECT_TRUE(after);
     EXPECT_EQ(errors, (std::vector<std::string>{"boom"}));
+}
+
+TEST_F(QtLoopTest, TicksAndDelaysAreNeverEarlyOnTheRealClock) {
+    platform::testing::expectTicksAndDelaysNeverEarly(loop);
+}
+
+TEST_F(QtLoopTest, CallbacksBetweenMillisecondsRunInDueOrder) {
+    platform::testing::expectCallbacksBetweenMillisecondsInDueOrder(loop);
 }
 
 }  // namespace

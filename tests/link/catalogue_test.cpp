@@ -23,20 +23,13 @@ struct CatalogueRig : RawRig {
         rec(c.SetSensorType, "SetSensorType");
         rec(c.SetZero, "SetZero");
         rec(c.SetFull, "SetFull");
-        rec(c.SetAQPrjval, "SetAQPrjval");
         rec(c.WriteDo, "WriteDo");
-        rec(c.WriteAO, "WriteAO");
         rec(c.WriteClock_S, "WriteClock_S");
         rec(c.SetLightState, "SetLightState");
-        rec(c.WriteOrOutAQ, "WriteOrOutAQ");
-        rec(c.SetAQType, "SetAQType");
-        rec(c.WriteAQDQ, "WriteAQDQ");
         rec(c.ClearCode, "ClearCode");
         rec(c.CheckLight, "CheckLight");
         rec(c.RunStop, "RunStop");
         rec(c.CheckRAM, "CheckRAM");
-        rec(c.GetAQZeroFull, "GetAQZeroFull");
-        rec(c.GetAQDQ, "GetAQDQ");
         auto& p = pages().procs;
         rec(p.GetSlaveInfo, "GetSlaveInfo");
         rec(p.SetSlaveInfo, "SetSlaveInfo");
@@ -53,13 +46,18 @@ struct CatalogueRig : RawRig {
         rec(i.UpdateBlock, "UpdateBlock");
         i.ReopenComm = [this](const std::string& s) { reopened.push_back(s); };
         // What the main window's own builders read: a MAC address, a
-        // gateway and mask, values read from this device for job 90.
+        // gateway and mask, values read from this device for job 90, the
+        // AQ zero/full points.
         for (int k = 0; k < 6; ++k) f.txt_MAC[k].setText("0" + std::to_string(k));
         for (int k = 0; k < 4; ++k) {
             f.txtGate[k].setText("0");
             f.txtSubNet[k].setText("0");
         }
         st.AIMixFromDevice = true;
+        for (int k = 0; k < 16; ++k) {
+            f.txt_AQV[k].setText("0");
+            f.txt_AQM[k].setText("0");
+        }
         mainwin::ProgressStart(f, 100, false);
         f.ProgressTimer.setEnabled(false);
         f.Timer1.setInterval(300);
@@ -95,26 +93,26 @@ const Job kJobs[] = {
     {6, "正在写入零点数据，请等待", 6, 51, 51, 5000, "SetZero"},
     {7, "正在写入满度数据，请等待", 7, 51, 51, 5000, "SetFull"},
     {9, "读工程校准值", 18, 7, 29, 0, nullptr},
-    {10, "正在写入AQ工程校准值", 10, 23, 23, 2000, "SetAQPrjval"},
+    {10, "正在写入AQ工程校准值", 10, 23, 23, 2000, nullptr},
     {11, "正在写入自增益校准值，请等待", 11, 8, 14, 20000, nullptr},
     {12, "写工程校准值", 17, 29, 29, 1000, nullptr},
     {14, "正在写入DO数据，请等待", 14, 8, 8, 5000, "WriteDo"},
     {15, "读DeviceID、PDTag", 21, 7, 71, 0, nullptr},
-    {16, "正在写入AO数据，请等待", 16, 23, 23, 5000, "WriteAO"},
+    {16, "正在写入AO数据，请等待", 16, 23, 23, 5000, nullptr},
     {17, "正在写DeviceID、PDTag", 22, 71, 71, 2000, nullptr},
     {18, "正在读实时时钟", 19, 7, 15, 2000, nullptr},
     {19, "正在写实时时钟", 20, 15, 15, 2000, "WriteClock_S"},
     {23, "正在读取小灯状态", 23, 7, 25, 2000, nullptr},
     {24, "正在写入小灯状态", 24, 25, 25, 2000, "SetLightState"},
     {32, "正在读从设备信息", 32, 9, 19, 2000, "GetSlaveInfo"},
-    {34, "输出或写入AQ零点满度信息", 34, 40, 40, 2000, "WriteOrOutAQ"},
-    {35, "正在读AQ零点满度信息", 35, 7, 71, 1000, "GetAQZeroFull"},
+    {34, "输出或写入AQ零点满度信息", 34, 40, 40, 2000, nullptr},
+    {35, "正在读AQ零点满度信息", 35, 7, 71, 1000, nullptr},
     {36, "正在写设备MAC地址", 36, 13, 13, 1000, nullptr},
     {37, "正在读设备MAC地址", 37, 7, 13, 1000, nullptr},
-    {38, "正在写AQ通道类型", 38, 15, 15, 5000, "SetAQType"},
+    {38, "正在写AQ通道类型", 38, 15, 15, 5000, nullptr},
     {39, "正在读AQ通道类型", 39, 7, 15, 1000, nullptr},
-    {41, "正在写AQ转DQ状态信息", 41, 8, 8, 4000, "WriteAQDQ"},
-    {42, "正在读AQ转DQ状态", 42, 7, 8, 2000, "GetAQDQ"},
+    {41, "正在写AQ转DQ状态信息", 41, 8, 8, 4000, nullptr},
+    {42, "正在读AQ转DQ状态", 42, 7, 8, 2000, nullptr},
     {43, "正在写停止下位机运行并清除下位机指令命令", 43, 7, 7, 3000, "ClearCode"},
     {49, "正在启动下位机运行或停止状态", 49, 8, 8, 3000, "RunStop"},
     {50, "正在刷新AI报警灯状态", 50, 7, 40, 3000, nullptr},

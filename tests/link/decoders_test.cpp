@@ -213,11 +213,14 @@ TEST(DecodeClock, Month13AndWeekDaysOutOfRange) {
         r.f.Combo_WeekDay.setListIndex(4);
         r.reply(19, clock(2024, 3, 5, 14, 7, 9, 8));
         EXPECT_EQ(r.f.clkTime.hour(), 14);
-        EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 4);
+        // The list refuses 8 - 1 and keeps the week day of the date just
+        // set, a Tuesday.
+        EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 1);
         EXPECT_EQ(r.logTags(), (std::vector<std::string>{"Comm1_OnComm(Form1)"}));
     }
     {
-        // The write echo leaves the week day and the enabled states alone.
+        // The write echo leaves the enabled states alone and its week-day
+        // byte unread: the list follows the echoed date (a Wednesday).
         ClockRig r;
         r.f.clkDate.setEnabled(false);
         r.f.Combo_WeekDay.setListIndex(4);
@@ -226,7 +229,7 @@ TEST(DecodeClock, Month13AndWeekDaysOutOfRange) {
         EXPECT_EQ(r.f.clkDate.day(), 31);
         EXPECT_EQ(r.f.clkTime.second(), 58);
         EXPECT_FALSE(r.f.clkDate.enabled());
-        EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 4);
+        EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 2);
         EXPECT_TRUE(r.logTags().empty());
     }
 }

@@ -69,10 +69,11 @@ TEST(EventOrder, LinkChoiceRunsTheSubsystemsInTheProceduresOrder) {
 }
 
 TEST(EventOrder, AShareNotBuiltIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
-    // The ZigBee page is not built: its share is logged as a missing method
-    // and the choice goes on to its end on either option.
+    // The ZigBee page's procedure missing: its share is logged as a missing
+    // method and the choice goes on to its end on either option.
     {
         ChoiceRig r;
+        r.pages().procs.ShowZigbeeTest = nullptr;
         r.f.Text2.setText("");
         r.f.optComm[1].setValue(true);
         EXPECT_EQ(r.seen, std::vector<std::string>{"RAM hidden | status \"\" | station -1"});
@@ -86,6 +87,7 @@ TEST(EventOrder, AShareNotBuiltIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
     }
     {
         ChoiceRig r;
+        r.pages().procs.ShowZigbeeTest = nullptr;
         chooseLink(r.f, 1);
         r.st.AQSerialLink = 0;
         r.f.bt_CheckRAM.setVisible(false);

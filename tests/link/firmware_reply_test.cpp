@@ -169,7 +169,8 @@ TEST(AQPairWrite, ZeroWriteReplySwitchesTheNextWriteToFull) {
 TEST(AQStation, WellFramedRepliesGoToTheStation) {
     ChainRig r;
     int station = 0;
-    r.window.w.station.OnDevReturnFromComm = [&] { ++station; };
+    // A stand-in holder of the link in the station's place.
+    r.link.setTakeover({[&] { return r.st.AQStationOpen != 0; }, [&] { ++station; }, [] {}});
     r.st.AQStationOpen = -1;
     r.f.Text2.setText("x");
     r.reply(9, Bytes(22, 0));

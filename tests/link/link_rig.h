@@ -43,8 +43,8 @@ struct Window {
 };
 
 // Selects link option `index` as the window's design would have it, without
-// the option's click: the link choice and its steps are tested on their
-// own, and the ZigBee page that the choice also touches is not built yet.
+// the option's click: the link choice and its steps, the ZigBee page's
+// share included, are tested on their own.
 inline void chooseLink(mainwin::Form1Controls& f, int index) {
     auto click = std::move(f.optComm[index].onClick);
     f.optComm[index].onClick = nullptr;

@@ -95,11 +95,9 @@ struct CatalogueRig : NetRig {
             net.WriteCmd();
         };
         auto& c = channels.procs;
-        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreDOstate, &c.StoreAO,
-                        &c.StoreLightState})
+        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreDOstate, &c.StoreLightState})
             *s = storeOk;
-        for (auto* p : {&c.StorAQPrj, &c.WriteClock_E, &c.WriteWeekDay_E, &c.WriteOrOutAQ, &c.SetAQType, &c.WriteAQDQ,
-                        &c.ClearCode, &c.CheckLight, &c.RunStop})
+        for (auto* p : {&c.WriteClock_E, &c.WriteWeekDay_E, &c.ClearCode, &c.CheckLight, &c.RunStop})
             *p = sendsItself;
         auto& pg = window.w.pages.procs;
         pg.StoreSlaveInfo = storeOk;
@@ -126,6 +124,12 @@ struct CatalogueRig : NetRig {
 TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
     CatalogueRig r;
     r.choosePeer();
+    // The AQ zero/full points the write of job 18 sends (the device choice
+    // empties their boxes).
+    for (int k = 0; k < 16; ++k) {
+        r.f.txt_AQV[k].setText("0");
+        r.f.txt_AQM[k].setText("0");
+    }
     // The engineering values the write checks (the device choice empties
     // their boxes).
     for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");

@@ -154,6 +154,31 @@ TEST(NetDiscovery, TwoDevicesSilentInOneTickAreBothDropped) {
     EXPECT_FALSE(r.f.cmbDevice.visible());
 }
 
+TEST(NetChoice, ADeviceThatAnnouncesPortZeroIsListedButNotBound) {
+    // First chosen at its real port, then it announces port 0 and is
+    // chosen again: the socket stays closed, nothing is sent, the device
+    // is no longer the chosen one, and the log says why.
+    DiscoveryRig r;
+    Announcer a(r.loop, {127, 0, 0, 3});
+    int asked = 0;
+    a.sock.setOnDataArrival([&](std::size_t) {
+        if (a.sock.receive()) ++asked;
+    });
+    a.announce(r);
+    r.f.cmbDevice.setListIndex(0);
+    ASSERT_EQ(r.wsckR_W.localPort(), a.sock.localPort());
+    a.announce(r, "0212345678901234", 0);
+    ASSERT_EQ(r.f.cmbDevice.listCount(), 1);
+    r.f.cmbDevice.setListIndex(0);
+    asked = 0;
+    r.loop.runFor(3000);
+    EXPECT_EQ(r.wsckR_W.localPort(), 0);
+    EXPECT_FALSE(r.net.chosenDevice().has_value());
+    EXPECT_FALSE(r.f.Timer1.enabled());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(r.logTags(), (std::vector<std::string>{"CmbDevice_Click(Form1)"}));
+}
+
 TEST(NetChoice, ChoosingADeviceBindsItsPortPreparesTheWindowAndSeedsTheReadBack) {
     DiscoveryRig r;
     Announcer a(r.loop, {127, 0, 0, 3}), b(r.loop, {127, 0, 0, 4});

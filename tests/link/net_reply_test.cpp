@@ -214,7 +214,13 @@ TEST(NetReply, HostileDeviceIdsKeepTheUserBlockFileInTheWorkingDirectory) {
         const char* id;
         const char* file;
     } cases[] = {{"../x", "..x.DAT"},       {"a/b", "ab.DAT"},         {"", ".DAT"},
-                 {"/etc/passwd", "etcpasswd.DAT"}, {"设备-1_a.b", "设备-1_a.b.DAT"}, {"a b\\c:*?", "abc.DAT"}};
+                 {"/etc/passwd", "etcpasswd.DAT"}, {"设备-1_a.b", "设备-1_a.b.DAT"}, {"a b\\c:*?", "abc.DAT"},
+                 // Overlong forms of "x", "." and "一" are no characters: the
+                 // name stays valid UTF-8.
+                 {"0\xC1\xB8" "0", "00.DAT"}, {"\xC0\xAE\xC0\xAE", ".DAT"},
+                 {"\xF0\x84\xB8\x80" "A", "A.DAT"},
+                 // Nor is a five-byte lead whose low bits name an ideograph.
+                 {"\xF8\xAD\xA4\xA4" "9", "9.DAT"}};
     for (const auto& c : cases) EXPECT_EQ(Engine::UserBlockFileName(c.id), c.file) << c.id;
 
     ReplyRig r;
@@ -305,7 +311,8 @@ TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) 
 TEST(NetReply, WhileTheAqStationHoldsTheLinkEveryReplyGoesToIt) {
     ReplyRig r;
     int station = 0;
-    r.window.w.station.OnDevReturnFromSock = [&] { ++station; };
+    // A stand-in holder of the link in the station's place.
+    r.link.setTakeover({[&] { return r.st.AQStationOpen != 0; }, [] {}, [&] { ++station; }});
     r.st.AQStationOpen = -1;
     r.answer(reply(0x4C, r.read(10003, 1)));
     r.answer(reply(0x4E, 0));

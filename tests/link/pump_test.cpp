@@ -3,6 +3,7 @@
 // that arrive split, late or damaged, the watchdog, pause.
 #include <gtest/gtest.h>
 
+#include "link/row_makers.h"
 #include "link_rig.h"
 #include "platform/failure.h"
 
@@ -177,6 +178,28 @@ TEST(Pump, FirmwareTimeOutAbandonsTheDownload) {
     r.run(700);
     EXPECT_EQ(r.countOf(47), 1);
     EXPECT_TRUE(r.logLines().empty());
+}
+
+// A row's own time-out step runs when its wait runs out, after the time-out
+// text, and not when the reply ends the wait.
+TEST(Pump, ARowsOwnTimeOutStepRunsOnlyWhenItsWaitRunsOut) {
+    EngineRig r;
+    std::vector<std::string> steps;
+    JobRow row = serialRow(55, "JOB_55", "等待", 55, 7, 7, {}, 1000);
+    row.alsoOnTimeout = [&] { steps.push_back(r.f.Text2.text()); };
+    r.link.serialJobs().add(std::move(row));
+    r.link.serialJobs().add(serialRow(JOB_CIRCULAR_READ, "IDLE", StatusText::none(), 0, 7, 0, runs([] {}), 0));
+    r.link.addSerialReply(55, replyRow("好", PumpEffect::Resume));
+
+    r.startPump({55});
+    r.run(400);  // answered at once
+    EXPECT_TRUE(steps.empty());
+    r.dev.faults().setSerial(55, Fault::drop());
+    r.st.MainChannel.push(55);
+    r.run(1400);
+    EXPECT_EQ(steps, std::vector<std::string>{"通讯超时"});
+    r.run(2000);  // only the idle job since
+    EXPECT_EQ(steps.size(), 1u);
 }
 
 TEST(Replies, SplitReplyIsHandledOnce) {

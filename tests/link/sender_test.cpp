@@ -29,7 +29,7 @@ TEST(Sender, FramesOnTheWireAndTheThreshold) {
         EXPECT_EQ(r.wire(), c.wire) << int(c.command);
         EXPECT_EQ(r.comm1.rThreshold(), c.replyLen);
         EXPECT_TRUE(r.f.timMscon.enabled());
-        EXPECT_EQ(r.st.Serial.FrameLen, 7);
+        EXPECT_EQ(r.st.Serial.FrameLen, 7u);
     }
 }
 
@@ -140,9 +140,32 @@ TEST(Reception, LongFramesAreNotChecksummed) {
     fr[2] = 73;
     fr[517] = fr[518] = 0xAA;
     r.send(fr);
-    // Handed on to the SM page, which is not built yet.
-    EXPECT_EQ(r.logTexts(), (std::vector<std::string>{missing("OnReadSM")}));
+    // Handed on to the SM page, which shows the 128 zeros.
+    EXPECT_TRUE(r.logTexts().empty());
+    EXPECT_EQ(r.pages().windows.sm.txt_sm[127].text(), "0");
     EXPECT_EQ(r.f.Text2.text(), "读取SM区数据成功");
+}
+
+TEST(Reception, FramesUpToThePortsWholeBufferAreTakenAsLongFrames) {
+    // The port holds at most 32,767 bytes. A frame of 32,766 or 32,767
+    // bytes is a long frame like one of 32,765: unchecked and dispatched by
+    // its command (none here: its text). Counted in 16 bits its length
+    // would wrap below zero and the frame be taken for a damaged short one.
+    for (std::size_t len : {std::size_t{298}, std::size_t{32765}, std::size_t{32766}, std::size_t{32767}}) {
+        RawRig r;
+        r.comm1.setRThreshold(static_cast<int>(len));
+        Bytes fr(len, 0x11);
+        fr[0] = fr[1] = 0x55;
+        fr[2] = 0xF3;  // no row
+        fr[len - 2] = fr[len - 1] = 0xAA;
+        for (std::size_t at = 0; at < len; at += 4096)
+            r.send(Bytes(fr.begin() + static_cast<std::ptrdiff_t>(at),
+                         fr.begin() + static_cast<std::ptrdiff_t>(std::min(len, at + 4096))));
+        EXPECT_EQ(r.st.SerialReplyCount, 1) << len;
+        EXPECT_EQ(r.st.Serial.FrameLen, len + 2) << len;
+        EXPECT_EQ(r.f.Text2.text(), "无此功能号") << len;
+        EXPECT_TRUE(r.logTags().empty()) << len;
+    }
 }
 
 TEST(Reception, FullStackRefusesTheMixedZeroFullPushAndLogsOnce) {

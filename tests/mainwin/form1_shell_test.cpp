@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -63,9 +64,6 @@ protected:
     // Builds the shell for a command line; ports listed in `ports` pass the
     // probe.
     void build(std::string commandLine = "", std::vector<int> ports = {1, 3}) {
-        Form1Settings settings;
-        settings.RefHostM = "10.0.0.7";
-        settings.RefHostV = "10.0.0.8";
         shell = std::make_unique<Form1Shell>(st, f, log, settings, std::move(commandLine),
                                              [] { return at(2016, 6, 24, 9, 5, 7); });
         auto& h = shell->hooks;
@@ -120,6 +118,12 @@ protected:
     State st;
     Form1Controls f{loop};
     common::ErrorLog log{[] { return at(2026, 12, 14, 10, 0, 0); }};
+    Form1Settings settings = [] {
+        Form1Settings s;
+        s.RefHostM = "10.0.0.7";
+        s.RefHostV = "10.0.0.8";
+        return s;
+    }();
     std::unique_ptr<Form1Shell> shell;
     std::vector<std::int16_t> probed;
     std::vector<std::string> calls;
@@ -276,6 +280,34 @@ TEST_F(Form1ShellTest, FailureOfAStartUpStepSkipsTheRestAndTheWindowStillOpens) 
     EXPECT_FALSE(f.Time2Start.enabled());
     EXPECT_THAT(logText(), HasSubstr("Form_Load(Form1)"));
 }
+
+struct RefHostCase {
+    const char* value;
+    bool kept;
+};
+
+class RefHostTest : public Form1ShellTest, public ::testing::WithParamInterface<RefHostCase> {};
+
+TEST_P(RefHostTest, AReferenceHostThatIsNotADottedIPv4AddressIsLoggedAndTheDefaultKept) {
+    const RefHostCase c = GetParam();
+    settings.RefHostV = c.value;
+    build();
+    f.show();
+    EXPECT_EQ(st.RefHostM, "10.0.0.7");
+    EXPECT_EQ(st.RefHostV, c.kept ? std::string(c.value) : Form1Settings{}.RefHostV);
+    if (c.kept) {
+        EXPECT_FALSE(fs::exists(common::kMainLogName));
+    } else {
+        const std::string text = logText();
+        EXPECT_THAT(text, HasSubstr("Form_Load(Form1)"));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefHostTest,
+                         ::testing::Values(RefHostCase{"10.0.0.9", true}, RefHostCase{"192.168.1.300", false},
+                                           RefHostCase{"abc", false}, RefHostCase{"10.0.0", false},
+                                           RefHostCase{"10.0.0.9 ", false}, RefHostCase{"10.0.0.9;x", false}));
 
 // ---------------------------------------------------------- command line
 

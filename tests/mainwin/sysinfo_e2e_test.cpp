@@ -18,12 +18,7 @@ const std::string kGreen = "RGB(0,255,0)";
 struct ReadRig : SysRig {
     ReadRig() {
         auto& c = w.channels.procs;
-        c.GetAQZeroFull = [this] {
-            link.prepareFrame(35, 7, 71);
-            link.SendCommand();
-        };
-        for (auto* p : {&c.DistributeAQChnlType, &c.DistributeAIMixZeroFull,
-                        &c.DistributeAQZeroFullInfo, &c.SetAQDQChange, &w.pages.procs.ShowZigbeeParam})
+        for (auto* p : {&c.DistributeAIMixZeroFull, &w.pages.procs.ShowZigbeeParam})
             *p = [] {};
     }
 

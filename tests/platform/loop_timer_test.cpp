@@ -10,6 +10,7 @@
 #include "platform/poll_loop.h"
 #include "platform/timer.h"
 #include "platform/virtual_loop.h"
+#include "real_clock_checks.h"
 
 namespace qmx::platform {
 namespace {
@@ -181,6 +182,35 @@ TEST(Timer, SimultaneousTicksRunInSchedulingOrder) {
     EXPECT_EQ(order, (std::vector<int>{2, 1, 2, 1}));
 }
 
+TEST(Timer, CountsFromTheNanosecondItStarted) {
+    VirtualLoop loop;
+    Timer t(loop, 10);
+    std::vector<Nanos> ticks;
+    t.setOnTick([&] { ticks.push_back(loop.nowNs()); });
+    loop.callAtNs(2'500'000, [&] { t.setEnabled(true); });
+    std::vector<Millis> seen;
+    loop.callAtNs(12'499'999, [&] { seen.push_back(loop.now()); });
+    loop.advance(35);
+    // Not at 12 ms, where a count in whole milliseconds would put it.
+    EXPECT_EQ(ticks, (std::vector<Nanos>{12'500'000, 22'500'000, 32'500'000}));
+    EXPECT_EQ(seen, (Ticks{12})) << "now() is the nanosecond time rounded down";
+    EXPECT_EQ(loop.now(), 35);
+    EXPECT_EQ(loop.nowNs(), 35'000'000);
+}
+
+TEST(VirtualLoop, CallbacksBetweenMillisecondsRunInDueOrder) {
+    VirtualLoop loop;
+    std::vector<std::string> order;
+    loop.callAt(2, [&] { order.push_back("2ms"); });
+    loop.callAtNs(1'000'001, [&] { order.push_back("1ms+1ns"); });
+    loop.callAt(1, [&] { order.push_back("1ms"); });
+    loop.callAtNs(1'999'999, [&] { order.push_back("2ms-1ns"); });
+    loop.advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"1ms"}));
+    loop.advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"1ms", "1ms+1ns", "2ms-1ns", "2ms"}));
+}
+
 TEST(VirtualLoop, HeldEventsWaitForTheEndOfTheHold) {
     VirtualLoop loop;
     std::vector<Millis> ran;
@@ -281,6 +311,16 @@ TEST(PollLoop, RunsPostedCallbacksTimersAndDescriptors) {
     loop.post([&] { events.push_back("post"); });
     EXPECT_TRUE(loop.runUntil([&] { return events.size() == 3; }, 10000));
     EXPECT_EQ(events, (std::vector<std::string>{"post", "tick", "fd:x"}));
+}
+
+TEST(PollLoop, TicksAndDelaysAreNeverEarlyOnTheRealClock) {
+    PollLoop loop;
+    testing::expectTicksAndDelaysNeverEarly(loop);
+}
+
+TEST(PollLoop, CallbacksBetweenMillisecondsRunInDueOrder) {
+    PollLoop loop;
+    testing::expectCallbacksBetweenMillisecondsInDueOrder(loop);
 }
 
 }  // namespace

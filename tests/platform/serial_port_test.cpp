@@ -81,6 +81,71 @@ TEST_F(SerialOverPty, ReplyInThreeChunksRaisesTheEventOnceWithEveryByte) {
     EXPECT_EQ(port.rThreshold(), 111) << "the threshold stays set after the event";
 }
 
+// A loop that counts how often it tells a watcher its descriptor is ready.
+struct CountingLoop : VirtualLoop {
+    WatchId watchReadable(int fd, std::function<void()> fn) override {
+        return VirtualLoop::watchReadable(fd, [this, fn] {
+            ++wakes;
+            fn();
+        });
+    }
+    int wakes = 0;
+};
+
+TEST(SerialPort, BytesTricklingInWakeTheLoopOnlyWhenTheThresholdCanBeReached) {
+    CountingLoop loop;
+    loop.setSettleMs(2);
+    Pty pty;
+    SerialPort port{loop};
+    port.open(pty.slavePath(), "9600,N,8,1");
+    Bytes frame;
+    int events = 0;
+    port.setOnComm([&] {
+        ++events;
+        frame = port.readAll();
+    });
+    port.setRThreshold(23);
+    Bytes reply(23);
+    std::iota(reply.begin(), reply.end(), std::uint8_t{1});
+    // One byte at a time, as a line at 9600 baud delivers them.
+    auto trickle = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            pty.write(Bytes{reply[i]});
+            loop.settle();
+        }
+    };
+    trickle(0, 22);
+    EXPECT_EQ(loop.wakes, 0);
+    trickle(22, 23);
+    ASSERT_TRUE(loop.runUntil([&] { return events == 1; }, 1000));
+    EXPECT_EQ(frame, reply);
+    EXPECT_EQ(loop.wakes, 1);
+
+    // Bytes the program took out of the device itself count towards the
+    // threshold: the rest must still wake the loop.
+    loop.wakes = 0;
+    trickle(0, 10);
+    EXPECT_EQ(port.inBufferCount(), 10);
+    trickle(10, 23);
+    ASSERT_TRUE(loop.runUntil([&] { return events == 2; }, 1000));
+    EXPECT_EQ(frame, reply);
+    EXPECT_EQ(loop.wakes, 1);
+
+    // A threshold beyond what the line counts at once (255), in one write.
+    Bytes big(519, 0x5A);
+    port.setRThreshold(519);
+    pty.write(big);
+    ASSERT_TRUE(loop.runUntil([&] { return events == 3; }, 1000));
+    EXPECT_EQ(frame, big);
+
+    // Without a threshold every byte is taken in as it comes.
+    port.setRThreshold(0);
+    loop.wakes = 0;
+    trickle(0, 3);
+    EXPECT_EQ(loop.wakes, 3);
+    EXPECT_EQ(port.inBufferCount(), 3);
+}
+
 TEST_F(SerialOverPty, EventIsNotRepeatedPerChunkWhileTheBytesWait) {
     int events = 0;
     port.setOnComm([&] { ++events; });  // reads nothing

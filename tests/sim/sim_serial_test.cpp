@@ -343,6 +343,18 @@ TEST_F(SerialSim, IdentityMacAndGatewayWrittenAreReadBack) {
     EXPECT_EQ(ask(frame(77), 15), frame(77, gate));
 }
 
+// Impossible clock values are stored and read back as written; with the
+// option set, the write is answered with the clock carried into range.
+TEST_F(SerialSim, ClockKeepsWhatIsWrittenOrAnswersItsOwnTime) {
+    const Bytes month13{0xE8, 0x07, 0x0D, 0x1F, 0x18, 0x00, 0x00, 0x09};  // 2024-13-31 24:00:00, week day 9
+    EXPECT_EQ(ask(frame(20, month13), 15), frame(20, month13));
+    EXPECT_EQ(ask(frame(19), 15), frame(19, month13));
+
+    dev.state().clockWriteAnswersOwnTime = true;
+    // 2025-02-01 00:00:00, the week day as written.
+    EXPECT_EQ(ask(frame(20, month13), 15), frame(20, {0xE9, 0x07, 0x02, 0x01, 0x00, 0x00, 0x00, 0x09}));
+}
+
 // ---- Faults ------------------------------------------------------------------
 
 TEST_F(SerialSim, DelayedReplyComesAfterItsDelay) {

@@ -45,14 +45,14 @@ TEST(SimState, AqZeroFullModesAndReadLayout) {
     common::put16le(req, 3 + 4 * 7, 2000);  // channel 7 current
     req[0] = 0;  // output only
     run(m, 34, req);
-    EXPECT_EQ(m.state().aqZeroFull[7].vZero, 0);
+    EXPECT_EQ(m.state().aqZeroFull[7].vZero, 6000);  // the stored zero, unchanged
     req[0] = 3;  // write full
     run(m, 34, req);
     const Bytes r = run(m, 35);
     ASSERT_EQ(r.size(), 64u);
     EXPECT_EQ(common::i16le(r, 8 * 7 + 2), 1000);  // voltage full
     EXPECT_EQ(common::i16le(r, 8 * 7 + 6), 2000);  // current full
-    EXPECT_EQ(common::i16le(r, 8 * 7 + 0), 0);
+    EXPECT_EQ(common::i16le(r, 8 * 7 + 0), 6000);
 }
 
 TEST(SimState, ColdJunctionWriteIsTheSystemInformationsTempComp) {

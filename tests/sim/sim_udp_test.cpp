@@ -99,7 +99,7 @@ TEST_F(UdpSim, EveryCatalogueRequestIsAnswered) {
         {true, 10003, 0, 0, Bytes(1, 0), 0},  {true, 10003, 1, 0, Bytes{0x2C, 0x01}, 0},
         {true, 10003, 2, 0, Bytes(512, 0xFF), 0},
         {true, 10010, 1, 0, Bytes(82, 0x30), 0}, {true, 11008, 0, 0, Bytes(242, 0), 0},
-        {true, 14000, 1, 0, Bytes(34, 0), 0}, {true, 14000, 5, 0, Bytes(64, 0), 0},
+        {true, 14000, 1, 0, Bytes(42, 0), 0}, {true, 14000, 5, 0, Bytes(64, 0), 0},
         {true, 14000, 6, 0, Bytes(8 + 24 * 3, 0), 0}, {true, 14000, 7, 0, Bytes(8, 0), 0},
         {true, 15000, 0, 0, Bytes(208, 0), 0}, {true, 107, 59, 0, Bytes{2, 0}, 0},
         {true, 107, 257, 0, Bytes(512, 0), 0},

@@ -1,6 +1,7 @@
 #include "sim/device_state.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "sim/wire.h"
 
@@ -19,6 +20,9 @@ DeviceState::DeviceState() {
     for (std::size_t i = 0; i < 8; ++i) {
         aiUp[i] = 1000;
         aiDown[i] = 0;
+        // Stored zero and full values inside the station's limits: 6 and
+        // 17 V, 5 and 16 mA.
+        aqZeroFull[i] = AqZeroFull{6000, 17000, 5000, 16000};
     }
     setDeviceId("00000000000000000095201605090012");
     setPdTag("QMX-SIM");
@@ -215,6 +219,25 @@ void applyClock(DeviceState& s, ByteView b, bool withWeekDay) {
     if (withWeekDay) s.setWeekDay(u8(b, 7));
 }
 
+void normaliseClock(Clock& c) {
+    std::tm t{};
+    t.tm_year = c.year - 1900;
+    t.tm_mon = c.month - 1;
+    t.tm_mday = c.day;
+    t.tm_hour = c.hour;
+    t.tm_min = c.minute;
+    t.tm_sec = c.second;
+    const std::time_t at = timegm(&t);
+    std::tm n{};
+    gmtime_r(&at, &n);
+    c.year = static_cast<std::uint16_t>(n.tm_year + 1900);
+    c.month = static_cast<std::uint8_t>(n.tm_mon + 1);
+    c.day = static_cast<std::uint8_t>(n.tm_mday);
+    c.hour = static_cast<std::uint8_t>(n.tm_hour);
+    c.minute = static_cast<std::uint8_t>(n.tm_min);
+    c.second = static_cast<std::uint8_t>(n.tm_sec);
+}
+
 Bytes encodeAiWarning(const DeviceState& s) {
     Bytes b(33, 0);
     b[0] = s.aiAlarm;
@@ -246,11 +269,20 @@ Bytes encodeAqZeroFull(const DeviceState& s) {
 
 void applyAqZeroFull(DeviceState& s, ByteView b) {
     // Modes 0 and 1 only drive the outputs; 2 stores zero points, 3 full.
+    // Every request is remembered as the last one driven.
     const std::uint8_t mode = u8(b, 0);
+    AqDriven driven;
+    driven.mode = mode;
+    for (int j = 0; j < 8; ++j) {
+        driven.voltage[j] = i16le(b, 1 + 4 * j);
+        driven.current[j] = i16le(b, 3 + 4 * j);
+    }
+    s.aqDriven = driven;
+    if (mode == 0 || mode == 1) s.aqDrive = static_cast<std::int8_t>(mode);
     if (mode != 2 && mode != 3) return;
     for (int j = 0; j < 8; ++j) {
-        const std::int16_t v = i16le(b, 1 + 4 * j);
-        const std::int16_t c = i16le(b, 3 + 4 * j);
+        const std::int16_t v = driven.voltage[j];
+        const std::int16_t c = driven.current[j];
         AqZeroFull& z = s.aqZeroFull[j];
         if (mode == 2) {
             z.vZero = v;

@@ -58,6 +58,13 @@ struct AqZeroFull {
     std::int16_t vZero = 0, vFull = 0, iZero = 0, iFull = 0;
 };
 
+// The last AQ zero/full request: its mode and the values it carried
+// (outputs driven by modes 0 and 1 are not stored as points).
+struct AqDriven {
+    int mode = -1;  // -1: none yet
+    std::array<std::int16_t, 8> voltage{}, current{};
+};
+
 struct Clock {
     std::uint16_t year = 2024;
     std::uint8_t month = 3, day = 5, hour = 14, minute = 7, second = 9;
@@ -91,7 +98,12 @@ struct DeviceState {
     // Analog outputs and digital I/O.
     std::array<std::uint8_t, 8> aqType{};
     std::array<AqZeroFull, 8> aqZeroFull{};
+    AqDriven aqDriven;
     std::array<std::int16_t, 8> aoValue{};
+    // The calibration point every output drives after a zero/full block in
+    // mode 0 (zero) or 1 (full), until the next output-value or type write;
+    // -1: the outputs follow their values.
+    std::int8_t aqDrive = -1;
     std::uint8_t aqDq = 0;
     std::uint8_t di = 0;
     std::uint8_t doMask = 0;
@@ -122,6 +134,11 @@ struct DeviceState {
 
     // Device services.
     std::uint8_t ramTestResult = 0;
+    // The serial clock write answers with the device's own time, brought
+    // into range as its clock would run on (month 13 is January of the next
+    // year), instead of echoing the request. Stored values stay as written
+    // otherwise, impossible ones included.
+    bool clockWriteAnswersOwnTime = false;
     std::uint8_t zigbeeTestResult = 0;
     std::uint16_t firmwareBlockCount = 0;
     Bytes firmware;  // blocks received since the last start of an update
@@ -150,6 +167,8 @@ Bytes encodeDiDo(const DeviceState& s);  // 19 or 20 bytes (battery)
 std::uint8_t applyDoWrite(DeviceState& s, std::uint8_t mask);
 Bytes encodeClock(const DeviceState& s, bool withWeekDay);
 void applyClock(DeviceState& s, ByteView block, bool withWeekDay);
+// The clock brought into range as a running clock would carry it over.
+void normaliseClock(Clock& c);
 Bytes encodeAiWarning(const DeviceState& s);  // 33 bytes
 void applyAiLimits(DeviceState& s, ByteView block);  // 32 bytes
 Bytes encodeAqZeroFull(const DeviceState& s);  // 64 bytes

@@ -231,11 +231,17 @@ void addDefaultSerialCommands(DeviceModel& m) {
     m.addSerial({14, "write DO", {8}, 8, [](DeviceModel& dm, ByteView p) {
                      return Outcome::reply(Bytes{applyDoWrite(dm.state(), u8(p, 0))}, "stored");
                  }});
-    m.addSerial(echoRow(16, "write AO values", 23, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));
+    m.addSerial(echoRow(16, "write AO values", 23, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackI16(s.aoValue, p); }));
     m.addSerial(echoRow(17, "write engineering values", 29, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
     m.addSerial(readRow(18, "read engineering values", 29, [](const DeviceState& s) { return packI16(s.prjval); }));
     m.addSerial(readRow(19, "read clock", 15, [](const DeviceState& s) { return encodeClock(s, true); }));
-    m.addSerial(echoRow(20, "write clock", 15, [](DeviceState& s, ByteView p) { applyClock(s, p, true); }));
+    m.addSerial({20, "write clock", {15}, 15, [](DeviceModel& dm, ByteView p) {
+                     DeviceState& s = dm.state();
+                     applyClock(s, p, true);
+                     if (!s.clockWriteAnswersOwnTime) return Outcome::reply(echo(p), "stored");
+                     normaliseClock(s.clock);
+                     return Outcome::reply(encodeClock(s, true), "stored, answered with the device's time");
+                 }});
     m.addSerial(readRow(21, "read DeviceID and PD_Tag", 71,
                         [](const DeviceState& s) { return Bytes(s.deviceTag.begin(), s.deviceTag.begin() + 64); }));
     m.addSerial(echoRow(22, "write DeviceID and PD_Tag", 71, [](DeviceState& s, ByteView p) {
@@ -259,7 +265,7 @@ void addDefaultSerialCommands(DeviceModel& m) {
     m.addSerial(readRow(35, "read AQ zero/full", 71, encodeAqZeroFull));
     m.addSerial(echoRow(36, "write MAC", 13, [](DeviceState& s, ByteView p) { unpackU8(s.mac, p); }));
     m.addSerial(readRow(37, "read MAC", 13, [](const DeviceState& s) { return packU8(s.mac); }));
-    m.addSerial(echoRow(38, "write AQ types", 15, [](DeviceState& s, ByteView p) { unpackU8(s.aqType, p); }));
+    m.addSerial(echoRow(38, "write AQ types", 15, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackU8(s.aqType, p); }));
     m.addSerial(readRow(39, "read AQ types", 15, [](const DeviceState& s) { return packU8(s.aqType); }));
     m.addSerial(readRow(40, "RAM test", 8, [](const DeviceState& s) { return Bytes{s.ramTestResult}; }));
     m.addSerial(echoRow(41, "write AQ-to-DQ", 8, [](DeviceState& s, ByteView p) { s.aqDq = u8(p, 0); }));
@@ -401,7 +407,7 @@ void addDefaultNetItems(DeviceModel& m) {
     m.addNet(netWrite(U, 11, "self-gain calibration", {1}, [](DeviceState& s, ByteView p) { s.selfCalMode = u8(p, 0); }));
     m.addNet(netWrite(U, 12, "write lamps", {18}, [](DeviceState& s, ByteView p) { unpackU8(s.lamps, p); }));
     m.addNet(netWrite(U, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { applyDoWrite(s, u8(p, 0)); }));
-    m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.aoValue, p); }));
+    m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackI16(s.aoValue, p); }));
     m.addNet({U, 17, true, "write slave row", {12}, [](DeviceModel& dm, const NetRequest& r) {
                   const std::uint8_t row = r.payload[0];
                   if (row >= 16) return Outcome::failure("refused: slave row " + std::to_string(row));
@@ -410,7 +416,7 @@ void addDefaultNetItems(DeviceModel& m) {
               }});
     m.addNet(netWrite(U, 18, "AQ zero/full output or write", {33}, applyAqZeroFull));
     m.addNet(netWrite(U, 19, "write MAC", {6}, [](DeviceState& s, ByteView p) { unpackU8(s.mac, p); }));
-    m.addNet(netWrite(U, 20, "write AQ types", {8}, [](DeviceState& s, ByteView p) { unpackU8(s.aqType, p); }));
+    m.addNet(netWrite(U, 20, "write AQ types", {8}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackU8(s.aqType, p); }));
     m.addNet(netWrite(U, 21, "write AQ-to-DQ", {1}, [](DeviceState& s, ByteView p) { s.aqDq = u8(p, 0); }));
     m.addNet(netWrite(U, 22, "stop and clear program", {1}, [](DeviceState& s, ByteView) {
         s.sys.runState = 0;
@@ -432,7 +438,12 @@ void addDefaultNetItems(DeviceModel& m) {
                   return Outcome::reply({}, "stored");
               }});
     m.addNet(netWrite(OBJ_CTRL_PARAM, 0, "write control parameters", {242}, [](DeviceState& s, ByteView p) { assignPadded(s.ctrl, p); }));
-    m.addNet(netWrite(OBJ_COMM_PARAM, 1, "write ZigBee", {34}, [](DeviceState& s, ByteView p) { assignPadded(s.zigbee, p); }));
+    // The record travels with eight zero bytes behind it; the device keeps
+    // the record.
+    m.addNet(netWrite(OBJ_COMM_PARAM, 1, "write ZigBee", {42}, [](DeviceState& s, ByteView p) {
+        requireBytes(p, 0, s.zigbee.size());
+        std::copy_n(p.begin(), s.zigbee.size(), s.zigbee.begin());
+    }));
     m.addNet(netWrite(OBJ_COMM_PARAM, 5, "write slave forwarding map", {64},
                       [](DeviceState& s, ByteView p) { assignPadded(s.resendSlave, p); }));
     {

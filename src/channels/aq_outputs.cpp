@@ -1,0 +1,412 @@
+#include "channels/aq_outputs.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "channels/channels_jobs.h"
+#include "common/bytes.h"
+#include "common/numconv.h"
+#include "common/print_zone.h"
+#include "platform/failure.h"
+
+namespace qmx::channels {
+
+namespace {
+
+constexpr std::uint8_t kKindVoltage = 0;
+constexpr std::uint8_t kKindSwitch = 2;
+constexpr std::size_t kKindCount = 3;  // a code from 3 on shows as a voltage output
+constexpr double kAOMax = 20;
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+}  // namespace
+
+AQZeroFullRequest aqZeroFullRequest(std::int32_t arg, bool pairFlag) {
+    const std::int32_t a = pairFlag ? kAQWriteZeroMode : arg;
+    if (a < 0 || a > 255) throw Failure(failtext::kOverflow);
+    if (a == kAQPairFirst) return {kAQWriteZeroMode, kAQPairSecond};
+    if (a == kAQPairSecond) return {kAQWriteFullMode, 0};
+    return {a, a};
+}
+
+std::string thousandthsText(std::int32_t v) {
+    const std::int32_t m = std::abs(v);
+    std::string frac = std::to_string(m % 1000);
+    frac.insert(0, 3 - frac.size(), '0');
+    return (v < 0 ? "-" : "") + std::to_string(m / 1000) + "." + frac;
+}
+
+AqOutputs::AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
+                     images::ImagesState& images, common::ErrorLog& log)
+    : e_(engine), f_(panel), st_(state), main_(main), images_(images), log_(log) {}
+
+common::ByteView AqOutputs::replyData(std::size_t count) const {
+    if (e_.serialChosen()) return common::slice(e_.replyBody(), 3, count);
+    return common::slice(e_.state().NetRecvBuf, 12, count);
+}
+
+// ===================================================================
+// Kinds and views
+// ===================================================================
+
+void AqOutputs::bt_ReadAQType_Click() {
+    common::guarded(log_, "bt_ReadAQType_Click(Form1)", [&] {
+        if (e_.serialChosen()) e_.push(JOB_READ_AQ_TYPE);
+        else if (e_.networkChosen()) e_.push(NET_JOB_READ_AQ_TYPE);
+    });
+}
+
+void AqOutputs::OpAqSingle_Click() {
+    common::guarded(log_, "OpAqSingle_Click(Form1)", [&] {
+        if (!f_.OpAqSingle.value()) return;
+        for (int i = 0; i < 8; ++i) f_.ComboType2[i].setEnabled(true);
+    });
+}
+
+void AqOutputs::OpAqUnion_Click() {
+    common::guarded(log_, "OpAqUnion_Click(Form1)", [&] {
+        if (!f_.OpAqUnion.value()) return;
+        f_.ComboType2[0].setEnabled(true);
+        for (int i = 1; i < 8; ++i) f_.ComboType2[i].setEnabled(false);
+    });
+}
+
+void AqOutputs::chooseSingleMode() {
+    if (f_.OpAqSingle.value()) OpAqSingle_Click();
+    else f_.OpAqSingle.setValue(true);
+}
+
+void AqOutputs::bt_WriteAQType_Click() {
+    common::guarded(log_, "bt_WriteAQType_Click(Form1)", [&] {
+        const bool unionMode = f_.OpAqUnion.value();
+        if (!unionMode && !f_.OpAqSingle.value()) return;
+        st_.AQTypeBuf.fill(0);
+        if (unionMode) {
+            const int k = f_.ComboType2[0].listIndex();
+            if (k != -1) st_.AQTypeBuf.fill(static_cast<std::uint8_t>(k));
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                const int k = f_.ComboType2[i].listIndex();
+                if (k != -1) st_.AQTypeBuf[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(k);
+            }
+        }
+        // Back to one kind per channel. An option that cannot be chosen
+        // (the link is stopped) ends the write here.
+        if (!f_.OpAqSingle.enabled()) throw Failure(failtext::kInvalidCall, 5);
+        chooseSingleMode();
+        if (f_.ComboType2[0].listIndex() == -1 || f_.ComboType2[1].listIndex() == -1) return;
+        if (e_.serialChosen()) {
+            e_.push(JOB_READ_AQ_TYPE);
+            e_.push(JOB_WRITE_AQ_TYPE);
+        } else if (e_.networkChosen()) {
+            e_.push(NET_JOB_READ_AQ_TYPE);
+            e_.push(NET_JOB_WRITE_AQ_TYPE);
+        }
+    });
+}
+
+void AqOutputs::GetAQType() {
+    common::guarded(log_, "GetAQType(Form1)", [&] {
+        e_.prepareFrame(39, 7, 15);
+        e_.SendCommand();
+    });
+}
+
+void AqOutputs::SetAQType() {
+    common::guarded(log_, "SetAQType(Form1)", [&] {
+        if (e_.serialChosen()) {
+            e_.prepareFrame(38, 15, 15);
+            common::putBytes(e_.state().Serial.Frame, 3, st_.AQTypeBuf);
+            e_.SendCommand();
+        } else if (e_.networkChosen()) {
+            e_.state().NetSendBuf.assign(st_.AQTypeBuf.begin(), st_.AQTypeBuf.end());
+            e_.WriteCmd();
+        }
+    });
+}
+
+void AqOutputs::DistributeAQChnlType() {
+    common::guarded(log_, "DistributeAQChnlType(Form1)", [&] {
+        // The eight kinds change the views only when all of them came.
+        const common::ByteView kinds = replyData(8);
+        std::array<std::uint8_t, 8> k{};
+        for (std::size_t i = 0; i < 8; ++i) k[i] = kinds[i];
+        for (int i = 0; i < 8; ++i) {
+            const std::uint8_t b = k[static_cast<std::size_t>(i)];
+            f_.ComboType2[i].setListIndex(b < kKindCount ? b : kKindVoltage);
+        }
+        SetAQDQChange();
+    });
+}
+
+void AqOutputs::SetAQDQChange() {
+    bool analog = false;
+    for (int i = 0; i < 8; ++i) {
+        const int k = f_.ComboType2[i].listIndex();
+        if (k == kKindSwitch) {
+            f_.cmdDQ3[i].setEnabled(true);
+            f_.txt_AQV[i].setEnabled(false);
+            f_.txt_AQV[i + 8].setEnabled(false);
+            f_.txt_AQM[i].setEnabled(false);
+            f_.txt_AQM[i + 8].setEnabled(false);
+            f_.lbl_unit0[i].setCaption("");
+            f_.lbl_unit0[i + 8].setCaption("");
+            continue;
+        }
+        analog = true;
+        f_.cmdDQ3[i].setEnabled(false);
+        const bool voltage = k == kKindVoltage;
+        const char* unit = voltage ? "V" : "mA";
+        f_.lbl_unit0[i].setCaption(unit);
+        f_.lbl_unit0[i + 8].setCaption(unit);
+        f_.txt_AQV[i].setVisible(voltage);
+        f_.txt_AQV[i + 8].setVisible(voltage);
+        f_.txt_AQM[i].setVisible(!voltage);
+        f_.txt_AQM[i + 8].setVisible(!voltage);
+    }
+    // The switch states are read after the zero/full points.
+    bt_FreshDQ_Click();
+    if (analog) bt_ReadAQZeroFull_Click();
+    f_.bt_ReadAQZeroFull.setEnabled(analog);
+    for (int i = 0; i < 8; ++i) {
+        f_.txt_AQV[i].setEnabled(false);
+        f_.txt_AQM[i].setEnabled(false);
+    }
+    for (int i = 0; i < 4; ++i) f_.bt_WriteOrOut[i].setEnabled(false);
+    f_.bt_FreshDQ.setEnabled(false);
+}
+
+void AqOutputs::kindWriteAnswered() {
+    if (images_.SkipAQViewRefresh != 0) images_.SkipAQViewRefresh = 0;
+    else SetAQDQChange();
+}
+
+// ===================================================================
+// Switch outputs
+// ===================================================================
+
+void AqOutputs::bt_FreshDQ_Click() {
+    common::guarded(log_, "bt_FreshDQ_Click(Form1)", [&] {
+        if (e_.serialChosen()) e_.push(JOB_READ_AQDQ);
+        else if (e_.networkChosen()) e_.push(NET_JOB_READ_AQDQ);
+    });
+}
+
+void AqOutputs::cmdDQ3_Click(int index) {
+    common::guarded(log_, "cmdDQ3_Click(Form1)", [&] {
+        auto& s = st_.AQDQState.at(static_cast<std::size_t>(index));
+        s = s != 0 ? 0 : 1;
+        if (e_.serialChosen()) e_.push(JOB_WRITE_AQDQ);
+        else if (e_.networkChosen()) e_.push(NET_JOB_WRITE_AQDQ);
+    });
+}
+
+void AqOutputs::GetAQDQ() {
+    common::guarded(log_, "GetAQDQ(Form1)", [&] {
+        e_.prepareFrame(42, 7, 8);
+        e_.SendCommand();
+    });
+}
+
+void AqOutputs::WriteAQDQ() {
+    common::guarded(log_, "WriteAQDQ(Form1)", [&] {
+        std::uint8_t mask = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            if (st_.AQDQState[i] != 0) mask = static_cast<std::uint8_t>(mask | (1u << i));
+        if (e_.serialChosen()) {
+            e_.prepareFrame(41, 8, 8);
+            e_.state().Serial.Frame[3] = mask;
+            e_.SendCommand();
+        } else if (e_.networkChosen()) {
+            e_.state().NetSendBuf.assign(1, mask);
+            e_.WriteCmd();
+        }
+    });
+}
+
+void AqOutputs::DistributeAQDQ() {
+    common::guarded(log_, "DistributeAQDQ(Form1)", [&] {
+        const std::uint8_t b = replyData(1)[0];
+        // A channel that is no switch output reads as off, whatever its bit.
+        for (int i = 0; i < 8; ++i) {
+            const bool on = ((b >> i) & 1u) != 0 && f_.cmdDQ3[i].enabled();
+            st_.AQDQState[static_cast<std::size_t>(i)] = on ? 1 : 0;
+            f_.cmdDQ3[i].setBackColor(on ? ui::colors::Green : ui::colors::LightGrey);
+        }
+    });
+}
+
+void AqOutputs::colourDQButtons() {
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (st_.AQDQState[i] == 1) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::Green);
+        else if (st_.AQDQState[i] == 0) f_.cmdDQ3[static_cast<int>(i)].setBackColor(ui::colors::LightGrey);
+    }
+}
+
+// ===================================================================
+// Zero/full points and engineering values
+// ===================================================================
+
+void AqOutputs::bt_ReadAQZeroFull_Click() {
+    common::guarded(log_, "bt_ReadAQZeroFull_Click(Form1)", [&] {
+        if (e_.serialChosen()) e_.push(JOB_READ_AQ_ZEROFULL, 0);
+        else if (e_.networkChosen()) e_.push(NET_JOB_READ_AQ_ZEROFULL, 0);
+    });
+}
+
+void AqOutputs::bt_WriteOrOut_Click(int index) {
+    common::guarded(log_, "bt_WriteOrOut_Click(Form1)", [&] {
+        e_.push(e_.serialChosen() ? JOB_WRITE_OR_OUT_AQ_ZEROFULL : NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, index);
+    });
+}
+
+void AqOutputs::GetAQZeroFull() {
+    common::guarded(log_, "GetAQZeroFull(Form1)", [&] {
+        e_.prepareFrame(35, 7, 71);
+        e_.SendCommand();
+    });
+}
+
+void AqOutputs::WriteOrOutAQ(std::int32_t arg) {
+    common::guarded(log_, "WriteOrOutAQ(Form1)", [&] {
+        const AQZeroFullRequest req = aqZeroFullRequest(arg, main_.AQPairWrite != 0);
+        e_.state().JobArg = req.offset;
+        // The full points only for "写满度"; every other mode sends the
+        // zero points, "输出满度" too.
+        const int base = req.mode == kAQWriteFullMode ? 8 : 0;
+        common::Bytes block(33, 0);
+        block[0] = static_cast<std::uint8_t>(req.mode);
+        for (int j = 0; j < 8; ++j) {
+            const auto v = common::toInteger<std::int16_t>(common::strictNumber(f_.txt_AQV[base + j].text()) * 1000);
+            const auto c = common::toInteger<std::int16_t>(common::strictNumber(f_.txt_AQM[base + j].text()) * 1000);
+            common::put16le(block, 1 + 4 * static_cast<std::size_t>(j), static_cast<std::uint16_t>(v));
+            common::put16le(block, 3 + 4 * static_cast<std::size_t>(j), static_cast<std::uint16_t>(c));
+        }
+        if (e_.serialChosen()) {
+            e_.prepareFrame(34, 40, 40);
+            common::putBytes(e_.state().Serial.Frame, 3, block);
+            e_.SendCommand();
+        } else if (e_.networkChosen()) {
+            e_.state().NetSendBuf = std::move(block);
+            e_.WriteCmd();
+        }
+    });
+}
+
+void AqOutputs::zeroFullWriteEnded() {
+    if (main_.AQPairWrite == 0) return;
+    e_.state().JobArg = kAQWriteFullMode;
+    main_.AQPairWrite = 0;
+}
+
+void AqOutputs::DistributeAQZeroFullInfo() {
+    common::guarded(log_, "DistributeAQZeroFullInfo(Form1)", [&] {
+        // A short reply fills the boxes whose values came whole; the first
+        // value cut short ends the decode.
+        const common::ByteView all = e_.serialChosen() ? e_.replyBody() : common::ByteView(e_.state().NetRecvBuf);
+        const std::size_t from = e_.serialChosen() ? 3 : 12;
+        const common::ByteView b = all.size() > from ? all.subspan(from) : common::ByteView{};
+        for (int i = 0; i < 8; ++i) {
+            const std::size_t at = 8 * static_cast<std::size_t>(i);
+            f_.txt_AQV[i].setText(thousandthsText(common::i16le(b, at)));
+            f_.txt_AQV[i + 8].setText(thousandthsText(common::i16le(b, at + 2)));
+            f_.txt_AQM[i].setText(thousandthsText(common::i16le(b, at + 4)));
+            f_.txt_AQM[i + 8].setText(thousandthsText(common::i16le(b, at + 6)));
+        }
+    });
+}
+
+void AqOutputs::bt_AQAdjust_Click() {
+    common::guarded(log_, "bt_AQAdjust_Click(Form1)", [&] {
+        for (int i = 0; i < 8; ++i)
+            main_.SysInfo.AQPrjval[static_cast<std::size_t>(i)] =
+                common::toInteger<std::int16_t>(common::leadingNumber(f_.txt_AQjust[i].text()));
+        e_.push(JOB_WRITE_AQ_PRJVAL);
+    });
+}
+
+void AqOutputs::SetAQPrjval() {
+    common::guarded(log_, "SetAQPrjval(Form1)", [&] {
+        e_.prepareFrame(10, 23, 23);
+        for (std::size_t i = 0; i < 8; ++i)
+            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(main_.SysInfo.AQPrjval[i]));
+        e_.SendCommand();
+    });
+}
+
+void AqOutputs::StorAQPrj() {
+    common::guarded(log_, "StorAQPrj(Form1)", [&] {
+        auto& buf = e_.state().NetSendBuf;
+        buf.assign(16, 0);
+        for (std::size_t i = 0; i < 8; ++i)
+            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(main_.SysInfo.AQPrjval[i]));
+        e_.WriteCmd();
+    });
+}
+
+// ===================================================================
+// Output values
+// ===================================================================
+
+bool AqOutputs::acceptAO(int index, double& value) {
+    auto& box = f_.txtAQ_Set[index];
+    const std::string text = box.text();
+    if (!blank(text)) {
+        value = common::strictNumber(text);
+        if (value >= 0 && value <= kAOMax) return true;
+    }
+    e_.message(kAORangeText);
+    box.setFocus();
+    return false;
+}
+
+void AqOutputs::cmdSetAO_Click() {
+    common::guarded(log_, "cmdSetAO_Click(Form1)", [&] {
+        for (int i = 0; i < 8; ++i) {
+            double v = 0;
+            if (!acceptAO(i, v)) return;
+            st_.AOSet[static_cast<std::size_t>(i)] = v;
+        }
+        e_.push(JOB_READ_DIDO);
+        e_.push(JOB_WRITE_AO);
+    });
+}
+
+void AqOutputs::Cmd_AQ_Unit_Click() {
+    common::guarded(log_, "Cmd_AQ_Unit_Click(Form1)", [&] {
+        double v = 0;
+        if (!acceptAO(0, v)) return;
+        const std::string text = common::doubleText(v);
+        for (int i = 0; i < 8; ++i) {
+            f_.txtAQ_Set[i].setText(text);
+            st_.AOSet[static_cast<std::size_t>(i)] = v;
+        }
+        e_.push(JOB_READ_DIDO);
+        e_.push(JOB_WRITE_AO);
+    });
+}
+
+void AqOutputs::WriteAO() {
+    common::guarded(log_, "WriteAO(Form1)", [&] {
+        e_.prepareFrame(16, 23, 23);
+        for (std::size_t i = 0; i < 8; ++i) {
+            st_.AOValue[i] = common::toInteger<std::int16_t>(st_.AOSet[i] * 1000);
+            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(st_.AOValue[i]));
+        }
+        e_.SendCommand();
+    });
+}
+
+bool AqOutputs::StoreAO() {
+    return common::guarded(log_, "StoreAO(Form1)", [&] {
+        common::Bytes buf(16, 0);
+        for (std::size_t i = 0; i < 8; ++i) {
+            st_.AOValue[i] = common::toInteger<std::int16_t>(st_.AOSet[i] * 1000);
+            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(st_.AOValue[i]));
+        }
+        e_.state().NetSendBuf = std::move(buf);
+    });
+}
+
+}  // namespace qmx::channels

@@ -1,0 +1,121 @@
+#pragma once
+// The eight analog outputs: their kinds (voltage, current, switch output)
+// and the views that follow the kinds, the switch outputs, the zero and
+// full points with the requests that output or store them, the engineering
+// values, and the output values with their read-back.
+//
+// Every stack entry of the zero/full job carries its own request: a button
+// pushes its index (mode and network offset alike), a pair pushes two
+// entries (pushAQZeroFullPair), so whatever runs between a push and its
+// dispatch cannot change what the entry sends.
+#include <cstdint>
+#include <string>
+
+#include "channels/aq_pairs.h"
+#include "channels/channels_panel.h"
+#include "channels/channels_state.h"
+#include "common/error_log.h"
+#include "images/images_state.h"
+#include "link/engine.h"
+#include "mainwin/main_state.h"
+
+namespace qmx::channels {
+
+inline constexpr const char* kAORangeText = "数值范围为0～20之间";
+
+// What one entry of the zero/full job sends: the mode byte and the network
+// offset.
+struct AQZeroFullRequest {
+    std::int32_t mode = 0;
+    std::int32_t offset = 0;
+};
+// The request of an entry's argument, with the write-command pair's flag
+// set or not. A mode outside a byte is a failure.
+AQZeroFullRequest aqZeroFullRequest(std::int32_t arg, bool pairFlag);
+
+// A point in thousandths as the boxes show it: "#0.000" (4000 "4.000",
+// -500 "-0.500").
+std::string thousandthsText(std::int32_t v);
+
+class AqOutputs {
+public:
+    AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
+              images::ImagesState& images, common::ErrorLog& log);
+
+    // ---- kinds and views
+    void bt_ReadAQType_Click();
+    void bt_WriteAQType_Click();
+    void OpAqSingle_Click();
+    void OpAqUnion_Click();
+    // Selects the one-kind-per-channel option and runs its click, also when
+    // it is selected already, so the kind lists are enabled.
+    void chooseSingleMode();
+    void GetAQType();
+    void SetAQType();
+    void DistributeAQChnlType();
+    // The view update; it has no trap of its own: a failure ends it and is
+    // logged by its caller.
+    void SetAQDQChange();
+
+    // ---- switch outputs
+    void bt_FreshDQ_Click();
+    void cmdDQ3_Click(int index);
+    void GetAQDQ();
+    void WriteAQDQ();
+    void DistributeAQDQ();
+    // The buttons coloured by the states just written.
+    void colourDQButtons();
+
+    // ---- zero/full points and engineering values
+    void bt_ReadAQZeroFull_Click();
+    void bt_WriteOrOut_Click(int index);
+    void GetAQZeroFull();
+    // The builder of the zero/full job, from its entry's argument.
+    void WriteOrOutAQ(std::int32_t arg);
+    void DistributeAQZeroFullInfo();
+    void bt_AQAdjust_Click();
+    void SetAQPrjval();
+    void StorAQPrj();
+
+    // ---- output values
+    void cmdSetAO_Click();
+    void Cmd_AQ_Unit_Click();
+    void WriteAO();
+    bool StoreAO();
+
+    // ---- the replies' own steps
+    // A zero/full write answered, or its wait ran out: the pair's flag, when
+    // set, hands the full points' mode to what follows and is cleared.
+    void zeroFullWriteEnded();
+    // A kind write answered: the views follow the kinds just written, unless
+    // the image download asked to skip them once.
+    void kindWriteAnswered();
+
+    link::Engine& engine() { return e_; }
+    ChannelsPanel& panel() { return f_; }
+    ChannelsState& state() { return st_; }
+    mainwin::MainState& main() { return main_; }
+    images::ImagesState& images() { return images_; }
+    common::ErrorLog& log() { return log_; }
+
+private:
+    // The data of the reply just received on the link chosen now: the
+    // serial frame from byte 3, the datagram from byte 12.
+    common::ByteView replyData(std::size_t count) const;
+    // A set box checked against 0..20: false (and the message, the focus)
+    // when empty or out of range; a text that is no number fails.
+    bool acceptAO(int index, double& value);
+
+    link::Engine& e_;
+    ChannelsPanel& f_;
+    ChannelsState& st_;
+    mainwin::MainState& main_;
+    images::ImagesState& images_;
+    common::ErrorLog& log_;
+};
+
+// Adds the rows of the analog outputs to both tables, wires their buttons
+// and their part of the link's start.
+void registerAqOutputs(link::Engine& engine, AqOutputs& aq);
+
+}  // namespace qmx::channels

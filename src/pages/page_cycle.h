@@ -1,0 +1,51 @@
+#pragma once
+// What every parameter page shares on its way to the device and back:
+//
+// - its read and write buttons push the page's job only while a link option
+//   is chosen (a full stack refuses the push: the button's trap logs it);
+// - its read callback takes the block from the reply of the link in use and
+//   decodes only what the reply holds: fields are read in order with the
+//   checked byte readers, so the first field that does not lie wholly
+//   inside the received data ends the decoding with one log line, the
+//   fields before it shown new and those after it left as they were;
+// - its write builder sends the block on the link in use: a serial frame
+//   of the block behind the command byte, or the block as the payload of a
+//   network write to what the dispatcher set.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "common/bytes.h"
+#include "common/error_log.h"
+#include "link/engine.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+
+namespace qmx::pages {
+
+// Pushes `job` when the serial or the network option is chosen; nothing
+// otherwise. Fails on a full stack.
+void pushPageJob(link::Engine& e, std::int16_t job);
+
+// The block of the reply being handled, as much of it as was received:
+// serial, the frame from byte 3 up to its checksum; network, the datagram
+// from byte 12. Empty when the reply carries no block at all.
+common::ByteView replyBlock(link::Engine& e);
+
+// Sends `block` on the link in use: serial, a frame of the block behind
+// `command` awaiting a reply of `replyLen` bytes; network, the block as the
+// payload of a write request (object, subindex and offset as the
+// dispatcher set them). Nothing when neither option is chosen.
+void sendBlock(link::Engine& e, std::uint8_t command, common::ByteView block, std::int16_t replyLen);
+
+// A page procedure under its own trap: "<name>(<window>)" in the main log.
+template <class Fn>
+bool pageStep(link::Engine& e, const ui::Form& page, const char* name, Fn&& fn) {
+    return common::guarded(e.log(), std::string(name) + "(" + page.name() + ")", std::forward<Fn>(fn));
+}
+
+// The list index of a drop-down as a block byte; a list without a
+// selection has no byte to give.
+std::uint8_t listByte(const ui::ComboBox& list);
+
+}  // namespace qmx::pages

@@ -1,0 +1,67 @@
+#include "pages/sm_page.h"
+
+#include <string>
+
+#include "common/numconv.h"
+#include "pages/page_cycle.h"
+#include "pages/pages_jobs.h"
+
+namespace qmx::pages {
+
+namespace {
+constexpr std::uint8_t kCmdWriteSM = 74;
+constexpr std::int16_t kAckLen = 7;
+}  // namespace
+
+Form_SM::Form_SM(link::Engine& engine) : ui::Form("Form_SM"), e_(engine) {
+    setCaption("SM区信息");
+    bt_readSM.setCaption("读取");
+    bt_writeSM.setCaption("写入");
+    bt_Clear.setCaption("清0");
+    onLoad = [this] { Form_Load(); };
+    bt_readSM.onClick = [this] { bt_readSM_Click(); };
+    bt_writeSM.onClick = [this] { bt_writeSM_Click(); };
+    bt_Clear.onClick = [this] { bt_Clear_Click(); };
+    endDesign();
+}
+
+void Form_SM::Form_Load() {
+    for (int i = 0; i < kSmValues; ++i) {
+        lb_sm[i].setCaption("SMD" + std::to_string(256 + 2 * i));
+        txt_sm[i].setText("");
+    }
+}
+
+void Form_SM::bt_readSM_Click() {
+    pageStep(e_, *this, "bt_readSM_Click", [&] { pushPageJob(e_, JOB_READ_SM); });
+}
+
+void Form_SM::bt_writeSM_Click() {
+    pageStep(e_, *this, "bt_writeSM_Click", [&] { pushPageJob(e_, JOB_WRITE_SM); });
+}
+
+void Form_SM::bt_Clear_Click() {
+    for (int i = 0; i < kSmValues; ++i) txt_sm[i].setText("0");
+}
+
+void Form_SM::OnReadSM() {
+    pageStep(e_, *this, "OnReadSM", [&] {
+        load();
+        const common::ByteView b = replyBlock(e_);
+        for (int i = 0; i < kSmValues; ++i)
+            txt_sm[i].setText(std::to_string(common::i32le(b, 4 * static_cast<std::size_t>(i))));
+    });
+}
+
+void Form_SM::WriteSM() {
+    pageStep(e_, *this, "WriteSM", [&] {
+        load();
+        common::Bytes block(4 * kSmValues, 0);
+        for (int i = 0; i < kSmValues; ++i)
+            common::put32le(block, 4 * static_cast<std::size_t>(i),
+                            static_cast<std::uint32_t>(common::boxInteger<std::int32_t>(txt_sm[i].text())));
+        sendBlock(e_, kCmdWriteSM, block, kAckLen);
+    });
+}
+
+}  // namespace qmx::pages

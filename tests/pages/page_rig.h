@@ -1,0 +1,97 @@
+#pragma once
+// The program's main window with its parameter pages against the simulated
+// device, on either link, on the virtual clock: the serial link on a real
+// pseudo-terminal, the network link on loopback sockets with the device
+// chosen from the list. The pump runs with the idle poll only, so what the
+// device receives beyond the poll is what the pages sent.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link_rig.h"
+#include "pages/page_windows.h"
+#include "sim/param_blocks.h"
+#include "sim/wire.h"
+
+namespace qmx::pages::testing {
+
+using common::Bytes;
+using link::testing::LinkRig;
+
+enum class Over { Serial, Network };
+inline const char* name(Over o) { return o == Over::Serial ? "serial" : "network"; }
+
+struct PageRig : LinkRig {
+    PageWindows& w = pages().windows;
+    Over over = Over::Serial;
+
+    // Whether the network device choice's read-back runs, or only the idle
+    // poll stays.
+    enum class ReadBack { Drop, Keep };
+
+    explicit PageRig(Over link = Over::Serial, ReadBack readBack = ReadBack::Drop) : over(link) {
+        f.show();
+        if (link == Over::Serial) {
+            startPump({});
+        } else {
+            startNetwork(readBack);
+        }
+    }
+
+    void startNetwork(ReadBack readBack) {
+        link::testing::chooseLink(f, 1);
+        link.StartRun_Click();
+        dev.serveUdp({"127.0.0.2", 0});
+        dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
+        ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
+        f.cmbDevice.setListIndex(0);
+        if (readBack == ReadBack::Drop) st.MainChannel.clear();
+    }
+
+    // Requests of the pages, as the device received them: serial frames of
+    // `command`, or network requests of `object` and `subindex` (writes, or
+    // reads).
+    std::vector<Bytes> serialRequests(int command) const {
+        std::vector<Bytes> out;
+        for (const auto& e : dev.log())
+            if (e.link == sim::Link::Serial && e.command == command) out.push_back(e.request);
+        return out;
+    }
+    std::vector<Bytes> netRequests(int object, int subindex, bool write) const {
+        std::vector<Bytes> out;
+        for (const auto& e : dev.log())
+            if (e.link == sim::Link::Udp && e.object == object && e.subindex == subindex && e.write == write)
+                out.push_back(e.request);
+        return out;
+    }
+    // How many requests of a page's block went out on the link in use.
+    std::size_t sent(int command, int object, int subindex, bool write) const {
+        return over == Over::Serial ? serialRequests(command).size() : netRequests(object, subindex, write).size();
+    }
+
+    // Until the pump has dispatched a job that waits for its reply.
+    bool dispatched(platform::Millis ms = 1000) { return runUntil([&] { return f.Timer2.enabled(); }, ms); }
+    bool waitFor(const std::function<bool()>& done, platform::Millis ms = 15000) { return runUntil(done, ms); }
+    // Until the pump has nothing but the idle poll and no wait is armed.
+    bool settled(platform::Millis ms = 15000) {
+        return runUntil([&] { return st.MainChannel.JobTop == 0 && !f.Timer2.enabled(); }, ms);
+    }
+};
+
+// A serial frame of `command` with `payload`, its checksum by the bit-wise
+// definition (not the program's).
+inline Bytes frame(std::uint8_t command, const Bytes& payload) {
+    Bytes fr{0x55, 0x55, command};
+    fr.insert(fr.end(), payload.begin(), payload.end());
+    // The simulated device's own checksum, written apart from the program's.
+    const std::uint16_t crc = sim::wire::crc16(common::ByteView(fr).subspan(2));
+    fr.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    fr.push_back(static_cast<std::uint8_t>(crc >> 8));
+    fr.push_back(0xAA);
+    fr.push_back(0xAA);
+    return fr;
+}
+
+}  // namespace qmx::pages::testing
