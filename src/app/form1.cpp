@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "channels/channels_jobs.h"
@@ -8,6 +10,17 @@
 #include "pages/pages_jobs.h"
 
 namespace qmx::app {
+
+namespace {
+
+// The folder of the running executable ("" when the system does not say).
+std::string programFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+}  // namespace
 
 Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
              platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
@@ -23,6 +36,8 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       station(link, controls, state, state) {
     link.wire();
     images.comPath = std::move(comPath);
+    images.appFolder = programFolder();
+    images.sysInfo = &state.SysInfo;
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
     link.setNetSeed(netSeed());

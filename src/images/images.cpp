@@ -7,6 +7,7 @@
 #include "link/row_makers.h"
 #include "images/firmware_download.h"
 #include "images/images_jobs.h"
+#include "images/upgrade_chain.h"
 
 namespace qmx::images {
 
@@ -169,6 +170,7 @@ JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* 
 
 void registerImages(link::Engine& e, Images& img) {
     installFirmwareDownload(img);
+    installUpgradeChain(img);
     auto& sj = e.serialJobs();
     auto& nj = e.netJobs();
 
