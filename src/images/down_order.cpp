@@ -47,13 +47,10 @@ bool Production::fetchFinalTest() {
     return true;
 }
 
-bool Production::fetchMainProgram(const std::string& fileName, std::vector<std::uint8_t>& program) {
-    std::vector<std::uint8_t> bytes;
-    std::int32_t length = 0;
+bool Production::TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program,
+                                    std::int32_t& count) {
     auto s = createProductionService(service);
-    if (!s->TransferBinContent(fileName, bytes, length)) return false;
-    program = programBytes(bytes, length);
-    return true;
+    return s->TransferBinContent(fileName, program, count);
 }
 
 void Production::cmd_DownOAPara_Click() {

@@ -51,10 +51,11 @@ public:
     void DownParaAndOrder();
     void DownOrder();
 
-    // The main program of the order from the service, cut to the length the
-    // service gave; false when the service has none. Raises what the
-    // service raises, for the caller's trap.
-    bool fetchMainProgram(const std::string& fileName, std::vector<std::uint8_t>& program);
+    // The main program of the order from the service, as it hands it over
+    // (the bytes and the count the service gives; the cut checks one against
+    // the other); false when the service has none. Raises what the service
+    // raises, for the caller's trap.
+    bool TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program, std::int32_t& count);
 
     // ---- record and upload
     // Builds the device record into UploadText; false when a failure ended

@@ -15,11 +15,6 @@ std::unique_ptr<ProductionService> createProductionService(const ProductionServi
     return service;
 }
 
-std::vector<std::uint8_t> programBytes(const std::vector<std::uint8_t>& program, std::int32_t length) {
-    if (length < 0 || static_cast<std::size_t>(length) > program.size()) throw Failure(failtext::kSubscript);
-    return {program.begin(), program.begin() + length};
-}
-
 std::int16_t saveResult(std::int64_t answer) {
     if (answer < std::numeric_limits<std::int16_t>::min() || answer > std::numeric_limits<std::int16_t>::max())
         throw Failure(failtext::kOverflow);

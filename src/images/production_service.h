@@ -46,11 +46,6 @@ std::unique_ptr<ProductionService> noProductionService();
 // fails as the default does.
 std::unique_ptr<ProductionService> createProductionService(const ProductionServiceFactory& factory);
 
-// The program the service handed over, cut to the length it gave: a length
-// that is negative or beyond the array is a subscript Failure (nothing past
-// the array is ever read).
-std::vector<std::uint8_t> programBytes(const std::vector<std::uint8_t>& program, std::int32_t length);
-
 // The service's answer to SaveParameters as a 16-bit signed number; an
 // answer outside 16 bits is an overflow Failure.
 std::int16_t saveResult(std::int64_t answer);

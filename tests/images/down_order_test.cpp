@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channels/channels_jobs.h"
+#include "images/upgrade_chain.h"
 #include "device_rig.h"
 #include "mainwin/syswrite_text.h"
 #include "production_rig.h"
@@ -170,24 +171,42 @@ TEST(OrderApplication, DefaultServiceFailsCleanly) {
         EXPECT_EQ(r.st.UpgradeState, UPGRADE_PARAMS);
     }
     {
-        SCOPED_TRACE("main program of the order");
+        SCOPED_TRACE("the chain's main program: its box, firmware log line naming the reason");
         OrderRig r;
         r.p.service = noProductionService;
-        std::vector<std::uint8_t> program;
-        EXPECT_THROW(r.p.fetchMainProgram("main.bin", program), Failure);
+        r.st.OrderBinFile = "main.bin";
+        images::DownBin(r.images());
+        EXPECT_EQ(r.boxes(), std::vector<std::string>{"DownBin异常3"});
+        EXPECT_EQ(r.firmwareLogTags(), std::vector<std::string>{"DownBin(Form1)"});
+        EXPECT_EQ(r.firmwareLogTexts(), std::vector<std::string>{"生产数据服务未安装"});
+        EXPECT_TRUE(r.st.MainChannel.empty());
     }
 }
 
-TEST(OrderApplication, MainProgramFromTheService) {
-    OrderRig r;
-    r.fake.programs["main.bin"] = {1, 2, 3};
-    std::vector<std::uint8_t> program;
-    EXPECT_TRUE(r.p.fetchMainProgram("main.bin", program));
-    EXPECT_EQ(program, (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_FALSE(r.p.fetchMainProgram("other.bin", program));
-    r.fake.lengthExtra = 1;
-    EXPECT_THROW(r.p.fetchMainProgram("main.bin", program), Failure);
-    EXPECT_EQ(r.fake.binContentCalls, (std::vector<std::string>{"main.bin", "other.bin", "main.bin"}));
+// The chain's main program comes from the service; a count beyond the
+// bytes handed over starts nothing.
+TEST(OrderApplication, ChainTakesTheMainProgramFromTheService) {
+    {
+        OrderRig r;
+        r.fake.programs["main.bin"] = std::vector<std::uint8_t>(600, 0x11);
+        r.st.OrderBinFile = "main.bin";
+        images::DownBin(r.images());
+        EXPECT_EQ(r.fake.binContentCalls, std::vector<std::string>{"main.bin"});
+        EXPECT_EQ(r.st.UpgradeState, UPGRADE_MAIN);
+        EXPECT_EQ(r.st.UpgradeBlockCount, 2);
+        EXPECT_FALSE(r.st.MainChannel.empty());
+    }
+    for (const char* name : {"other.bin", "main.bin"}) {
+        SCOPED_TRACE(name);
+        OrderRig r;
+        r.fake.programs["main.bin"] = std::vector<std::uint8_t>(600, 0x11);
+        r.fake.lengthExtra = 1;  // counts a byte it does not hand over
+        r.st.OrderBinFile = name;
+        images::DownBin(r.images());
+        EXPECT_EQ(r.boxes(), std::vector<std::string>{std::string("获取下位机升级文件失败：") + name});
+        EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
+        EXPECT_TRUE(r.st.MainChannel.empty());
+    }
 }
 
 TEST(DownOrderInfo, AppliesAtOnceOnlyWhenNoDownloadIsNeeded) {

@@ -23,16 +23,6 @@ TEST(ProductionService, DefaultFactoryFailsWithNotInstalled) {
     EXPECT_THROW(createProductionService([] { return std::unique_ptr<ProductionService>(); }), Failure);
 }
 
-TEST(ProductionService, ProgramIsCutToTheGivenLengthAndNeverReadPastTheArray) {
-    const std::vector<std::uint8_t> program{1, 2, 3, 4};
-    EXPECT_EQ(programBytes(program, 4), program);
-    EXPECT_EQ(programBytes(program, 2), (std::vector<std::uint8_t>{1, 2}));
-    EXPECT_TRUE(programBytes(program, 0).empty());
-    EXPECT_THROW(programBytes(program, 5), Failure);
-    EXPECT_THROW(programBytes(program, -1), Failure);
-    EXPECT_THROW(programBytes({}, 1), Failure);
-}
-
 TEST(ProductionService, UploadAnswerMustFitSixteenBits) {
     EXPECT_EQ(saveResult(1), 1);
     EXPECT_EQ(saveResult(-1), -1);
