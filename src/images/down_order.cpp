@@ -1,5 +1,6 @@
 #include "images/production.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "link/row_makers.h"
