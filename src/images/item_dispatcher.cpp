@@ -55,25 +55,11 @@ constexpr CodeEntry kCodes[] = {
     {"电压输出", 0}, {"电流输出", 1}, {"开关量输出", 2},
 };
 
-std::vector<std::string_view> splitAt(std::string_view s, char sep) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    for (;;) {
-        const auto at = s.find(sep, from);
-        if (at == std::string_view::npos) {
-            parts.push_back(s.substr(from));
-            return parts;
-        }
-        parts.push_back(s.substr(from, at - from));
-        from = at + 1;
-    }
-}
-
 // Fills boxes part by part; a value with fewer parts than boxes fails after
 // the boxes it has parts for, parts beyond the last box are ignored.
 template <class Boxes>
-void fillParts(Boxes& boxes, int count, std::string_view value, char sep) {
-    const auto parts = splitAt(trimSpaces(value), sep);
+void fillParts(Boxes& boxes, int count, std::string_view value, std::string_view sep) {
+    const auto parts = SplitAt(trimSpaces(value), sep);
     for (int i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= parts.size()) throw Failure(failtext::kSubscript);
         boxes[i].setText(std::string(parts[static_cast<std::size_t>(i)]));
@@ -158,8 +144,8 @@ void ItemDispatcher::addRows() {
     row("硬地址", text(f.txt_HardAddr));
     row("DeviceID号", text(f.txtDevID));
     row("PD_Tag标识", text(f.txtPD_Tag));
-    row("IP地址", [&f](const std::string& v) { fillParts(f.txtIp, 4, v, '.'); });
-    row("MAC地址", [&f](const std::string& v) { fillParts(f.txt_MAC, 6, v, '-'); });
+    row("IP地址", [&f](const std::string& v) { fillParts(f.txtIp, 4, v, "."); });
+    row("MAC地址", [&f](const std::string& v) { fillParts(f.txt_MAC, 6, v, "-"); });
     for (int i = 0; i < 4; ++i) row(n(i, "段IP地址"), text(f.txtIp[i]));
     for (int i = 0; i < 6; ++i) row(n(i, "段MAC地址"), text(f.txt_MAC[i]));
 

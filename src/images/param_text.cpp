@@ -1,7 +1,5 @@
 #include "images/param_text.h"
 
-#include <vector>
-
 #include "common/param_separator.h"
 #include "platform/cp936.h"
 
@@ -12,20 +10,6 @@ using common::kParamSeparator;
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-std::vector<std::string_view> splitAt(std::string_view s, std::string_view sep) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    for (;;) {
-        const auto at = s.find(sep, from);
-        if (at == std::string_view::npos) {
-            parts.push_back(s.substr(from));
-            return parts;
-        }
-        parts.push_back(s.substr(from, at - from));
-        from = at + sep.size();
-    }
-}
 
 // What the writers put down for one item, without its line end.
 struct ItemText {
@@ -40,6 +24,20 @@ ItemText itemText(std::string_view key, std::string_view value) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> SplitAt(std::string_view s, std::string_view sep) {
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const auto at = s.find(sep, from);
+        if (at == std::string_view::npos) {
+            parts.push_back(s.substr(from));
+            return parts;
+        }
+        parts.push_back(s.substr(from, at - from));
+        from = at + sep.size();
+    }
+}
 
 void Cp936Stream::Write(std::string_view text) { bytes_ += platform::utf8ToCp936(text); }
 
@@ -76,10 +74,10 @@ void Trans_Param(std::string& text, common::ErrorLog& log, std::string_view key,
 void SplitParamText(std::string_view text,
                     const std::function<void(const std::string& key, const std::string& value)>& apply,
                     const std::function<void(std::string_view piece)>& emptyKey) {
-    const auto pieces = splitAt(text, "|");
+    const auto pieces = SplitAt(text, "|");
     // The text after the last "|" is no item.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        const auto parts = splitAt(pieces[i], kParamSeparator);
+        const auto parts = SplitAt(pieces[i], kParamSeparator);
         if (parts.size() != 2) continue;
         std::string_view key = trimSpaces(parts[0]);
         // The line end after every "|" and the group breaks between items

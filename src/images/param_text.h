@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error_log.h"
 
@@ -37,6 +38,8 @@ private:
 
 // The platform's Trim: spaces only, not tabs or line ends.
 std::string_view trimSpaces(std::string_view s);
+// The parts of `s` between the separators (one part when there is none).
+std::vector<std::string_view> SplitAt(std::string_view s, std::string_view separator);
 
 // Writes one item, or a group break for the key "换行符", one piece per
 // write. A failing stream reaches the caller.

@@ -35,7 +35,7 @@ struct FileDialog {
     std::string initialPath;  // folder or proposed file name; may be empty
     // Added to a chosen name that has no extension ("dso": no dot); empty
     // for none.
-    std::string defaultSuffix;
+    std::string defaultSuffix = {};
 };
 
 class Dialogs {

@@ -104,8 +104,6 @@ TEST(ImageImport, RefusedNamesChangeAndQueueNothing) {
         std::string path;
         const char* message;
     };
-    fs::create_directories("scratch-names");
-    writeFile("scratch-names/a.txt", imageBytes({{"冷校准", "9"}}));
     const Case cases[] = {
         {"blank", "   ", kNoImageNameText},
         {"empty", "", kNoImageNameText},
@@ -115,7 +113,10 @@ TEST(ImageImport, RefusedNamesChangeAndQueueNothing) {
         {"spaces around a real name", " scratch-names/a.txt", kNoImageFileText},
     };
     for (const auto& c : cases) {
-        ImageRig r;
+        ImageRig r;  // works in a folder of its own
+        fs::create_directories("scratch-names");
+        writeFile("scratch-names/a.txt", imageBytes({{"冷校准", "9"}}));
+        ASSERT_TRUE(fs::is_directory("scratch-names"));
         r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_READ_ZERO});
         r.f.txtTempComp.setText("1");
         r.f.ophandornot[1].setValue(true);
@@ -352,11 +353,6 @@ struct StartupRig : link::testing::SimRig {
                                          link::testing::loopbackConfig());
         w->pages.procs.ShowZigbeeTest = [](bool) {};
         w->Show();
-    }
-    int starts() const {
-        int n = 0;
-        for (const auto& e : dev.log()) n += e.link == sim::Link::Serial && e.command == 1;  // the read-back's first
-        return n;
     }
 };
 
