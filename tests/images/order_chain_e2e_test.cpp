@@ -13,7 +13,6 @@
 #include "fake_production_service.h"
 #include "images/production.h"
 #include "mainwin/syswrite_text.h"
-#include "pages/pages_jobs.h"
 #include "sim/faults.h"
 
 namespace qmx::images::testing {
@@ -34,9 +33,6 @@ struct ChainRig : channels::testing::SerialDeviceRig {
 
     ChainRig() {
         p.service = fake.factory();
-        // Stands in for the restore of the defaults, not built yet: in the
-        // chain it asks nothing and queues the serial restore request.
-        images().procs.Cmd_SetDefault_Click = [this] { st.MainChannel.push(pages::JOB_SET_DEFAULT); };
         dev.state().setFirmwareVersion(0x2604);
         dev.state().setBootVersion(0x21);
         // The loaders in the program's folder.
