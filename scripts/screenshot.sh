@@ -9,6 +9,7 @@
 # QMXSETW_SCREENSHOT_TAB chooses the page: "all" (the default) saves the
 # page in view as out.png and every page as out-1.png, out-2.png, ...; a
 # page's title or number saves that page alone; "" the page in view alone.
+# QMXSETW_SCREENSHOT_PROGRESS=n/max shows the progress bar at step n of max.
 # QMXSIM_ARGS passes further options to the simulated device (for example
 # "--io 5:1" for inputs 0 and 2 and output 0 on).
 # QMXSETW_SCREENSHOT_KEYS releases keys on the main window before the
@@ -107,5 +108,6 @@ fi
 QMXSETW_SCREENSHOT="$out" QMXSETW_SCREENSHOT_WINDOW="$window" \
   QMXSETW_SCREENSHOT_TAB="${QMXSETW_SCREENSHOT_TAB-$tab_default}" \
   QMXSETW_SCREENSHOT_KEYS="${QMXSETW_SCREENSHOT_KEYS:-}" \
+  QMXSETW_SCREENSHOT_PROGRESS="${QMXSETW_SCREENSHOT_PROGRESS-}" \
   QMXSETW_SCREENSHOT_DELAY="${QMXSETW_SCREENSHOT_DELAY:-$delay}" \
   xvfb-run -a -s "-screen 0 1366x768x24" "$root/$build/src/app/qmxsetw"

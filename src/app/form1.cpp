@@ -1,19 +1,33 @@
 #include "app/form1.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "channels/channels_jobs.h"
+#include "images/upgrade_chain.h"
 #include "mainwin/register_main_window.h"
 #include "mainwin/sysinfo_jobs.h"
 #include "pages/pages_jobs.h"
 
 namespace qmx::app {
 
+namespace {
+
+// The folder of the running executable ("" when the system does not say).
+std::string programFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+}  // namespace
+
 Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
              platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
              std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
     : controls(loop),
-      link(loop, state, controls, dialogs, log, comm1, std::move(comPath), std::move(netConfig)),
+      link(loop, state, controls, dialogs, log, comm1, comPath, std::move(netConfig)),
       shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
       sysinfo(state, controls, dialogs, log, link),
       syswrite(state, controls, dialogs, log, link),
@@ -23,8 +37,12 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       itemDispatcher(link, controls, state, log),
       imageImport(link, controls, state, log, itemDispatcher),
       imageSave(link, controls, state, log),
+      production(link, controls, state, log, imageImport, localNow),
       station(link, controls, state, state) {
     link.wire();
+    images.comPath = std::move(comPath);
+    images.appFolder = programFolder();
+    images.sysInfo = &state.SysInfo;
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
     link.setNetSeed(netSeed());
@@ -81,7 +99,23 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
         if (endProgram) endProgram();
     };
     shell.windows.Form_AQ = &station.form();
+    wireProduction();
     shell.wire();
+}
+
+// The firmware chain ends in the order application. The device number the
+// command line's order gives is noted once that order is parsed.
+void Form1::wireProduction() {
+    images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
+    images.procs.TransferBinContent = [this](const std::string& name, common::Bytes& program, std::int32_t& count) {
+        return production.TransferBinContent(name, program, count);
+    };
+    production.procs.CheckAndDownBin = [this] { return images::CheckAndDownBin(images); };
+    auto parse = std::move(shell.hooks.AnalysisParam);
+    shell.hooks.AnalysisParam = [this, parse](const std::string& text) {
+        if (parse) parse(text);
+        production.commandLineParsed();
+    };
 }
 
 // The order of the registrations is the order in which each event's
@@ -92,6 +126,7 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     channels::registerChannels(link, channels);
     pages::registerPages(link, pages);
     images::registerImages(link, images);
+    images::registerProduction(link, production);
     aqstation::registerStation(link, station);
 }
 

@@ -17,6 +17,7 @@
 #include "images/image_save.h"
 #include "images/images.h"
 #include "images/item_dispatcher.h"
+#include "images/production.h"
 #include "link/engine.h"
 #include "mainwin/form1_controls.h"
 #include "mainwin/form1_shell.h"
@@ -53,6 +54,7 @@ public:
     images::ItemDispatcher itemDispatcher;
     images::ImageImport imageImport;
     images::ImageSave imageSave;
+    images::Production production;
     aqstation::Station station;
 
     // The end of the program (the exit button, the closing of the window);
@@ -64,6 +66,7 @@ public:
 
 private:
     void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
+    void wireProduction();
 };
 
 // Enters the parameter pages' windows in the main window's list of windows.

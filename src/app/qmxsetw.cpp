@@ -22,6 +22,8 @@
 // view as the window left it; a page's title or number (1 for the first),
 // that page; "all", the page in view as file.png and then every page as
 // file-1.png, file-2.png, ...
+// QMXSETW_SCREENSHOT_PROGRESS=n/max shows the progress bar at step n of
+// max before the picture (the firmware download's bar, say).
 // QMXSETW_SCREENSHOT_KEYS="119,39" releases those keys (codes, comma
 // separated) on the main window one after the other, starting
 // QMXSETW_SCREENSHOT_KEYS_AT ms after the start (default 4000).
@@ -54,6 +56,7 @@
 #include "app/setw_program.h"
 #include "gui/app_look.h"
 #include "images/image_import.h"
+#include "mainwin/shell_panel.h"
 #include "ui/controls.h"
 
 namespace {
@@ -201,9 +204,19 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
     }
     scheduleSteps(program);
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
+    const std::string progress = env("QMXSETW_SCREENSHOT_PROGRESS");
     const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
     const std::string typed = env("QMXSETW_SCREENSHOT_TYPE");
-    QTimer::singleShot(delay, [&program, path, tab, window, typed] {
+    QTimer::singleShot(delay, [&program, path, tab, window, progress, typed] {
+        if (const auto slash = progress.find('/'); slash != std::string::npos) {
+            const int step = std::atoi(progress.substr(0, slash).c_str());
+            const int max = std::atoi(progress.substr(slash + 1).c_str());
+            if (max > 1 && step >= 1 && step <= max) {
+                auto& f = program.form1().controls;
+                qmx::mainwin::ProgressStart(f, static_cast<std::int16_t>(max), false);
+                if (step > 1) qmx::mainwin::ProgressStep(f, static_cast<std::int16_t>(step - 1));
+            }
+        }
         qmx::gui::FormView* view = window.empty() ? &program.mainView() : program.viewOf(window);
         if (!view) {
             std::fprintf(stderr, "qmxsetw: no window %s\n", window.c_str());

@@ -116,10 +116,11 @@ void applyFault(SimDevice& dev, const std::string& text) {
                          p.size() > 4 ? number(arg(4), 10, 0, 60000, "gap") : 20);
     else if (kind == "badcrc") f = Fault::badCrc();
     else if (kind == "short") f = Fault::shortReply(p.size() > 3 ? number(arg(3), 10, 1, 1024, "count") : 1);
+    else if (kind == "fail") f = Fault::failService();
     else if (kind == "other") f = Fault::fromOtherAddress(p.size() > 4 ? arg(3) + ":" + arg(4) : std::string());
     else throw std::invalid_argument("bad fault kind: " + text);
     if (serial) {
-        if (kind == "other") throw std::invalid_argument("fault other applies to UDP only: " + text);
+        if (kind == "other" || kind == "fail") throw std::invalid_argument("fault " + kind + " applies to UDP only: " + text);
         dev.faults().setSerial(static_cast<std::uint8_t>(number(p[1], 10, 0, 255, "command")), f);
         return;
     }

@@ -117,7 +117,8 @@ Box imageBox() {
     return Box::titled("镜像与升级", {
                                          {"=镜像文件", Cell("txtISOAddr", 3)},
                                          {"cmdSave", "cmdRead", "ReadTxt", "ReadTxtAndDown"},
-                                         {"bt_FindUpdataFile", "bt_Updata", "bt_AQAuto"},
+                                         {"=升级文件", Cell("txt_UpdataAddr", 3)},
+                                         {"bt_FindUpdataFile", "bt_Updata", "bt_AQAuto", "Command1"},
                                          {"cmd_DownOrderInfo", "cmd_DownOAPara", "Cmd_TransPara"},
                                      });
 }

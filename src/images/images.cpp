@@ -5,7 +5,9 @@
 
 #include "common/device_constants.h"
 #include "link/row_makers.h"
+#include "images/firmware_download.h"
 #include "images/images_jobs.h"
+#include "images/upgrade_chain.h"
 
 namespace qmx::images {
 
@@ -44,6 +46,9 @@ void Images::firmwareTimedOut() {
     tryStep([&] { lf.Timer1.setInterval(e_.state().PollInterval); });
     st_.UpgradeBlockCount = 0;
     st_.UpgradeBlockNo = 0;
+    st_.ReopenFailing = false;
+    // The chain must not take a later reply for the end of this download.
+    st_.UpgradeState = UPGRADE_FAILED;
     e_.state().MainChannel.clear();
     tryStep([&] { e_.serialPort().setSettings(kSettings9600); });
 }
@@ -91,7 +96,11 @@ void Images::blockAcknowledged(Reply& r) {
 
 void Images::netBlockAcknowledged() {
     e_.state().JobArg = 0;
-    if (shell_.ProgressBar.value() >= shell_.ProgressBar.max()) {
+    // As on the serial line, the block counter says whether this was the
+    // last block.
+    if (st_.UpgradeBlockCount > 0 && st_.UpgradeBlockNo >= st_.UpgradeBlockCount) {
+        st_.UpgradeBlockNo = 0;
+        st_.UpgradeBlockCount = 0;
         shell_.ProgressBar.setValue(0);
         shell_.ProgressBar.setVisible(false);
         shell_.lb_ProgProc.setVisible(false);
@@ -124,6 +133,10 @@ void Images::disableFileButtons() {
 
 void Images::onLinkStopped() {
     clearOrderTexts();
+    // Whatever ran is over: a later restore of the defaults by hand starts
+    // no step of a chain.
+    st_.UpgradeState = UPGRADE_USER;
+    st_.ReopenFailing = false;
     tryStep([&] { f_.cmdSave.setEnabled(false); });
     tryStep([&] { f_.bt_FindUpdataFile.setEnabled(false); });
     tryStep([&] { f_.cmdSave.setVisible(true); });
@@ -156,6 +169,8 @@ JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* 
 }  // namespace
 
 void registerImages(link::Engine& e, Images& img) {
+    installFirmwareDownload(img);
+    installUpgradeChain(img);
     auto& sj = e.serialJobs();
     auto& nj = e.netJobs();
 
@@ -195,9 +210,19 @@ void registerImages(link::Engine& e, Images& img) {
         r.sendLen = 519;
         r.replyLen = 7;
         r.pumpIntervalAfterWait = 10;
-        r.before = [&img](Job&) {
-            if (img.state().UpgradeBlockNo == 0) callProc(img.procs.ReopenComm, "ReopenComm", std::string("115200,N,8,1"));
+        // A port that would not reopen sends nothing, waits for nothing and
+        // keeps the job for the next try.
+        r.before = [&img](Job&) { reopenBeforeFirstBlock(img); };
+        r.build = [&img](Job&) {
+            if (!reopenPending(img)) callProc(img.procs.UpdateBlock, "UpdateBlock");
+            return true;
         };
+        r.wait.when = [&img] { return reopenPending(img) ? 0 : 5000; };
+        r.after = [&img](Job&) {
+            if (reopenPending(img)) img.engine().panel().Timer1.setInterval(kReopenRetryMs);
+            else mainwin::ProgressStep(img.shell(), 1);
+        };
+        r.keepWhile = [&img] { return reopenPending(img); };
         sj.add(std::move(r));
     }
 

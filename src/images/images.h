@@ -2,12 +2,15 @@
 // The image files, firmware download and production chain as far as they
 // stand: the firmware jobs with the end of a download by time-out, the
 // replies that advance the upgrade chain, and the resets of the image
-// buttons and order texts. The builders and the steps of the chain are not
-// built yet: they fail as a missing method.
+// buttons and order texts. What other subsystems give the chain (the
+// service's program, the restore of the defaults, the order's parameters)
+// comes through the placeholders below and fails as a missing method while
+// it is not handed over.
 #include <functional>
 #include <string>
 
 #include "common/error_log.h"
+#include "common/records.h"
 #include "images/images_panel.h"
 #include "images/images_state.h"
 #include "link/engine.h"
@@ -30,8 +33,21 @@ public:
         // after the main firmware: the parameter pages' Cmd_SetDefault_Click,
         // which the program hands over.
         std::function<void()> Cmd_SetDefault_Click;
+        // The production data service's copy of a main program: true with
+        // the bytes and their count, false when it has none under the name.
+        std::function<bool(const std::string& name, common::Bytes& program, std::int32_t& count)>
+            TransferBinContent;
     };
     Procedures procs;
+    // The device path of COM port n (1-based), "" when there is none: the
+    // reopening of the port at the download speed needs it.
+    link::ComPathFn comPath;
+    // The program's folder, where the chain finds "IAP.bin" and the boot
+    // loaders.
+    std::string appFolder;
+    // The device's system information as last read: its firmware and boot
+    // versions decide what the chain downloads.
+    const common::SysInfoRecord* sysInfo = nullptr;
 
     // A firmware job's wait ran out: the download is abandoned.
     void firmwareTimedOut();
@@ -50,6 +66,7 @@ public:
     ImagesPanel& panel() { return f_; }
     ImagesState& state() { return st_; }
     mainwin::ShellPanel& shell() { return shell_; }
+    common::ErrorLog& log() { return log_; }
 
 private:
     link::Engine& e_;

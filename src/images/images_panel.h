@@ -23,6 +23,8 @@ struct ImagesPanel {
         button(cmd_DownOrderInfo, "下订单参数");
         button(cmd_DownOAPara, "下载终调参数");
         button(Cmd_TransPara, "上传参数");
+        button(Command1, "测试(AQ输出)");
+        Command1.setVisible(false);
     }
     ImagesPanel(const ImagesPanel&) = delete;
     ImagesPanel& operator=(const ImagesPanel&) = delete;
@@ -41,6 +43,8 @@ public:
     ui::CommandButton cmd_DownOrderInfo{form_, "cmd_DownOrderInfo"};
     ui::CommandButton cmd_DownOAPara{form_, "cmd_DownOAPara"};
     ui::CommandButton Cmd_TransPara{form_, "Cmd_TransPara"};
+    ui::TextBox txt_UpdataAddr{form_, "txt_UpdataAddr"};
+    ui::CommandButton Command1{form_, "Command1"};
 };
 
 }  // namespace qmx::images

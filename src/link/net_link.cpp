@@ -105,6 +105,9 @@ void Engine::wsckR_W_DataArrival(std::size_t) {
         if (!key) return;
         if ((first & common::kServiceStatusMask) != common::kServiceOk) {
             f_.Text2.setText(s == NetService::Read ? "读服务响应错误" : "写服务失败");
+            // A refused firmware step must not let the download go on as if
+            // the block had landed.
+            if (pump_.failFirmwareStep(netOwner(s, id))) return;
             pump_.resume(netOwner(s, id));
             return;
         }

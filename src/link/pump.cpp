@@ -119,6 +119,12 @@ void JobPump::timeout() {
     common::tryStep([&] { p_.timeout.setEnabled(false); });
 }
 
+bool JobPump::failFirmwareStep(WaitOwner owner) {
+    if (p_.flashPending == 0 || !flashRow_ || !flashRow_->onTimeout || !waitsFor(owner)) return false;
+    timeout();
+    return true;
+}
+
 std::optional<std::int16_t> JobPump::waitingJob() const {
     if (!armed_ || !p_.timeout.enabled()) return std::nullopt;
     return waitJob_;

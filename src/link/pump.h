@@ -108,6 +108,10 @@ public:
     void dropWait(WaitOwner owner);
     // The wait is forgotten (the link is reset or the device changes).
     void forgetWait();
+    // A failure reply from `owner` to the firmware step that waits ends
+    // the download as that step's time-out does. False, and nothing done,
+    // when no firmware step waits for `owner`.
+    bool failFirmwareStep(WaitOwner owner);
 
     const JobCatalogue* lastTable() const { return lastTable_; }
     // The job whose reply the pump waits for now; nullopt when it waits

@@ -191,9 +191,9 @@ const std::map<std::string, std::vector<std::string>>& longestTexts() {
     return table;
 }
 
-// Boxes the Parts give no length: a path, and a width whose format no
-// Part states. Both may grow with their rows.
-const std::set<std::string> kNoLongestText = {"txtISOAddr", "txtPallTime"};
+// Boxes with no fixed length: the paths, and a width whose format is not
+// fixed. They may grow with their rows.
+const std::set<std::string> kNoLongestText = {"txtISOAddr", "txt_UpdataAddr", "txtPallTime"};
 
 TEST_F(MainWindowTest, EveryTextBoxShowsTheLongestTextItIsGivenWholeInItsFont) {
     program->show();

@@ -88,8 +88,9 @@ struct SimRig {
     }
 
     // Lines of the main error log; empty when the file does not exist.
-    std::vector<std::string> logLines() const {
-        std::ifstream in(common::kMainLogName, std::ios::binary);
+    std::vector<std::string> logLines() const { return logLinesOf(common::kMainLogName); }
+    static std::vector<std::string> logLinesOf(const char* fileName) {
+        std::ifstream in(fileName, std::ios::binary);
         std::vector<std::string> lines;
         std::string line;
         while (std::getline(in, line)) lines.push_back(line);
@@ -97,9 +98,10 @@ struct SimRig {
     }
     // One quoted item of every log line: 2 the description (CP936 bytes),
     // 3 the tag.
-    std::vector<std::string> logItems(std::size_t item) const {
+    std::vector<std::string> logItems(std::size_t item) const { return logItemsOf(common::kMainLogName, item); }
+    static std::vector<std::string> logItemsOf(const char* fileName, std::size_t item) {
         std::vector<std::string> out;
-        for (const auto& l : logLines()) {
+        for (const auto& l : logLinesOf(fileName)) {
             std::vector<std::string> items;
             std::size_t p = 0;
             while ((p = l.find('"', p)) != std::string::npos) {

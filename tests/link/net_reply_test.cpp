@@ -258,6 +258,9 @@ TEST(NetReply, FirmwareBlockAcknowledgementsAndTheLastBlock) {
     r.f.ProgressBar.setMax(10);
     r.f.ProgressBar.setValue(9);
     r.f.ProgressBar.setVisible(true);
+    // The block counter, not the bar, says which block was the last.
+    r.st.UpgradeBlockCount = 10;
+    r.st.UpgradeBlockNo = 9;
     const auto id = r.writeWaiting(10003, 2);
     r.st.JobArg = 5;
     r.answer(reply(0x4D, id));
@@ -268,6 +271,7 @@ TEST(NetReply, FirmwareBlockAcknowledgementsAndTheLastBlock) {
     EXPECT_TRUE(r.dialogs.messages().empty());
 
     r.f.ProgressBar.setValue(10);
+    r.st.UpgradeBlockNo = 10;
     r.f.Timer1.setInterval(10);
     r.answer(reply(0x4D, r.write(10003, 2)));
     EXPECT_FALSE(r.f.ProgressBar.visible());

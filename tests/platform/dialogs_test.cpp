@@ -42,7 +42,7 @@ TEST(ScriptedDialogs, FileDialogsReturnScriptedPathsOrCancel) {
     ScriptedDialogs dialogs(loop);
     dialogs.pushPath("/tmp/dev.txt");
     dialogs.pushPath("");
-    FileDialog d{"保存镜像", "镜像文件 (*.txt)|*.txt", ""};
+    FileDialog d{"保存镜像", "镜像文件 (*.txt)|*.txt", "", ""};
     EXPECT_EQ(dialogs.saveFile(d), "/tmp/dev.txt");
     EXPECT_EQ(dialogs.openFile(d), "");
     EXPECT_EQ(dialogs.openFile(d), "");  // nothing scripted: cancelled

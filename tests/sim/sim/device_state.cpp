@@ -304,4 +304,25 @@ Bytes applySensorTypes(DeviceState& s, ByteView block) {
     return Bytes(s.sys.sensorCode.begin(), s.sys.sensorCode.end());
 }
 
+// ---- Firmware downloads ----------------------------------------------------
+
+void DeviceState::firmwareStarted() {
+    firmware.clear();
+    firmwareBlockCount = 0;
+    downloads.push_back({0, 0, {}, powerCycles});
+}
+
+void DeviceState::firmwareCounted(std::uint16_t count) {
+    firmwareBlockCount = count;
+    if (!downloads.empty()) downloads.back().count = count;
+}
+
+void DeviceState::firmwareBlock(ByteView block) {
+    firmware.insert(firmware.end(), block.begin(), block.end());
+    if (downloads.empty()) return;
+    auto& d = downloads.back();
+    ++d.blocks;
+    d.bytes.insert(d.bytes.end(), block.begin(), block.end());
+}
+
 }  // namespace qmx::sim

@@ -70,6 +70,16 @@ struct Clock {
     std::uint8_t month = 3, day = 5, hour = 14, minute = 7, second = 9;
 };
 
+// One firmware download as the device took it, from its start request on:
+// the block count it was told, the blocks and their bytes, and how many
+// power cycles the device had been through when it started.
+struct FirmwareDownload {
+    std::uint16_t count = 0;
+    std::size_t blocks = 0;
+    Bytes bytes;
+    int powerCyclesBefore = 0;
+};
+
 struct DeviceState {
     SysRecord sys;
     std::array<std::uint8_t, 6> mac{0x00, 0xFC, 0x10, 0x05, 0x09, 0x0C};
@@ -147,6 +157,17 @@ struct DeviceState {
     std::uint8_t zigbeeTestResult = 0;
     std::uint16_t firmwareBlockCount = 0;
     Bytes firmware;  // blocks received since the last start of an update
+    // Every download since the device was made, oldest first.
+    std::vector<FirmwareDownload> downloads;
+    int powerCycles = 0;
+    // Firmware version (the system information's inner version, e.g.
+    // 0x2604) and boot-loader version (e.g. 0x21 for 2.1).
+    void setFirmwareVersion(std::uint16_t v) { sys.innerVersion = v; }
+    void setBootVersion(std::uint8_t code) { sys.bootVerCode = code; }
+    // The firmware requests of either link.
+    void firmwareStarted();
+    void firmwareCounted(std::uint16_t count);
+    void firmwareBlock(ByteView block);
 
     DeviceState();
     std::uint8_t weekDay() const;

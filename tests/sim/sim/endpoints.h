@@ -18,6 +18,9 @@ public:
     ~SerialEndpoint();
     const std::string& path() const { return path_; }
     void setPacing(bool on) { pacing_ = on; }
+    void setRequestPacing(bool on) { pacingRequests_ = on; }
+    // A frame half received when the power went is gone.
+    void dropPartial() { rx_.clear(); }
     int lineBaud() const;
 
     // Frames found in `rx_` so far are handled; exposed for the unit test of
@@ -33,7 +36,7 @@ private:
     void handleFrame(common::ByteView frame, const SerialCommand* row, bool lengthOk);
     void discard(std::size_t n, const std::string& why);
     void armStall();
-    void sendReply(common::Bytes frame, const std::optional<Fault>& fault);
+    void sendReply(common::Bytes frame, const std::optional<Fault>& fault, std::size_t requestLen);
     void queueOut(common::Bytes bytes, Millis at);
     void flushOut();
 
@@ -49,6 +52,7 @@ private:
     platform::TaskId outRetry_ = 0;
     Millis outStuckSince_ = 0;
     bool pacing_ = false;
+    bool pacingRequests_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -11,6 +11,7 @@ const char* faultName(FaultKind k) {
         case FaultKind::BadCrc: return "badcrc";
         case FaultKind::Short: return "short";
         case FaultKind::OtherAddress: return "other";
+        case FaultKind::Fail: return "fail";
     }
     return "?";
 }
@@ -20,6 +21,10 @@ std::optional<Fault> FaultTable::take(Link link, int code, int subindex, int sel
     if (it == table_.end()) it = table_.find({link, code, subindex, -1});
     if (it == table_.end()) it = table_.find({link, code, -1, -1});
     if (it == table_.end()) return std::nullopt;
+    if (it->second.skip > 0) {
+        --it->second.skip;
+        return std::nullopt;
+    }
     Fault f = it->second;
     if (it->second.times > 0 && --it->second.times == 0) table_.erase(it);
     return f;

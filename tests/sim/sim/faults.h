@@ -24,6 +24,7 @@ enum class FaultKind {
     BadCrc,        // serial: reply with a wrong checksum
     Short,         // reply without its last `shortBy` bytes
     OtherAddress,  // UDP: answer from `otherAddress` ("ip:port"; port 0 = any)
+    Fail,          // UDP: answer with a failed-service status (the request is still carried out)
 };
 
 inline constexpr Millis kLateDefaultMs = 25000;  // beyond the longest wait of the tool (20 s)
@@ -36,6 +37,7 @@ struct Fault {
     std::size_t shortBy = 1;
     std::string otherAddress;  // empty: the device's address, any free port
     int times = -1;            // requests it applies to; -1 for ever
+    int skip = 0;              // matching requests passed over before it applies
 
     static Fault make(FaultKind k) {
         Fault f;
@@ -70,7 +72,15 @@ struct Fault {
         f.otherAddress = std::move(addr);
         return f;
     }
+    static Fault failService() { return make(FaultKind::Fail); }
     Fault& once() {
+        times = 1;
+        return *this;
+    }
+    // Only the k-th matching request (1-based) from now on, once: a fault
+    // in the middle of a series, such as one firmware block.
+    Fault& onlyAt(int k) {
+        skip = k > 1 ? k - 1 : 0;
         times = 1;
         return *this;
     }
@@ -121,6 +131,7 @@ struct LogEntry {
     bool write = false;   // UDP
     int object = -1, subindex = -1, offset = -1, invokeId = -1;
     std::string peer;     // UDP: the requester's address
+    int baud = 0;         // serial: the line's speed when the frame was taken
 };
 
 std::string hexBytes(common::ByteView b, std::size_t max = 64);

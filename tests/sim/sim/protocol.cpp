@@ -276,14 +276,11 @@ void addDefaultSerialCommands(DeviceModel& m) {
         s.sys.noUserProg = 1;
     }));
     m.addSerial(echoRow(44, "lamp-board check", 8, [](DeviceState& s, ByteView p) { s.lampCheck = u8(p, 0); }));
-    m.addSerial(ackRow(45, "start firmware update", 7, [](DeviceState& s, ByteView) {
-        s.firmware.clear();
-        s.firmwareBlockCount = 0;
-    }));
-    m.addSerial(echoRow(46, "firmware block count", 9, [](DeviceState& s, ByteView p) { s.firmwareBlockCount = u16le(p, 0); }));
+    m.addSerial(ackRow(45, "start firmware update", 7, [](DeviceState& s, ByteView) { s.firmwareStarted(); }));
+    m.addSerial(echoRow(46, "firmware block count", 9, [](DeviceState& s, ByteView p) { s.firmwareCounted(u16le(p, 0)); }));
     m.addSerial({47, "firmware block", {519}, 7, [](DeviceModel& dm, ByteView p) {
-                     auto& fw = dm.state().firmware;
-                     fw.insert(fw.end(), p.begin(), p.end());
+                     dm.state().firmwareBlock(p);
+                     const auto& fw = dm.state().firmware;
                      return Outcome::reply({}, "block " + std::to_string(fw.size() / 512 - 1) + " stored");
                  }});
     m.addSerial(echoRow(49, "run or stop", 8, [](DeviceState& s, ByteView p) { s.sys.runState = u8(p, 0) ? 1 : 0; }));
@@ -386,12 +383,11 @@ void addDefaultNetItems(DeviceModel& m) {
 
     // Writes of the user block.
     m.addNet({U, 0, true, "start firmware update", {1}, [](DeviceModel& dm, const NetRequest&) {
-                  dm.state().firmware.clear();
-                  dm.state().firmwareBlockCount = 0;
+                  dm.state().firmwareStarted();
                   return Outcome::reply({}, "update started");
               }});
-    m.addNet(netWrite(U, 1, "firmware block count", {2}, [](DeviceState& s, ByteView p) { s.firmwareBlockCount = u16le(p, 0); }));
-    m.addNet(netWrite(U, 2, "firmware block", {512}, [](DeviceState& s, ByteView p) { s.firmware.insert(s.firmware.end(), p.begin(), p.end()); }));
+    m.addNet(netWrite(U, 1, "firmware block count", {2}, [](DeviceState& s, ByteView p) { s.firmwareCounted(u16le(p, 0)); }));
+    m.addNet(netWrite(U, 2, "firmware block", {512}, [](DeviceState& s, ByteView p) { s.firmwareBlock(p); }));
     m.addNet({U, 4, true, "write system information", {kSysInfoFixBlockLen, kSysInfoShortBlockLen},
               [](DeviceModel& dm, const NetRequest& r) {
                   std::string why = checkSysInfoGuards(r.payload);

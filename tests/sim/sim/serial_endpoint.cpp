@@ -230,6 +230,7 @@ void SerialEndpoint::handleFrame(ByteView frame, const SerialCommand* row, bool 
     e.link = Link::Serial;
     e.request.assign(frame.begin(), frame.end());
     e.command = frame[2];
+    e.baud = lineBaud();
     const ByteView payload = frame.subspan(kFramePayloadAt, frame.size() - kFrameOverhead);
     e.fields = "cmd=" + std::to_string(frame[2]) + " " + (row ? row->name : std::string("(unknown command)")) +
                " len=" + std::to_string(frame.size());
@@ -283,11 +284,15 @@ void SerialEndpoint::handleFrame(ByteView frame, const SerialCommand* row, bool 
     if (!(fault && fault->kind == FaultKind::Drop)) e.reply = reply;
     dev_.addLog(std::move(e));
     if (fault && fault->kind == FaultKind::Drop) return;
-    sendReply(std::move(reply), fault);
+    sendReply(std::move(reply), fault, frame.size());
 }
 
-void SerialEndpoint::sendReply(Bytes frame, const std::optional<Fault>& fault) {
+void SerialEndpoint::sendReply(Bytes frame, const std::optional<Fault>& fault, std::size_t requestLen) {
     Millis at = dev_.loop().now();
+    // The pty hands the request over at once; a real line would still be
+    // carrying it (10 bits a byte).
+    if (const int baud = lineBaud(); pacingRequests_ && baud > 0)
+        at += static_cast<Millis>(requestLen * 10000 / static_cast<std::size_t>(baud));
     if (fault && (fault->kind == FaultKind::Delay || fault->kind == FaultKind::Late)) at += fault->delayMs;
     if (fault && fault->kind == FaultKind::Split) {
         const std::size_t chunk = fault->chunk ? fault->chunk : (frame.size() + 1) / 2;

@@ -44,6 +44,16 @@ void SimDevice::setPacing(bool on) {
     serial_->setPacing(on);
 }
 
+void SimDevice::setRequestPacing(bool on) {
+    if (!serial_) throw std::logic_error("setRequestPacing before openPty");
+    serial_->setRequestPacing(on);
+}
+
+void SimDevice::powerCycle() {
+    if (serial_) serial_->dropPartial();
+    ++state().powerCycles;
+}
+
 int SimDevice::lineBaud() const { return serial_ ? serial_->lineBaud() : 0; }
 
 void SimDevice::serveUdp(const UdpAddress& at) {

@@ -45,6 +45,9 @@ public:
     // Sends reply bytes at the line's speed (10 bits per byte) instead of
     // all at once.
     void setPacing(bool on);
+    // Answers each request only once its bytes would have crossed the line
+    // at its speed (off by default).
+    void setRequestPacing(bool on);
     // Speed the tool set on the line (read from the terminal settings).
     int lineBaud() const;
 
@@ -58,6 +61,11 @@ public:
     void stopAnnouncements();
     bool announcing() const;
     common::Bytes announcement() const;
+
+    // The device switched off and on (the engineer's power cycle, in a test
+    // from inside a message box): a half-received serial frame is lost and
+    // the count of power cycles goes up; what the device stores stays.
+    void powerCycle();
 
     // ---- Log ----
     const std::vector<LogEntry>& log() const { return log_; }

@@ -169,6 +169,12 @@ void UdpEndpoint::handle(ByteView d, const sockaddr_in& from) {
                 reply.resize(reply.size() - std::min(fault->shortBy, reply.size()));
                 what += " (fault short: " + std::to_string(reply.size()) + " bytes sent)";
                 break;
+            case FaultKind::Fail:
+                reply.resize(kReplyDataAt);
+                reply[0] = static_cast<std::uint8_t>(kServiceFailed | (d[0] & kServiceMask));
+                put16le(reply, 4, static_cast<std::uint16_t>(reply.size()));
+                what = "failed service (fault fail); request carried out";
+                break;
             case FaultKind::OtherAddress: {
                 const std::string want = fault->otherAddress.empty() ? at_.ip + ":0" : fault->otherAddress;
                 if (otherFd_ < 0 || want != otherBound_) {

@@ -1,0 +1,115 @@
+#include "images/production.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "link/row_makers.h"
+#include "mainwin/syswrite_text.h"
+
+namespace qmx::images {
+
+using mainwin::trimBlanks;
+
+namespace {
+
+constexpr const char* kNotFound = "该设备终调参数未找到,请与研发联系或手动下载终调参数,设备编号:";
+
+}  // namespace
+
+Production::Production(link::Engine& engine, mainwin::Form1Controls& controls, mainwin::State& state,
+                       common::ErrorLog& log, ImageImport& import, Clock localNow)
+    : environment([](const char* name) -> const char* { return std::getenv(name); }),
+      localNow(std::move(localNow)),
+      e_(engine),
+      f_(controls),
+      st_(state),
+      log_(log),
+      import_(import) {}
+
+// The number is taken once and kept: a later edit of the serial number box
+// does not change under which number the service is asked.
+void Production::fillDeviceNo() {
+    if (st_.OrderDeviceNo.empty()) st_.OrderDeviceNo = trimBlanks(f_.lblNUM.text());
+}
+
+bool Production::fetchFinalTest() {
+    std::string text;
+    bool found = false;
+    {
+        auto s = createProductionService(service);
+        found = s->TransferDeviceParameter(st_.OrderDeviceNo, text);
+    }
+    if (!found) {
+        e_.message(kNotFound + st_.OrderDeviceNo);
+        return false;
+    }
+    st_.FinalTestText = std::move(text);
+    DownOrder();
+    return true;
+}
+
+bool Production::TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program,
+                                    std::int32_t& count) {
+    auto s = createProductionService(service);
+    return s->TransferBinContent(fileName, program, count);
+}
+
+void Production::cmd_DownOAPara_Click() {
+    try {
+        fillDeviceNo();
+        fetchFinalTest();
+    } catch (...) {
+        e_.message("DownOAPara_Click有错误");
+    }
+}
+
+void Production::cmd_DownOrderInfo_Click() {
+    common::guarded(log_, "cmd_DownOrderInfo_Click(Form1)", [&] {
+        fillDeviceNo();
+        if (!procs.CheckAndDownBin) throw link::notBuiltFailure("CheckAndDownBin");
+        if (procs.CheckAndDownBin()) DownOrder();
+    });
+}
+
+void Production::DownParaAndOrder() {
+    common::guarded(log_, "DownParaAndOrder(Form1)", common::LogFile::Firmware, [&] { fetchFinalTest(); });
+}
+
+void Production::DownOrder() {
+    common::guarded(log_, "DownOrder(Form1)", common::LogFile::Firmware, [&] {
+        // Final-test parameters of another device must not land on this
+        // one: the serial number shown has to be the one asked under.
+        const std::string shown = trimBlanks(f_.lblNUM.text());
+        if (!st_.FinalTestText.empty() && shown != st_.OrderDeviceNo) {
+            e_.message("设备序列号" + shown + "与终调参数的设备编号" + st_.OrderDeviceNo + "不符，终调参数未下载");
+            return;
+        }
+        // The order is applied last, so a key both texts carry ends with
+        // the order's value.
+        if (!st_.FinalTestText.empty()) import_.AnalysisParam(st_.FinalTestText);
+        import_.AnalysisParam(st_.OrderText);
+        st_.UpgradeState = UPGRADE_USER;
+        // The write of an image download, without the mixed zero/full
+        // values the order texts do not carry.
+        import_.QueueConfigurationWrite(false);
+    });
+}
+
+void Production::commandLineParsed() { st_.OrderDeviceNoOfCommandLine = st_.OrderDeviceNo; }
+
+void Production::forgetDeviceNo() {
+    if (st_.OrderDeviceNo != st_.OrderDeviceNoOfCommandLine) st_.OrderDeviceNo.clear();
+}
+
+void registerProduction(link::Engine& e, Production& p) {
+    auto& f = p.controls();
+    f.cmd_DownOAPara.onClick = [&p] { p.cmd_DownOAPara_Click(); };
+    f.cmd_DownOrderInfo.onClick = [&p] { p.cmd_DownOrderInfo_Click(); };
+    f.Cmd_TransPara.onClick = [&p] { p.Cmd_TransPara_Click(); };
+    e.events.linkStopped.subscribe([&p](link::LinkKind) { p.forgetDeviceNo(); });
+    e.events.deviceChoosing.subscribe(
+        [&p](const link::DeviceRecord&, const std::string&) { p.forgetDeviceNo(); });
+    e.events.deviceSilent.subscribe([&p](link::DeviceSilence) { p.forgetDeviceNo(); });
+}
+
+}  // namespace qmx::images

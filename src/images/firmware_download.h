@@ -1,0 +1,43 @@
+#pragma once
+// The firmware download as a job sequence on the main stack: the start,
+// the block count, then one job per block, over the serial line (at
+// 115200 baud from the first block) or the network.
+#include <string>
+
+namespace qmx::images {
+
+class Images;
+
+inline constexpr const char* kDownloadSettings = "115200,N,8,1";
+// How often a port that would not reopen is tried again.
+inline constexpr int kReopenRetryMs = 100;
+
+// The user's download of the file named in txt_UpdataAddr.
+void bt_Updata_Click(Images& img);
+
+// Replaces the whole stack by the download of the package in the store and
+// starts the progress bar. An empty package, or one of more blocks than a
+// download takes, is refused with a message before the stack or the bar
+// is touched, and false returned (a count of 0 would erase the device's
+// program). A failure is logged under "SetUpdateCmd(Form1)".
+bool SetUpdateCmd(Images& img);
+
+// The step builders: each sends its request on the link chosen, under its
+// own trap; with neither link chosen nothing is sent.
+void UpdateStart(Images& img);
+void UpdateBlockCount(Images& img);
+void UpdateBlock(Images& img);
+
+// Closes and reopens the serial port with `settings`. Traps nothing.
+void ReopenComm(Images& img, const std::string& settings);
+
+// Before block 0 the port is reopened at the download speed. A port that
+// will not reopen keeps the block job on the stack, to be tried again at
+// the next tick; one log line for each run of failures.
+void reopenBeforeFirstBlock(Images& img);
+bool reopenPending(Images& img);
+
+// Fills the download's procedures on the images' placeholders.
+void installFirmwareDownload(Images& img);
+
+}  // namespace qmx::images

@@ -1,0 +1,91 @@
+#pragma once
+// The production procedures of the main window: the order application
+// (final-test parameters fetched from the production data service, then
+// the order text, then the write of the whole configuration), the device
+// record and its upload. Their buttons stay hidden in this edition; the
+// firmware chain reaches the order application through DownParaAndOrder.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/error_log.h"
+#include "images/image_import.h"
+#include "images/production_service.h"
+#include "link/engine.h"
+#include "mainwin/form1_controls.h"
+#include "mainwin/state.h"
+
+namespace qmx::images {
+
+inline constexpr const char* kUploadDeptVariable = "QMXSETW_UPLOAD_DEPT";
+
+class Production {
+public:
+    using Clock = common::ErrorLog::Clock;
+    using Environment = std::function<const char*(const char* name)>;
+
+    // The texts are applied and the write is queued as the image import
+    // does it.
+    Production(link::Engine& engine, mainwin::Form1Controls& controls, mainwin::State& state, common::ErrorLog& log,
+               ImageImport& import, Clock localNow = &common::ErrorLog::localNow);
+
+    // The program's production data service; this port has none.
+    ProductionServiceFactory service = noProductionService;
+    // Where the upload department is looked up.
+    Environment environment;
+    // The local time the record is stamped with.
+    Clock localNow;
+
+    // The firmware chain's version check, which the order button calls;
+    // the program hands it over. Empty, it fails as a missing method.
+    struct Procedures {
+        std::function<bool()> CheckAndDownBin;
+    };
+    Procedures procs;
+
+    // ---- order application
+    void cmd_DownOAPara_Click();
+    void cmd_DownOrderInfo_Click();
+    void DownParaAndOrder();
+    void DownOrder();
+
+    // The main program of the order from the service, as it hands it over
+    // (the bytes and the count the service gives; the cut checks one against
+    // the other); false when the service has none. Raises what the service
+    // raises, for the caller's trap.
+    bool TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program, std::int32_t& count);
+
+    // ---- record and upload
+    // Builds the device record into UploadText; false when a failure ended
+    // it (logged under its own tag).
+    bool TransInfo();
+    void Cmd_TransPara_Click();
+
+    // The device number asked under is forgotten when the link stops or
+    // another device is chosen or drops, unless the command line's order
+    // gave it.
+    void forgetDeviceNo();
+    // Remembers the device number the command line's order gave.
+    void commandLineParsed();
+
+    mainwin::Form1Controls& controls() { return f_; }
+
+private:
+    void fillDeviceNo();
+    // The final-test text under OrderDeviceNo, applied with the order;
+    // false when the service does not know the device.
+    bool fetchFinalTest();
+
+    link::Engine& e_;
+    mainwin::Form1Controls& f_;
+    mainwin::State& st_;
+    common::ErrorLog& log_;
+    ImageImport& import_;
+};
+
+// Connects the three hidden buttons and the resets of the device number.
+void registerProduction(link::Engine& engine, Production& production);
+
+}  // namespace qmx::images

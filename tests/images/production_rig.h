@@ -1,0 +1,50 @@
+#pragma once
+// The program's main window with the fake production data service and a
+// scripted upload department, on a simulated device over a pty.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fake_production_service.h"
+#include "images/production.h"
+#include "link_rig.h"
+
+namespace qmx::images::testing {
+
+// The stack's entries above the idle poll, top first, as (job, argument).
+inline std::vector<std::pair<int, int>> entriesTopFirst(const link::JobChannel& c) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = c.JobTop; i >= 1; --i)
+        out.emplace_back(c.JobStack[static_cast<std::size_t>(i)], c.JobArgs[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+struct ProductionRig : link::testing::LinkRig {
+    FakeProductionService fake;
+    Production& p = window.w.production;
+    std::map<std::string, std::string> env;
+
+    ProductionRig() {
+        p.service = fake.factory();
+        p.environment = [this](const char* name) -> const char* {
+            auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        };
+    }
+
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& m : dialogs.messages()) out.push_back(m.text);
+        return out;
+    }
+    // The firmware chain's log: tags and descriptions.
+    std::vector<std::string> firmwareLogTags() const { return logItemsOf(common::kFirmwareLogName, 3); }
+    std::vector<std::string> firmwareLogTexts() const {
+        std::vector<std::string> out;
+        for (const auto& d : logItemsOf(common::kFirmwareLogName, 2)) out.push_back(platform::cp936ToUtf8(d));
+        return out;
+    }
+    std::vector<std::pair<int, int>> stackTopFirst() const { return entriesTopFirst(st.MainChannel); }
+};
+
+}  // namespace qmx::images::testing

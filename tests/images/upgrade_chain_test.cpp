@@ -1,0 +1,310 @@
+// The production chain against the simulated device: which downloads run
+// for which versions, in which order, with the boxes scripted; what stops
+// it (missing files, boot versions that name no file of the program's
+// folder, a service with nothing, the network link).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "download_rig.h"
+#include "images/upgrade_chain.h"
+#include "mainwin/sysinfo_jobs.h"
+
+namespace qmx::images {
+namespace {
+
+namespace fs = std::filesystem;
+using common::Bytes;
+using testing::padded;
+using testing::pattern;
+
+void writeFile(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+std::string firmwareLog() {
+    std::ifstream in(common::kFirmwareLogName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ChainRig : testing::DownloadRig {
+    // The program's folder inside the test's scratch folder; the device
+    // carries firmware 2604 and boot loader 2.1.
+    fs::path app = fs::current_path() / "app";
+    Bytes iap = pattern(700), boot = pattern(1300), program = pattern(1600);
+    std::vector<std::string> fetched;
+    int ordersApplied = 0;
+
+    ChainRig() {
+        fs::create_directory(app);
+        images().appFolder = app.string();
+        images().procs.TransferBinContent = [this](const std::string& name, Bytes& out, std::int32_t& count) {
+            fetched.push_back(name);
+            if (name != "main.bin") return false;
+            out = program;
+            count = static_cast<std::int32_t>(program.size());
+            return true;
+        };
+        images().procs.DownParaAndOrder = [this] { ++ordersApplied; };
+        st.OrderBinFile = "main.bin";
+        standInForTheDefaults();
+        dev.state().setFirmwareVersion(0x2604);
+        dev.state().setBootVersion(0x21);
+    }
+    // The restore of the device's defaults is the parameter pages' button
+    // (job 80, command 52); where this build does not hand it to the chain
+    // yet, the test gives the chain what the button does without its
+    // question on the serial link.
+    void standInForTheDefaults() {
+        if (!images().procs.Cmd_SetDefault_Click)
+            images().procs.Cmd_SetDefault_Click = [this] {
+                if (link.serialChosen()) link.push(80);
+            };
+    }
+    // The serial link started and the device's versions read as the window
+    // reads them.
+    void startWithVersions() {
+        startSerial();
+        st.MainChannel.push(mainwin::JOB_READ_SYSINFO);
+        ASSERT_TRUE(runUntil([&] { return !st.SysInfo.BinVer.empty(); }, 5000));
+        ASSERT_EQ(st.SysInfo.BinVer, "2604");
+        ASSERT_EQ(st.SysInfo.BootVer, "2.1");
+        run(200);
+        dev.clearLog();
+    }
+    void files() {
+        writeFile(app / "IAP.bin", iap);
+        writeFile(app / "1.8.bin", boot);
+    }
+    std::vector<Bytes> downloaded() {
+        std::vector<Bytes> out;
+        for (const auto& d : dev.state().downloads) out.push_back(d.bytes);
+        return out;
+    }
+};
+
+// Which versions ask for the main program: exact, case-sensitive, with an
+// optional "V"/"v" before the device's digits. The service refuses, so a
+// download that was asked for ends at the fetch.
+TEST(UpgradeChain, OrderedVersionAgainstTheDevice) {
+    struct Case {
+        const char* order;
+        const char* device;
+        bool upToDate;
+    };
+    const Case cases[] = {
+        {"", "2604", true},      {"2604", "2604", true},  {"V2604", "2604", true}, {"v2604", "2604", true},
+        {"26ab", "26AB", false}, {"2605", "2604", false}, {"VV2604", "2604", false}, {"2604 ", "2604", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " / " + c.device);
+        ChainRig r;
+        r.startSerial();
+        r.st.SysInfo.BinVer = c.device;
+        r.st.OrderBinVersion = c.order;
+        r.st.OrderBinFile = "missing.bin";
+        // Boot versions differ, but count only when a download is needed.
+        r.st.OrderBootVersion = c.upToDate ? "9.9" : "";
+        EXPECT_EQ(CheckAndDownBin(r.images()), c.upToDate);
+        if (c.upToDate) {
+            EXPECT_TRUE(r.fetched.empty());
+            EXPECT_TRUE(r.boxes().empty());
+            EXPECT_EQ(r.st.UpgradeState, UPGRADE_USER);
+        } else {
+            EXPECT_EQ(r.fetched, std::vector<std::string>{"missing.bin"});
+            EXPECT_EQ(r.boxes(), std::vector<std::string>{"获取下位机升级文件失败：missing.bin"});
+            EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
+        }
+        r.run(2000);
+        EXPECT_TRUE(r.firmwareRequests().empty());
+    }
+}
+
+// IAP loader, boot loader, the power cycle inside its box, the main
+// program, the wait for the device, the defaults, the order.
+TEST(UpgradeChain, SerialChainRunsIapBootMainThenDefaultsAndOrder) {
+    ChainRig r;
+    r.files();
+    r.startWithVersions();
+    r.st.OrderBinVersion = "V2605";
+    r.st.OrderBootVersion = "1.8";
+    std::vector<std::string> seen;
+    r.dialogs.pushAnswer([&](const platform::MessageBox& m) {
+        seen.push_back(m.text + " @" + std::to_string(r.dev.state().downloads.size()));
+        r.dev.powerCycle();
+        return platform::Answer::Ok;
+    });
+    r.dialogs.pushAnswer([&](const platform::MessageBox& m) {
+        seen.push_back(m.text + " @" + std::to_string(r.dev.state().downloads.size()));
+        return platform::Answer::Ok;
+    });
+
+    EXPECT_FALSE(CheckAndDownBin(r.images()));
+    EXPECT_EQ(r.st.UpgradeState, UPGRADE_IAP);
+    EXPECT_EQ(r.f.Text2.text(), "准备升级IAP");
+    ASSERT_TRUE(r.runUntil([&] { return r.ordersApplied > 0; }, 60000));
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"请为设备重新上电，重新上完电后再点我！ @2", "等待下位机初始化结束 @3"}));
+    const auto& d = r.dev.state().downloads;
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(r.downloaded(), (std::vector<Bytes>{padded(r.iap), padded(r.boot), padded(r.program)}));
+    EXPECT_EQ(d[0].count, 2);
+    EXPECT_EQ(d[1].count, 3);
+    EXPECT_EQ(d[2].count, 4);
+    EXPECT_EQ(d[1].powerCyclesBefore, 0);
+    EXPECT_EQ(d[2].powerCyclesBefore, 1);
+    EXPECT_EQ(r.fetched, std::vector<std::string>{"main.bin"});
+    EXPECT_EQ(r.st.UpgradeState, UPGRADE_PARAMS);
+    EXPECT_EQ(r.ordersApplied, 1);
+    // The restore of the defaults follows the last block of the main
+    // program, at the normal speed.
+    std::vector<std::string> after;
+    bool last = false;
+    int blocks = 0;
+    for (const auto& e : r.dev.log()) {
+        if (e.link != sim::Link::Serial) continue;
+        if (e.command == 47 && ++blocks == 2 + 3 + 4) last = true;
+        else if (last && e.command != 9 && e.command != 13)
+            after.push_back(std::to_string(e.command) + "@" + std::to_string(e.baud));
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "52@9600");
+    EXPECT_EQ(r.comm1.settings(), "9600,N,8,1");
+}
+
+// Versions differ, boot loader as ordered (or not named): the main program
+// alone.
+TEST(UpgradeChain, BootLoaderAsOrderedDownloadsTheMainProgramAlone) {
+    for (const char* boot : {"", "2.1"}) {
+        SCOPED_TRACE(boot);
+        ChainRig r;
+        r.files();
+        r.startWithVersions();
+        r.st.OrderBinVersion = "2605";
+        r.st.OrderBootVersion = boot;
+        r.dialogs.pushAnswer(platform::Answer::Ok);
+        EXPECT_FALSE(CheckAndDownBin(r.images()));
+        EXPECT_EQ(r.st.UpgradeState, UPGRADE_MAIN);
+        ASSERT_TRUE(r.runUntil([&] { return r.ordersApplied > 0; }, 30000));
+        EXPECT_EQ(r.downloaded(), std::vector<Bytes>{padded(r.program)});
+    }
+}
+
+// "IAP.bin" missing: two boxes, state 255, nothing sent; the boot file
+// missing after the IAP download: the chain stops at 255 there.
+TEST(UpgradeChain, MissingLoaderFilesStopTheChain) {
+    {
+        ChainRig r;
+        r.startWithVersions();
+        r.st.OrderBinVersion = "2605";
+        r.st.OrderBootVersion = "1.8";
+        r.st.MainChannel.push(13);
+        const int top = r.st.MainChannel.JobTop;
+        EXPECT_FALSE(CheckAndDownBin(r.images()));
+        const std::string path = (r.app / "IAP.bin").string();
+        EXPECT_EQ(r.boxes(), (std::vector<std::string>{"文件已损坏，读取失败: " + path, "打开IAP文件失败:" + path}));
+        EXPECT_EQ(r.f.Text2.text(), "打开IAP文件失败");
+        EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
+        EXPECT_EQ(r.st.MainChannel.JobTop, top);
+        EXPECT_TRUE(r.fetched.empty());
+        r.run(3000);
+        EXPECT_TRUE(r.firmwareRequests().empty());
+    }
+    {
+        ChainRig r;
+        writeFile(r.app / "IAP.bin", r.iap);
+        r.startWithVersions();
+        r.st.OrderBinVersion = "2605";
+        r.st.OrderBootVersion = "1.8";
+        EXPECT_FALSE(CheckAndDownBin(r.images()));
+        ASSERT_TRUE(r.runUntil([&] { return r.st.UpgradeState == UPGRADE_FAILED; }, 30000));
+        const std::string path = (r.app / "1.8.bin").string();
+        EXPECT_EQ(r.boxes(), (std::vector<std::string>{"文件已损坏，读取失败: " + path, "打开Boot文件失败:" + path}));
+        EXPECT_EQ(r.f.Text2.text(), "打开Boot文件失败：1.8");
+        r.run(3000);
+        EXPECT_EQ(r.downloaded(), std::vector<Bytes>{padded(r.iap)});
+        EXPECT_TRUE(r.fetched.empty());
+    }
+}
+
+// A boot version names a file of the program's folder and nothing else,
+// even when the file it would reach exists.
+TEST(UpgradeChain, BootVersionsThatLeaveTheFolderAreRefused) {
+    const char* versions[] = {"../x", "/x", "a b", "lnk", "1.8/..", ""};
+    for (const char* v : versions) {
+        SCOPED_TRACE(v);
+        ChainRig r;
+        writeFile(r.app.parent_path() / "x.bin", r.boot);
+        writeFile(r.app / "x.bin", r.boot);
+        writeFile(r.app / "a b.bin", r.boot);
+        fs::create_symlink(r.app.parent_path() / "x.bin", r.app / "lnk.bin");
+        r.startSerial();
+        r.st.OrderBootVersion = v;
+        r.st.UpgradeBlockCount = 0;
+        DownBoot(r.images());
+        EXPECT_EQ(r.boxes(), std::vector<std::string>{"打开Boot文件失败:" + r.app.string() + "/" + v + ".bin"});
+        EXPECT_EQ(r.f.Text2.text(), "打开Boot文件失败：" + std::string(v));
+        EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
+        EXPECT_EQ(r.st.UpgradeBlockCount, 0);
+        r.run(2000);
+        EXPECT_TRUE(r.firmwareRequests().empty());
+    }
+    EXPECT_TRUE(bootVersionUsable("1.8_rc-2"));
+}
+
+// The service's program that cannot be cut, or no service at all: no
+// download, and the package cut before stays unsent.
+TEST(UpgradeChain, MainProgramThatCannotBeFetchedOrCut) {
+    {
+        ChainRig r;
+        r.startSerial();
+        r.st.OrderBinFile = "main.bin";
+        r.program.clear();
+        r.st.UpgradeBlocks.assign(3, Bytes(512, 0x11));
+        r.st.UpgradeBlockCount = 3;
+        DownBin(r.images());
+        EXPECT_EQ(r.boxes(), std::vector<std::string>{"获取下位机升级文件失败：main.bin"});
+        EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
+        EXPECT_EQ(r.st.UpgradeBlockCount, 3);
+        r.run(2000);
+        EXPECT_TRUE(r.firmwareRequests().empty());
+    }
+    {
+        ChainRig r;
+        r.startSerial();
+        r.images().procs.TransferBinContent = nullptr;
+        DownBin(r.images());
+        EXPECT_EQ(r.boxes(), std::vector<std::string>{"DownBin异常3"});
+        EXPECT_NE(firmwareLog().find("DownBin(Form1)"), std::string::npos);
+        r.run(2000);
+        EXPECT_TRUE(r.firmwareRequests().empty());
+    }
+}
+
+// On the network link a needed download is refused: nothing is read,
+// fetched or sent, and the state stays.
+TEST(UpgradeChain, NetworkLinkRefusesADownloadAndSendsNothing) {
+    ChainRig r;
+    r.files();
+    r.startNetwork();
+    r.st.SysInfo.BinVer = "2604";
+    r.st.OrderBinVersion = "2605";
+    r.st.OrderBootVersion = "1.8";
+    EXPECT_FALSE(CheckAndDownBin(r.images()));
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"订单升级需要串行通信"});
+    EXPECT_EQ(r.st.UpgradeState, UPGRADE_USER);
+    EXPECT_EQ(r.st.UpgradeBlockCount, 0);
+    EXPECT_TRUE(r.fetched.empty());
+    r.run(3000);
+    EXPECT_TRUE(r.firmwareRequests().empty());
+    // Nothing to download: the order is applied at once all the same.
+    r.st.OrderBinVersion = "v2604";
+    EXPECT_TRUE(CheckAndDownBin(r.images()));
+}
+
+}  // namespace
+}  // namespace qmx::images
