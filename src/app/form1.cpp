@@ -55,6 +55,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     syswrite.wire();
     pages.stored.cmdGetSys_Click = [this] { sysinfo.cmdGetSys_Click(); };
     images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
+    pages.stored.defaultsLost = [this] { images.defaultsLost(); };
     shell.windows.SlaveInfoForm = &pages.slaves.page();
     station.followSerialNumber(controls.lblNUM);
     auto& h = shell.hooks;

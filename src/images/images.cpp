@@ -120,6 +120,8 @@ void Images::defaultsRestored() {
     }
 }
 
+void Images::defaultsLost() { st_.UpgradeState = UPGRADE_FAILED; }
+
 void Images::clearOrderTexts() {
     st_.OrderText.clear();
     st_.FinalTestText.clear();

@@ -57,6 +57,9 @@ public:
     void netBlockAcknowledged();
     // Serial reply 52 decoded: the chain goes on after the defaults.
     void defaultsRestored();
+    // The restore of the defaults got no answer: the chain stops, and a
+    // later restore by hand starts none of its steps.
+    void defaultsLost();
 
     void onLinkStopped();
     void clearOrderTexts();

@@ -89,7 +89,13 @@ void registerStoredParams(link::Engine& e, StoredParams& p) {
 
     sj.add(link::serialRow(JOB_STORE_SYSPARAM, "JOB_STORE_SYSPARAM", "正在保存系统参数", 55, 7, 7, {}, 1000));
     sj.add(link::serialRow(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
-    sj.add(link::serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000));
+    {
+        link::JobRow r = link::serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000);
+        r.alsoOnTimeout = [&p](std::int32_t) {
+            if (p.defaultsLost) p.defaultsLost();
+        };
+        sj.add(std::move(r));
+    }
     sj.add(link::serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,
                            [&p, mask](Job& j) {
                                p.buildRestoreSelected(j.row, mask(j));

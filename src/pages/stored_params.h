@@ -36,6 +36,9 @@ public:
     // The main window's read-back of the system parameters; the program
     // hands it over.
     std::function<void()> cmdGetSys_Click;
+    // The restore of the defaults got no answer: the upgrade chain that
+    // asked for it stops (the program hands over the images' step).
+    std::function<void()> defaultsLost;
 
     PagesPanel& panel() { return f_; }
 

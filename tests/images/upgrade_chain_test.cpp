@@ -51,19 +51,8 @@ struct ChainRig : testing::DownloadRig {
         };
         images().procs.DownParaAndOrder = [this] { ++ordersApplied; };
         st.OrderBinFile = "main.bin";
-        standInForTheDefaults();
         dev.state().setFirmwareVersion(0x2604);
         dev.state().setBootVersion(0x21);
-    }
-    // The restore of the device's defaults is the parameter pages' button
-    // (job 80, command 52); where this build does not hand it to the chain
-    // yet, the test gives the chain what the button does without its
-    // question on the serial link.
-    void standInForTheDefaults() {
-        if (!images().procs.Cmd_SetDefault_Click)
-            images().procs.Cmd_SetDefault_Click = [this] {
-                if (link.serialChosen()) link.push(80);
-            };
     }
     // The serial link started and the device's versions read as the window
     // reads them.
@@ -174,6 +163,27 @@ TEST(UpgradeChain, SerialChainRunsIapBootMainThenDefaultsAndOrder) {
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), "52@9600");
     EXPECT_EQ(r.comm1.settings(), "9600,N,8,1");
+}
+
+// The restore of the defaults unanswered: the chain stops there, and a
+// restore the engineer asks for later applies no order.
+TEST(UpgradeChain, DefaultsWithoutAnswerStopTheChain) {
+    ChainRig r;
+    r.startWithVersions();
+    r.st.OrderBinVersion = "2605";
+    r.dev.faults().setSerial(52, sim::Fault::drop().once());
+    r.dialogs.pushAnswer(platform::Answer::Ok);
+    EXPECT_FALSE(CheckAndDownBin(r.images()));
+    ASSERT_TRUE(r.runUntil([&] { return r.countOf(52) == 1; }, 30000));
+    EXPECT_EQ(r.st.UpgradeState, UPGRADE_DEFAULTS);
+    ASSERT_TRUE(r.runUntil([&] { return r.st.UpgradeState == UPGRADE_FAILED; }, 15000));
+    r.dialogs.pushAnswer(platform::Answer::Ok);
+    r.window.w.pages.stored.Cmd_SetDefault_Click();
+    ASSERT_TRUE(r.runUntil([&] { return r.f.Text2.text() == "恢复默认参数成功"; }, 15000));
+    r.run(500);
+    EXPECT_EQ(r.countOf(52), 2);
+    EXPECT_EQ(r.ordersApplied, 0);
+    EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
 }
 
 // Versions differ, boot loader as ordered (or not named): the main program
