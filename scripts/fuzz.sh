@@ -42,12 +42,10 @@ fi
 want=("$@")
 
 bash scripts/deps.sh fuzz
-# Warnings stop the build in the test command's own (g++) build; clang's
-# differ, and one in code being written elsewhere should not stop the
-# fuzzing of everything else.
+# Warnings stop this build too: clang warns where g++ does not.
 build=$root/build/fuzz
 CC=${CC_FUZZ:-clang} CXX=${CXX_FUZZ:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQMX_FUZZ=ON -DQMX_SANITIZE=ON -DQMX_WERROR=OFF -DQMX_BUILD_GUI=OFF -DQMX_BUILD_TESTS=OFF >/dev/null
+  -DQMX_FUZZ=ON -DQMX_SANITIZE=ON -DQMX_WERROR=ON -DQMX_BUILD_GUI=OFF -DQMX_BUILD_TESTS=OFF >/dev/null
 
 selected=()
 for t in "${targets[@]}"; do
