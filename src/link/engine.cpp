@@ -148,6 +148,13 @@ void Engine::reseed(const std::vector<std::int16_t>& jobs) {
 bool Engine::serialChosen() const { return f_.optComm[0].value(); }
 bool Engine::networkChosen() const { return f_.optComm[1].value(); }
 
+void Engine::resetForNewRun() {
+    closeSockets();
+    heldReply_.clear();
+    lastSent_.reset();
+    pump_.resetForNewRun();
+}
+
 void Engine::message(const std::string& text) {
     dialogs_.message(MessageBox{text, common::kAppTitle, MessageButtons::Ok, MessageIcon::None});
 }

@@ -169,4 +169,11 @@ void JobPump::forgetWait() {
     waitRow_ = nullptr;
 }
 
+void JobPump::resetForNewRun() {
+    forgetWait();
+    waitJob_ = 0;
+    flashRow_ = nullptr;
+    lastTable_ = nullptr;
+}
+
 }  // namespace qmx::link

@@ -108,6 +108,8 @@ public:
     void dropWait(WaitOwner owner);
     // The wait is forgotten (the link is reset or the device changes).
     void forgetWait();
+    // Back to a new pump: no wait, no firmware row, no table routed yet.
+    void resetForNewRun();
 
     const JobCatalogue* lastTable() const { return lastTable_; }
     // The job whose reply the pump waits for now; nullopt when it waits

@@ -142,8 +142,8 @@ void putWord(Bytes& b, std::size_t v) {
     b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 
-// The layouts are those of serial_fuzz.cpp, udp_fuzz.cpp and
-// announce_fuzz.cpp; a job is named by its index in the window's catalogue.
+// The layouts are those of the targets in link_targets.h; a job is named
+// by its index in the window's catalogue.
 void linkPathSeeds(const fs::path& out) {
     fuzz::Window win([](int) { return std::string(); });
     std::vector<const link::JobRow*> serialJobs, netJobs;
