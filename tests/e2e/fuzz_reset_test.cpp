@@ -205,5 +205,21 @@ TEST(FuzzTargetReset, DiscoveryRunSeesNothingOfTheRunBefore) {
     expectFreshAfter<AnnounceTarget>(dirt, probe);
 }
 
+TEST(FuzzTargetReset, StationRunSeesNothingOfTheRunBefore) {
+    // On either link: the station's pump runs its first reads (their
+    // time-outs), the engineer presses some of its controls, and the
+    // device and the current module send bytes that answer nothing.
+    auto input = [](std::uint8_t linkKind, std::uint8_t press) {
+        return Bytes{linkKind, 0x01, 0x3C, 0x04, press, 0x01, 0x64, 0x04, static_cast<std::uint8_t>(press + 3),
+                     0x00, 0x05, 0x00, 0x68, 0x01, 0x02, 0x03, 0x04, 0x02, 0x03, 0x00, 0x01, 0x02, 0x03,
+                     0x01, 0xC8};
+    };
+    for (const auto& [dirt, probe] : {std::pair{input(0, 1), input(0, 2)}, {input(1, 5), input(0, 1)},
+                                      {input(0, 7), input(1, 2)}}) {
+        SCOPED_TRACE(testing::Message() << "dirt on link " << int(dirt[0]) << ", probe on link " << int(probe[0]));
+        expectFreshAfter<StationTarget>(dirt, probe);
+    }
+}
+
 }  // namespace
 }  // namespace qmx::fuzz

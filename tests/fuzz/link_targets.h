@@ -1,6 +1,6 @@
 #pragma once
-// The runs of the three window targets (serial receive path, UDP reply
-// path, device discovery), each on one Window and its line or sockets,
+// The runs of the window targets (serial receive path, UDP reply path,
+// device discovery, the AQ station's replies), each on one Window and its line or sockets,
 // built once and reset before every run. The fuzz programs run them on the
 // fuzzer's inputs; tests/e2e/fuzz_reset_test.cpp checks that a run after a
 // reset does what it does on a new Window.
@@ -12,7 +12,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "common/device_constants.h"
 #include "platform/pty.h"
 #include "platform/udp_socket.h"
+#include "ui/controls.h"
 #include "window_fuzz.h"
 
 namespace qmx::fuzz {
@@ -29,6 +32,52 @@ inline std::string dotted(const std::array<std::uint8_t, 4>& a) {
     return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
            std::to_string(a[3]);
 }
+
+// ---------------------------------------------------------------------
+// COM1 of the targets: a pseudo-terminal kept for the whole process. Its
+// slave side is opened once more, only to learn when written bytes have
+// crossed the pseudo-terminal and to drop what a run left in the line;
+// never read. Polling it would not do: the port wakes only once the bytes
+// it waits for have come, and so does any descriptor of the line.
+struct Line {
+    platform::Pty pty;
+    int probe = ::open(pty.slavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    Line() { check(probe >= 0); }
+    ~Line() {
+        if (probe >= 0) ::close(probe);
+    }
+    int waiting() const {
+        int n = 0;
+        ::ioctl(probe, FIONREAD, &n);
+        return n;
+    }
+    // Writes `bytes` and waits (up to a second of real time) until they
+    // are in the line's input, where the port can see them.
+    void send(std::span<const std::uint8_t> bytes) {
+        const int want = waiting() + static_cast<int>(bytes.size());
+        pty.write(bytes);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (waiting() < want && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    // Nothing of the last run left in either direction.
+    void drain() {
+        ::tcflush(probe, TCIOFLUSH);
+        (void)pty.readAvailable();
+    }
+    // The serial link chosen and COM1 opened on the line, as the start
+    // button does, without the read-back.
+    void open(Window& win) {
+        drain();
+        win.f.optComm[0].setValue(true);
+        win.comm1.open(pty.slavePath(), "9600,N,8,1");
+    }
+    // Whatever the tool wrote since the last call, appended to `into`.
+    void takeSent(common::Bytes& into) {
+        const auto out = pty.readAvailable();
+        into.insert(into.end(), out.begin(), out.end());
+    }
+};
 
 // ---------------------------------------------------------------------
 // Serial receive path: bytes as they come from the port, in chunks of any
@@ -50,12 +99,10 @@ class SerialTarget {
 public:
     void run(const std::uint8_t* data, std::size_t size) {
         win_.reset();
-        line_.drain();
         sent_.clear();
         Input in(data, size);
         auto& link = win_.link;
-        win_.f.optComm[0].setValue(true);
-        win_.comm1.open(line_.pty.slavePath(), "9600,N,8,1");
+        line_.open(win_);
 
         std::vector<std::int16_t> jobs;
         for (const auto& [job, row] : link.serialJobs().rows()) jobs.push_back(job);
@@ -90,47 +137,69 @@ public:
     const common::Bytes& sent() const { return sent_; }
 
 private:
-    // The slave side opened once more, only to learn when written bytes
-    // have crossed the pseudo-terminal, and to drop what a run left in the
-    // line; never read. Polling it would not do: the port wakes only once
-    // the bytes it waits for have come, and so does any descriptor of the
-    // line.
-    struct Line {
-        platform::Pty pty;
-        int probe = ::open(pty.slavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-        Line() { check(probe >= 0); }
-        ~Line() {
-            if (probe >= 0) ::close(probe);
-        }
-        int waiting() const {
-            int n = 0;
-            ::ioctl(probe, FIONREAD, &n);
-            return n;
-        }
-        // Writes `bytes` and waits (up to a second of real time) until they
-        // are in the line's input, where the port can see them.
-        void send(std::span<const std::uint8_t> bytes) {
-            const int want = waiting() + static_cast<int>(bytes.size());
-            pty.write(bytes);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (waiting() < want && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
-        }
-        // Nothing of the last run left in either direction.
-        void drain() {
-            ::tcflush(probe, TCIOFLUSH);
-            (void)pty.readAvailable();
-        }
-    };
-
-    void takeSent() {
-        const auto out = line_.pty.readAvailable();
-        sent_.insert(sent_.end(), out.begin(), out.end());
-    }
+    void takeSent() { line_.takeSent(sent_); }
 
     Line line_;
     Window win_{[this](int n) { return n == 1 ? line_.pty.slavePath() : std::string(); }};
     common::Bytes sent_;
+};
+
+// ---------------------------------------------------------------------
+// A stand-in device on 127.0.0.3, and another port of its address, kept for
+// the whole process.
+struct ChosenDevice {
+    explicit ChosenDevice(Window& win) : device(win.loop), other(win.loop) {
+        device.bind(0, "127.0.0.3");
+        device.setOnDataArrival([this](std::size_t) {
+            while (auto d = device.receive()) {
+                sent.insert(sent.end(), d->data.begin(), d->data.end());
+                last = std::move(d->data);
+            }
+        });
+        other.bind(0, "127.0.0.3");
+        other.setOnDataArrival([this](std::size_t) {
+            while (other.receive()) {
+            }
+        });
+    }
+
+    // The network link started on loopback, the device announced and
+    // chosen; then the pump is stopped and its seeded jobs dropped, and
+    // only what the tool sends after that is kept in `sent`.
+    void choose(Window& win) {
+        auto& link = win.link;
+        win.f.optComm[1].setValue(true);
+        link.StartRun_Click();
+        device.setRemote("127.0.0.1", link.discoverySocket().localPort());
+        device.send(announcement(device.localPort()));
+        win.loop.settle();
+        check(win.f.cmbDevice.listCount() == 1);
+        win.f.cmbDevice.setListIndex(0);
+        win.f.Timer1.setEnabled(false);
+        win.st.MainChannel.clear();
+        win.loop.settle();
+        sent.clear();
+        last.clear();
+        device.setRemote("127.0.0.1", link.serviceSocket().localPort());
+        other.setRemote("127.0.0.1", link.serviceSocket().localPort());
+    }
+
+    static common::Bytes announcement(std::uint16_t port) {
+        common::Bytes a(common::kAnnouncementLen, 0);
+        a[0] = common::kAnnouncementKind;
+        const std::string id = "0212345678901234";
+        for (std::size_t i = 0; i < id.size(); ++i)
+            a[common::kAnnounceDeviceIdAt + i] = static_cast<std::uint8_t>(id[i]);
+        const std::uint8_t ip[4] = {127, 0, 0, 3};
+        for (std::size_t i = 0; i < 4; ++i) a[common::kAnnounceAddressAt + i] = ip[i];
+        common::put16le(a, common::kAnnouncePortAt, port);
+        return a;
+    }
+
+    platform::UdpSocket device;
+    platform::UdpSocket other;
+    common::Bytes sent;  // everything the device received
+    common::Bytes last;  // the last datagram it received
 };
 
 // ---------------------------------------------------------------------
@@ -149,38 +218,12 @@ private:
 //   3: a datagram from another port of the device's address.
 class UdpTarget {
 public:
-    UdpTarget() {
-        device_.bind(0, "127.0.0.3");
-        device_.setOnDataArrival([this](std::size_t) {
-            while (auto d = device_.receive()) sent_.insert(sent_.end(), d->data.begin(), d->data.end());
-        });
-        other_.bind(0, "127.0.0.3");
-        other_.setOnDataArrival([this](std::size_t) {
-            while (other_.receive()) {
-            }
-        });
-    }
-
     void run(const std::uint8_t* data, std::size_t size) {
         win_.reset();
-        sent_.clear();
         Input in(data, size);
         auto& link = win_.link;
         auto& st = win_.st;
-        win_.f.optComm[1].setValue(true);
-        link.StartRun_Click();
-
-        device_.setRemote("127.0.0.1", link.discoverySocket().localPort());
-        device_.send(announcement(device_.localPort()));
-        win_.loop.settle();
-        check(win_.f.cmbDevice.listCount() == 1);
-        win_.f.cmbDevice.setListIndex(0);
-        win_.f.Timer1.setEnabled(false);
-        st.MainChannel.clear();
-        win_.loop.settle();
-        sent_.clear();
-        device_.setRemote("127.0.0.1", link.serviceSocket().localPort());
-        other_.setRemote("127.0.0.1", link.serviceSocket().localPort());
+        dev_.choose(win_);
 
         std::vector<std::int16_t> jobs;
         for (const auto& [job, row] : link.netJobs().rows()) jobs.push_back(job);
@@ -204,7 +247,7 @@ public:
                         const auto id = (d[0] & 0x3F) == 0x0D ? st.WriteInvokeID : st.ReadInvokeID;
                         common::put16le(d, 6, static_cast<std::uint16_t>(id));
                     }
-                    (step % 4 == 1 ? device_ : other_).send(d);
+                    (step % 4 == 1 ? dev_.device : dev_.other).send(d);
                     break;
                 }
                 case 2: win_.loop.advance(static_cast<platform::Millis>(in.byte()) * 10); break;
@@ -215,25 +258,11 @@ public:
 
     Window& window() { return win_; }
     // What the tool sent the device during the last run, after its choice.
-    const common::Bytes& sent() const { return sent_; }
+    const common::Bytes& sent() const { return dev_.sent; }
 
 private:
-    static common::Bytes announcement(std::uint16_t port) {
-        common::Bytes a(common::kAnnouncementLen, 0);
-        a[0] = common::kAnnouncementKind;
-        const std::string id = "0212345678901234";
-        for (std::size_t i = 0; i < id.size(); ++i)
-            a[common::kAnnounceDeviceIdAt + i] = static_cast<std::uint8_t>(id[i]);
-        const std::uint8_t ip[4] = {127, 0, 0, 3};
-        for (std::size_t i = 0; i < 4; ++i) a[common::kAnnounceAddressAt + i] = ip[i];
-        common::put16le(a, common::kAnnouncePortAt, port);
-        return a;
-    }
-
     Window win_{[](int) { return std::string(); }};
-    platform::UdpSocket device_{win_.loop};
-    platform::UdpSocket other_{win_.loop};
-    common::Bytes sent_;
+    ChosenDevice dev_{win_};
 };
 
 // ---------------------------------------------------------------------
@@ -321,6 +350,128 @@ private:
     }
 
     Window win_{[](int) { return std::string(); }};
+};
+
+// ---------------------------------------------------------------------
+// The AQ station: while its window is open it holds the link, so every
+// serial reply or datagram of the device under test goes to its own
+// decoders, and the reference modules' replies come to its two sockets.
+//
+// One run: the serial link (first input byte even: COM1 opened, no
+// read-back) or the network link with the stand-in device chosen (odd) is
+// started, the reference modules are at 127.0.0.201 and 127.0.0.202, and
+// the station is opened (its pump reads the channel types and the zero and
+// full values first); the input is then a series of steps:
+//   0: bytes from the device under test: on the serial link a length byte
+//      and that many bytes down the line; on the network a datagram
+//      (2-byte length) whose invoke ID, with the step's flag, is that of
+//      the last request the device received;
+//   1: the virtual clock moves by the next byte times 10 ms (the station's
+//      pump and its time-out run);
+//   2, 3: a datagram from the current (2) or voltage (3) module, 2-byte
+//      length, its invoke ID as for 0;
+//   4: the engineer presses control k of the station's window (a button,
+//      an option or a check box), as far as it can be reached.
+class StationTarget {
+public:
+    StationTarget() : m_(win_.loop), v_(win_.loop) {
+        for (int attempt = 0; attempt < 20 && !v_.isOpen(); ++attempt) {
+            m_.close();
+            m_.bind(0, kModuleM);
+            try {
+                v_.bind(m_.localPort(), kModuleV);
+            } catch (const std::exception&) {
+            }
+        }
+        check(v_.isOpen());
+        m_.setOnDataArrival([this](std::size_t) { take(m_, fromM_); });
+        v_.setOnDataArrival([this](std::size_t) { take(v_, fromV_); });
+        win_.w.station.setReferencePort(m_.localPort());
+        for (ui::Control* c : win_.w.station.form().controls()) {
+            if (auto* b = dynamic_cast<ui::CommandButton*>(c)) presses_.push_back([b] { b->press(); });
+            if (auto* o = dynamic_cast<ui::OptionButton*>(c)) presses_.push_back([o] { o->press(); });
+            if (auto* k = dynamic_cast<ui::CheckBox*>(c)) presses_.push_back([k] { k->press(); });
+        }
+        check(!presses_.empty());
+    }
+
+    void run(const std::uint8_t* data, std::size_t size) {
+        win_.reset();
+        fromM_.reset();
+        fromV_.reset();
+        Input in(data, size);
+        const bool network = (in.byte() & 1) != 0;
+        if (network)
+            dev_.choose(win_);
+        else
+            line_.open(win_);
+        win_.st.RefHostM = kModuleM;
+        win_.st.RefHostV = kModuleV;
+        win_.w.station.bt_AQAuto_Click();
+        settle();
+
+        while (!in.empty()) {
+            const std::uint8_t step = in.byte();
+            switch (step % 5) {
+                case 0:
+                    if (network) {
+                        dev_.device.send(withInvokeId(in.take(in.word() % 1100), step, dev_.last));
+                    } else {
+                        const auto chunk = in.take(in.byte());
+                        line_.send(std::span<const std::uint8_t>(chunk.data(), chunk.size()));
+                    }
+                    break;
+                case 1: win_.loop.advance(static_cast<platform::Millis>(in.byte()) * 10); break;
+                case 2:
+                case 3: {
+                    auto& socket = step % 5 == 2 ? m_ : v_;
+                    const auto& from = step % 5 == 2 ? fromM_ : fromV_;
+                    const auto body = in.take(in.word() % 1100);
+                    if (!from) break;  // the station has not spoken to it yet
+                    socket.setRemote(from->address, from->port);
+                    socket.send(withInvokeId(body, step, from->data));
+                    break;
+                }
+                case 4: presses_[in.byte() % presses_.size()](); break;
+            }
+            settle();
+        }
+    }
+
+    Window& window() { return win_; }
+
+private:
+    static constexpr const char* kModuleM = "127.0.0.201";
+    static constexpr const char* kModuleV = "127.0.0.202";
+
+    // The body, its invoke ID that of `request` where the step's flag says
+    // so.
+    static common::Bytes withInvokeId(std::basic_string_view<std::uint8_t> body, std::uint8_t step,
+                                      const common::Bytes& request) {
+        common::Bytes d(body.begin(), body.end());
+        if ((step & 0x80) && d.size() >= 8 && request.size() >= 8) {
+            d[6] = request[6];
+            d[7] = request[7];
+        }
+        return d;
+    }
+    static void take(platform::UdpSocket& s, std::optional<platform::Datagram>& from) {
+        while (auto d = s.receive()) from = std::move(d);
+    }
+    // Runs what is ready; whatever the tool sent the device meanwhile is
+    // not answered unless the input says so.
+    void settle() {
+        win_.loop.settle();
+        common::Bytes dropped;
+        line_.takeSent(dropped);
+    }
+
+    Line line_;
+    Window win_{[this](int n) { return n == 1 ? line_.pty.slavePath() : std::string(); }};
+    ChosenDevice dev_{win_};
+    platform::UdpSocket m_, v_;
+    std::optional<platform::Datagram> fromM_, fromV_;
+    std::vector<std::function<void()>> presses_;
 };
 
 // One target per process, built on its first run.
