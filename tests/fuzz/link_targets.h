@@ -165,16 +165,27 @@ struct ChosenDevice {
 
     // The network link started on loopback, the device announced and
     // chosen; then the pump is stopped and its seeded jobs dropped, and
-    // only what the tool sends after that is kept in `sent`.
+    // only what the tool sends after that is kept in `sent`. The tool binds
+    // its read/write socket to the port the device announces, on its own
+    // address; while it is closed between runs another program on the
+    // machine may take that port, and then the device moves to another one
+    // and the window starts again.
     void choose(Window& win) {
         auto& link = win.link;
-        win.f.optComm[1].setValue(true);
-        link.StartRun_Click();
-        device.setRemote("127.0.0.1", link.discoverySocket().localPort());
-        device.send(announcement(device.localPort()));
-        win.loop.settle();
-        check(win.f.cmbDevice.listCount() == 1);
-        win.f.cmbDevice.setListIndex(0);
+        for (int attempt = 0;; ++attempt) {
+            win.f.optComm[1].setValue(true);
+            link.StartRun_Click();
+            device.setRemote("127.0.0.1", link.discoverySocket().localPort());
+            device.send(announcement(device.localPort()));
+            win.loop.settle();
+            check(win.f.cmbDevice.listCount() == 1);
+            win.f.cmbDevice.setListIndex(0);
+            if (link.serviceSocket().localPort() == device.localPort()) break;
+            check(attempt < 20);
+            device.close();
+            device.bind(0, "127.0.0.3");
+            win.reset();
+        }
         win.f.Timer1.setEnabled(false);
         win.st.MainChannel.clear();
         win.loop.settle();
