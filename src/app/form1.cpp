@@ -72,6 +72,7 @@ void Form1::resetForNewRun() {
     link.resetForNewRun();
     channels.resetForNewRun();
     syswrite.resetForNewRun();
+    pages.slaves.resetForNewRun();
     station.resetForNewRun();
     auto onUnload = std::exchange(controls.onUnload, nullptr);
     controls.unload();

@@ -175,6 +175,7 @@ void JobPump::forgetWait() {
 void JobPump::resetForNewRun() {
     forgetWait();
     waitJob_ = 0;
+    waitArg_ = 0;
     flashRow_ = nullptr;
     lastTable_ = nullptr;
 }
