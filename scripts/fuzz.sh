@@ -21,16 +21,15 @@ cd "$root"
 # The targets, one line each: the name (tests/fuzz/NAME_fuzz.cpp), the
 # longest input it is given (above the longest frame the tool accepts: a
 # serial frame or datagram of a 512-byte block and its header, plus the
-# steps of the link targets), the runs of the test command's short run
-# (the link targets build the whole main window per run and run at tens to
-# hundreds a second under the sanitizers), and the folders of fuzz_seeds
-# output its campaign corpus starts from.
+# steps of the link targets), the runs of the test command's short run,
+# and the folders of fuzz_seeds output its campaign corpus starts from.
 targets=(
   "decoder   1024 4000 project"
   "sysinfo   1024 4000 serial udp"
-  "serial    1400 2000 serial-path"
-  "udp       1400 2000 udp-path"
-  "announce  1024 2000 announce-path"
+  "serial    1400 4000 serial-path"
+  "udp       1400 4000 udp-path"
+  "announce  1024 4000 announce-path"
+  "station   1400 4000 station-path"
   "userblock  256 4000 announce"
 )
 
@@ -42,12 +41,10 @@ fi
 want=("$@")
 
 bash scripts/deps.sh fuzz
-# Warnings stop the build in the test command's own (g++) build; clang's
-# differ, and one in code being written elsewhere should not stop the
-# fuzzing of everything else.
+# Warnings stop this build too: clang warns where g++ does not.
 build=$root/build/fuzz
 CC=${CC_FUZZ:-clang} CXX=${CXX_FUZZ:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQMX_FUZZ=ON -DQMX_SANITIZE=ON -DQMX_WERROR=OFF -DQMX_BUILD_GUI=OFF -DQMX_BUILD_TESTS=OFF >/dev/null
+  -DQMX_FUZZ=ON -DQMX_SANITIZE=ON -DQMX_WERROR=ON -DQMX_BUILD_GUI=OFF -DQMX_BUILD_TESTS=OFF >/dev/null
 
 selected=()
 for t in "${targets[@]}"; do

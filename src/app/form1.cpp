@@ -119,6 +119,19 @@ void Form1::wireProduction() {
     };
 }
 
+void Form1::resetForNewRun() {
+    for (ui::Form* w : shell.windows.inUnloadOrder())
+        if (w) w->unload();
+    link.resetForNewRun();
+    channels.resetForNewRun();
+    syswrite.resetForNewRun();
+    pages.slaves.resetForNewRun();
+    station.resetForNewRun();
+    auto onUnload = std::exchange(controls.onUnload, nullptr);
+    controls.unload();
+    controls.onUnload = std::move(onUnload);
+}
+
 // The order of the registrations is the order in which each event's
 // subscribers run: the main window first, then the channel services, the
 // parameter pages, the images and firmware, the AQ station.

@@ -64,6 +64,15 @@ public:
     // Opens the window: its start-up runs first.
     void Show() { controls.show(); }
 
+    // Back to the state of a new program before its start-up: every window
+    // unloaded (its controls and timers as designed; the secondary windows'
+    // own unload steps run, the main window's do not), the link and every
+    // subsystem with nothing sent, held or awaited. The state, the serial
+    // port and the log are the caller's to renew. For a host that runs one
+    // window many times over (the fuzz targets), where building it anew
+    // would cost more than the run.
+    void resetForNewRun();
+
 private:
     void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
     void wireProduction();

@@ -337,4 +337,12 @@ void registerStation(link::Engine& e, Station& s) {
     s.panel().bt_AQAuto.onClick = [&s] { s.bt_AQAuto_Click(); };
 }
 
+void Station::resetForNewRun() {
+    requests_.clear();
+    lastSent_.reset();
+    pump_.resetForNewRun();
+    SocketM_.close();
+    SocketV_.close();
+}
+
 }  // namespace qmx::aqstation

@@ -138,6 +138,10 @@ public:
     platform::UdpSocket& socketV() { return SocketV_; }
     // The reference modules' port (11000; tests move it).
     void setReferencePort(std::uint16_t port) { refPort_ = port; }
+    // Back to a new program's station: nothing sent or awaited, the
+    // reference sockets closed. For a host that runs one window many times
+    // over; the window itself is unloaded by the host.
+    void resetForNewRun();
     // Whether the pump waits for a reply now.
     bool awaiting();
 

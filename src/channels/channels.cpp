@@ -314,4 +314,10 @@ void Channels::ResetAQTypes() {
     }
 }
 
+void Channels::resetForNewRun() {
+    serialPollPhase_ = 0;
+    netPollPhase_ = 0;
+    prjvalJobRemoved_ = false;
+}
+
 }  // namespace qmx::channels

@@ -60,6 +60,9 @@ public:
     Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
              images::ImagesState& images, mainwin::ShellPanel& shell, mainwin::SysInfoPanel& sys,
              common::ErrorLog& log);
+    // Back to a new program's poll phases and flags, for a host that runs
+    // one window many times over (the fuzz targets).
+    void resetForNewRun();
 
     // ---- serial read requests of the read-back and the idle poll
     void GetZero();

@@ -12,7 +12,6 @@ namespace qmx::channels {
 
 namespace {
 
-constexpr std::size_t kLampCount = 18;
 constexpr std::uint8_t kLampOn = 1;
 constexpr std::uint8_t kLampOff = 0;
 

@@ -76,7 +76,7 @@ private:
     ImagesPanel& f_;
     ImagesState& st_;
     mainwin::ShellPanel& shell_;
-    common::ErrorLog& log_;
+    [[maybe_unused]] common::ErrorLog& log_;  // for the image files' errors
 };
 
 // Adds the firmware rows and the chain's reply rows to both tables and

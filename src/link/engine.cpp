@@ -148,6 +148,13 @@ void Engine::reseed(const std::vector<std::int16_t>& jobs) {
 bool Engine::serialChosen() const { return f_.optComm[0].value(); }
 bool Engine::networkChosen() const { return f_.optComm[1].value(); }
 
+void Engine::resetForNewRun() {
+    closeSockets();
+    heldReply_.clear();
+    lastSent_.reset();
+    pump_.resetForNewRun();
+}
+
 void Engine::message(const std::string& text) {
     dialogs_.message(MessageBox{text, common::kAppTitle, MessageButtons::Ok, MessageIcon::None});
 }
@@ -254,11 +261,11 @@ void Engine::cmdStop_Click() {
 // ===================================================================
 
 void Engine::optComm_Click(int index) {
-    constexpr const char* kTag = "optComm_Click(Form1)";
+    static constexpr const char* kTag = "optComm_Click(Form1)";
     // The choice is the engineer's first step and must always reach the
     // window: a share of a subsystem that is not built yet is logged and
     // skipped, while any other failure ends the choice where it stands.
-    const auto notBuilt = [this, kTag](const Failure& f) {
+    const auto notBuilt = [this](const Failure& f) {
         if (f.number() != kNoSuchMethod) return false;
         log_.append(common::LogFile::Main, kTag, f.what());
         return true;

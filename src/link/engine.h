@@ -236,6 +236,11 @@ public:
     // A message box with the application title and an OK button.
     void message(const std::string& text);
 
+    // Back to a new program's link: sockets closed, device list empty,
+    // nothing pending, held or awaited. For a host that runs one window
+    // many times over (the fuzz targets); the serial port is the host's.
+    void resetForNewRun();
+
 private:
     class SerialTransport;
     class NetTransport;

@@ -178,4 +178,12 @@ void JobPump::forgetWait() {
     waitRow_ = nullptr;
 }
 
+void JobPump::resetForNewRun() {
+    forgetWait();
+    waitJob_ = 0;
+    waitArg_ = 0;
+    flashRow_ = nullptr;
+    lastTable_ = nullptr;
+}
+
 }  // namespace qmx::link

@@ -112,6 +112,8 @@ public:
     // the download as that step's time-out does. False, and nothing done,
     // when no firmware step waits for `owner`.
     bool failFirmwareStep(WaitOwner owner);
+    // Back to a new pump: no wait, no firmware row, no table routed yet.
+    void resetForNewRun();
 
     const JobCatalogue* lastTable() const { return lastTable_; }
     // The job whose reply the pump waits for now; nullopt when it waits

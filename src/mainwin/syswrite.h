@@ -59,6 +59,14 @@ class Form1SysWrite {
 public:
     using Proc = std::function<void()>;
 
+    // Forgets the blocks and the MAC read from a device, as in a new
+    // program; for a host that runs one window many times over.
+    void resetForNewRun() {
+        pdTagBuf_.clear();
+        tagWriteBase_.reset();
+        macRead_.reset();
+    }
+
     // Procedures of other parts that the write command calls. Each traps
     // its own failures; one that is not wired is logged under its own tag
     // and the command goes on.

@@ -48,6 +48,12 @@ public:
     void enablePage();
     // The row the last serial read asked for; -1 before any.
     int serialRowSent() const { return serialRowSent_; }
+    // No read asked for and no write prepared, as in a new program; for a
+    // host that runs one window many times over.
+    void resetForNewRun() {
+        serialRowSent_ = -1;
+        write_ = {};
+    }
 
     // ---- writes
     // One run of the row write: the lowest marked row built and unmarked,

@@ -120,7 +120,14 @@ void UdpSocket::send(std::span<const std::uint8_t> bytes) {
 
 std::optional<Datagram> UdpSocket::recvOne() {
     if (fd_ < 0) return std::nullopt;
-    std::vector<std::uint8_t> buf(65536);
+    // The buffer is sized to the datagram waiting, not to the largest one
+    // there could be: clearing 64 KiB for every datagram was most of the
+    // cost of receiving one.
+    ssize_t waiting;
+    do {
+        waiting = ::recv(fd_, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+    } while (waiting < 0 && errno == EINTR);
+    std::vector<std::uint8_t> buf(waiting > 0 ? static_cast<size_t>(waiting) : 1);
     sockaddr_in from{};
     iovec iov{buf.data(), buf.size()};
     msghdr msg{};

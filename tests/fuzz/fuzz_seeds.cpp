@@ -3,7 +3,7 @@
 //                  it sent over its pseudo-terminal
 //   OUT/udp/       every UDP reply datagram it sent over loopback
 //   OUT/announce/  its announcement
-//   OUT/serial-path/, OUT/udp-path/, OUT/announce-path/
+//   OUT/serial-path/, OUT/udp-path/, OUT/announce-path/, OUT/station-path/
 //                  the same replies in the input layouts of the link
 //                  targets: each after the request it answers, as the
 //                  pump sends it, where the window has a job for it
@@ -142,8 +142,8 @@ void putWord(Bytes& b, std::size_t v) {
     b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 
-// The layouts are those of serial_fuzz.cpp, udp_fuzz.cpp and
-// announce_fuzz.cpp; a job is named by its index in the window's catalogue.
+// The layouts are those of the targets in link_targets.h; a job is named
+// by its index in the window's catalogue.
 void linkPathSeeds(const fs::path& out) {
     fuzz::Window win([](int) { return std::string(); });
     std::vector<const link::JobRow*> serialJobs, netJobs;
@@ -189,6 +189,25 @@ void linkPathSeeds(const fs::path& out) {
         writeFile(out / "udp-path" / e.path().filename(), in);
     }
 
+    // The station: each serial reply down the line, each datagram from the
+    // device with the last request's invoke ID.
+    for (const auto& e : fs::directory_iterator(out / "serial")) {
+        const Bytes reply = readFile(e.path());
+        Bytes in{0x00};
+        for (std::size_t at = 0; at < reply.size(); at += 200) {
+            const std::size_t n = std::min<std::size_t>(200, reply.size() - at);
+            in.insert(in.end(), {0x00, static_cast<std::uint8_t>(n)});
+            in.insert(in.end(), reply.begin() + static_cast<long>(at), reply.begin() + static_cast<long>(at + n));
+        }
+        writeFile(out / "station-path" / e.path().filename(), in);
+    }
+    for (const auto& e : fs::directory_iterator(out / "udp")) {
+        const Bytes reply = readFile(e.path());
+        Bytes in{0x01, 0x80};
+        putWord(in, reply.size());
+        in.insert(in.end(), reply.begin(), reply.end());
+        writeFile(out / "station-path" / e.path().filename(), in);
+    }
     for (const auto& e : fs::directory_iterator(out / "announce")) {
         const Bytes a = readFile(e.path());
         Bytes in{0x81, 0, 0, 3};  // from 127.0.0.3, made an announcement in form
@@ -208,7 +227,8 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path out = argv[1];
-        const char* const dirs[] = {"serial", "udp", "announce", "project", "serial-path", "udp-path", "announce-path"};
+        const char* const dirs[] = {"serial", "udp", "announce", "project", "serial-path", "udp-path", "announce-path",
+                                   "station-path"};
         for (const char* d : dirs) fs::create_directories(out / d);
         platform::PollLoop loop;
         sim::SimDevice dev(loop);

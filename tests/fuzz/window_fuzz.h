@@ -1,12 +1,14 @@
 #pragma once
 // The program's main window as the link targets drive it: every subsystem
 // registered, its controls loaded (without the window's start-up), on the
-// virtual clock, the error log in memory. One is made per run, so no run
-// sees another's state.
+// virtual clock, the error log in memory. Building it costs far more than a
+// run, so a target builds one per process and resets it before every run to
+// the state a new one has (tests/e2e/fuzz_reset_test.cpp holds it to that).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
 #include "platform/virtual_loop.h"
+#include "ui/dump.h"
 
 namespace qmx::fuzz {
 
@@ -64,6 +67,37 @@ struct Window {
         loop.setSettleMs(0);
         w.controls.onLoad = nullptr;
         w.controls.load();
+    }
+
+    // Back to the state of a new Window: every window unloaded and the
+    // main one loaded again as designed, no timer running, the link and
+    // the subsystems with nothing sent, held or awaited, the port closed
+    // with its settings as new, the program state new, the log and the
+    // dialogs empty. What the run left pending on the loop runs first, so
+    // none of it reaches the next run.
+    void reset() {
+        loop.settle();
+        w.resetForNewRun();
+        comm1.close();
+        comm1.setSettings(platform::SerialPort(loop).settings());
+        comm1.setRThreshold(0);
+        st = mainwin::State{};
+        loop.settle();
+        w.controls.load();
+        logged.clear();
+        dialogs.clear();
+    }
+
+    // What an engineer could see of the program: every window's controls
+    // with all their properties, the log and the messages shown.
+    std::string snapshot() const {
+        std::ostringstream out;
+        ui::dumpForm(w.controls, out);
+        for (const ui::Form* f : w.shell.windows.inUnloadOrder())
+            if (f) ui::dumpForm(*f, out);
+        out << "log:\n" << logged << "\nmessages:\n";
+        for (const auto& m : dialogs.messages()) out << m.text << "\n";
+        return out.str();
     }
 
     platform::VirtualLoop loop;
