@@ -4,7 +4,6 @@
 // must never show a face drawn for another.
 #include <QImage>
 #include <QLineEdit>
-#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <algorithm>
@@ -65,7 +64,6 @@ void setBase(QLineEdit& b, const QColor& c) {
 
 TEST(PanelCacheStyle, TheCopiedFaceLooksAsTheBaseStyleDrawsItInEveryState) {
     test::app();
-    QPixmapCache::clear();
     std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
     PanelCacheStyle cached(QStyleFactory::create(QStringLiteral("Fusion")));
     auto direct = box(plain.get());
@@ -111,7 +109,6 @@ TEST(PanelCacheStyle, TheCopiedFaceLooksAsTheBaseStyleDrawsItInEveryState) {
 
 TEST(PanelCacheStyle, AFaceIsDrawnOnceAndAgainOnlyWhenItsLookChanges) {
     test::app();
-    QPixmapCache::clear();
     auto* base = new CountingStyle;
     PanelCacheStyle cached(base);
     auto b = box(&cached);
@@ -135,6 +132,26 @@ TEST(PanelCacheStyle, AFaceIsDrawnOnceAndAgainOnlyWhenItsLookChanges) {
     b->setEnabled(false);
     (void)shot(*b);
     EXPECT_EQ(base->faces, 4) << "and a new state";
+}
+
+TEST(PanelCacheStyle, KeepsABoundedNumberOfFacesAndStillReusesTheRecentOnes) {
+    test::app();
+    auto* base = new CountingStyle;
+    PanelCacheStyle cached(base);
+    auto b = box(&cached);
+    const int sizes = static_cast<int>(PanelCacheStyle::kMaxFaces) + 20;
+    for (int i = 0; i < sizes; ++i) {
+        b->resize(40 + i, 25);
+        (void)shot(*b);
+    }
+    EXPECT_EQ(base->faces, sizes);
+    // The latest faces survive the trimming; the first ones were dropped.
+    b->resize(40 + sizes - 1, 25);
+    (void)shot(*b);
+    EXPECT_EQ(base->faces, sizes);
+    b->resize(40, 25);
+    (void)shot(*b);
+    EXPECT_EQ(base->faces, sizes + 1);
 }
 
 }  // namespace
