@@ -19,7 +19,11 @@
 # QMXSETW_SCREENSHOT_OPEN opens another window after the start and pictures
 # it instead: the buttons to press, in turn ("bt_Ctrl", or
 # "bt_Resend Form_Resend.bt_resendSlave"), and QMXSETW_SCREENSHOT_WINDOW the
-# window to picture (Form_Ctrl, Form_SM, ...).
+# window to picture (Form_Ctrl, Form_SM, ...). QMXSETW_SCREENSHOT_TYPE
+# types into that window's boxes just before the picture; e.g. the
+# slave-device table after a read, with two rows edited:
+#   QMXSETW_SCREENSHOT_OPEN=btSlaveShow QMXSETW_SCREENSHOT_WINDOW=SlaveInfoForm \
+#   QMXSETW_SCREENSHOT_TYPE='txtAddr(3)=30;txtScanTime(7)=500' scripts/screenshot.sh build/app/slaves.png
 #
 #   scripts/screenshot.sh --aq [out.png]  (default: build/app/qmxsetw-aq.png)
 # takes the AQ station instead, on the network link: the simulated device

@@ -18,7 +18,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       sysinfo(state, controls, dialogs, log, link),
       syswrite(state, controls, dialogs, log, link),
       channels(link, controls, state, state, state, controls, controls, log),
-      pages(link, controls, state, log),
+      pages(link, controls, state, state, log),
       images(link, controls, state, controls, log),
       station(link, controls, state, state) {
     link.wire();
@@ -32,6 +32,9 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
 
     sysinfo.wire();
     syswrite.wire();
+    pages.stored.cmdGetSys_Click = [this] { sysinfo.cmdGetSys_Click(); };
+    images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
+    shell.windows.SlaveInfoForm = &pages.slaves.page();
     station.followSerialNumber(controls.lblNUM);
     auto& h = shell.hooks;
     h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };

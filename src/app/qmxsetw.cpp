@@ -32,10 +32,14 @@
 // toggled, a list's first item chosen; "AutoManual(1)" names an element); "ms:yes" and "ms:no" answer
 // the message box that is open. QMXSETW_SCREENSHOT_WINDOW=name takes the
 // picture of that window instead of the main window.
+// QMXSETW_SCREENSHOT_TYPE="box(i)=text;..." types into the boxes of the
+// window pictured (or picks from its lists) as the user would, just before
+// the picture.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
@@ -56,6 +60,39 @@ namespace {
 std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t to = std::min(text.find(sep, from), text.size());
+        if (to > from) out.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return out;
+}
+
+// "txtAddr(3)=7": the text typed into box 3 of txtAddr, or the item of
+// that text picked from a list.
+void typeInto(qmx::gui::FormView& view, const std::string& entry) {
+    const std::size_t eq = entry.find('=');
+    const std::size_t open = entry.find('(');
+    if (eq == std::string::npos) return;
+    const std::string name = entry.substr(0, std::min(open, eq));
+    const int index = open < eq ? std::atoi(entry.c_str() + open + 1) : -1;
+    const QString text = QString::fromStdString(entry.substr(eq + 1));
+    QWidget* w = view.widgetFor(name, index);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setFocus();
+        e->selectAll();
+        e->insert(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->findText(text) >= 0) {
+        c->setCurrentIndex(c->findText(text));
+        emit c->activated(c->currentIndex());
+    } else {
+        std::fprintf(stderr, "qmxsetw: nothing to type %s into\n", entry.c_str());
+    }
 }
 
 // "Window.control" or "Window.control(i)" run as the program would call it.
@@ -157,13 +194,15 @@ void scheduleScreenshot(qmx::app::SetwProgram& program) {
     scheduleSteps(program);
     const std::string tab = env("QMXSETW_SCREENSHOT_TAB");
     const std::string window = env("QMXSETW_SCREENSHOT_WINDOW");
-    QTimer::singleShot(delay, [&program, path, tab, window] {
+    const std::string typed = env("QMXSETW_SCREENSHOT_TYPE");
+    QTimer::singleShot(delay, [&program, path, tab, window, typed] {
         qmx::gui::FormView* view = window.empty() ? &program.mainView() : program.viewOf(window);
         if (!view) {
             std::fprintf(stderr, "qmxsetw: no window %s\n", window.c_str());
             QCoreApplication::exit(1);
             return;
         }
+        for (const std::string& entry : split(typed, ';')) typeInto(*view, entry);
         QTabWidget* tabs = view->tabs();
         auto fileFor = [&](int page) {
             QString file = QString::fromStdString(path);

@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "gui/form1_layout.h"
-#include "gui/page_layouts.h"
 #include "gui/form_aq_layout.h"
+#include "gui/page_layouts.h"
+#include "gui/slave_info_layout.h"
 
 namespace qmx::app {
 namespace {
@@ -43,10 +44,12 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     // Every other window the main window knows, by its own layout or, for
     // a window without one, by its frames.
     const auto aqLayout = gui::formAQLayout();
-    for (ui::Form* f : form1_.shell.windows.inUnloadOrder()) {
+    const auto slaveInfo = gui::slaveInfoLayout();
+    const auto& w = form1_.shell.windows;
+    for (ui::Form* f : w.inUnloadOrder()) {
         if (!f) continue;
-        if (f->name() == "Form_AQ") {
-            otherViews_.push_back(std::make_unique<gui::FormView>(*f, &aqLayout));
+        if (f->name() == "Form_AQ" || f == w.SlaveInfoForm) {
+            otherViews_.push_back(std::make_unique<gui::FormView>(*f, f == w.SlaveInfoForm ? &slaveInfo : &aqLayout));
             continue;
         }
         const auto own = gui::pageLayout(f->name());

@@ -49,8 +49,8 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
     const StatusText writingDQ = StatusText::of("正在写AQ转DQ状态信息");
     // A lost reply leaves no flag behind: the pair's flag and the skipped
     // view refresh end with the wait, answered or not.
-    auto pairFlagEnds = [&a] { a.zeroFullWriteEnded(); };
-    auto skipEnds = [&a] { a.images().SkipAQViewRefresh = 0; };
+    auto pairFlagEnds = [&a](std::int32_t) { a.zeroFullWriteEnded(); };
+    auto skipEnds = [&a](std::int32_t) { a.images().SkipAQViewRefresh = 0; };
     auto writeOrOut = [&a](Job& j) {
         a.WriteOrOutAQ(j.arg);
         return true;

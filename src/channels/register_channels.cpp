@@ -355,7 +355,7 @@ void registerChannels(link::Engine& e, Channels& c) {
         r.watchdog = {8000, true};
         r.statusLast = true;
         r.after = [&c](Job&) { mainwin::ProgressStart(c.shell(), 9, true); };
-        r.alsoOnTimeout = [&e] { watchdogToNormal(e); };
+        r.alsoOnTimeout = [&e](std::int32_t) { watchdogToNormal(e); };
         sj.add(std::move(r));
     }
     sj.add(serialRow(JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机运行并清除下位机指令命令"), 43, 7, 7,
@@ -479,7 +479,7 @@ void registerChannels(link::Engine& e, Channels& c) {
         JobRow r = netRead(NET_JOB_CHECK_RAM, "JOB_CHECK_RAM", text("正在测试扩展RAM"), 18, 8000);
         r.watchdog = {8000, true};
         r.after = [&c](Job&) { mainwin::ProgressStart(c.shell(), 9, true); };
-        r.alsoOnTimeout = [&e] { watchdogToNormal(e); };
+        r.alsoOnTimeout = [&e](std::int32_t) { watchdogToNormal(e); };
         nj.add(std::move(r));
     }
     nj.add(netRow(NET_JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机指令运行并清除指令命令"), U, 22, Builder,

@@ -586,16 +586,21 @@ void Binding::applyColors() {
     const QPalette app = QApplication::palette();
     QPalette pal = app;
     const QColor b = toQColor(back, app), f = toQColor(fore, app);
-    // The roles each kind paints its face and text with.
+    // The roles each kind paints its face and text with. A disabled
+    // control keeps its face but greys its text, as any other does.
+    auto text = [&pal](QPalette::ColorRole role, const QColor& c) {
+        pal.setColor(QPalette::Active, role, c);
+        pal.setColor(QPalette::Inactive, role, c);
+    };
     pal.setColor(QPalette::Button, b);
-    pal.setColor(QPalette::ButtonText, f);
+    text(QPalette::ButtonText, f);
     if (qobject_cast<QLineEdit*>(widget_.data()) || qobject_cast<QComboBox*>(widget_.data()) ||
         qobject_cast<QDateTimeEdit*>(widget_.data())) {
         pal.setColor(QPalette::Base, b);
-        pal.setColor(QPalette::Text, f);
+        text(QPalette::Text, f);
     } else {
-        pal.setColor(QPalette::WindowText, f);
-        pal.setColor(QPalette::Text, f);
+        text(QPalette::WindowText, f);
+        text(QPalette::Text, f);
         if (!back.isSystem()) pal.setColor(QPalette::Window, b);
     }
     widget_->setPalette(pal);

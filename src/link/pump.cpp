@@ -91,7 +91,10 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
         waitRow_ = &row;
         owner_ = t.waitOwner(row);
     }
-    if (armed || waitMs > 0) waitJob_ = row.job;
+    if (armed || waitMs > 0) {
+        waitJob_ = row.job;
+        waitArg_ = arg;
+    }
     if (dog && !row.watchdog.aroundWait) dog->setEnabled(true);
     if (row.pumpIntervalAfterWait > 0) p_.pump.setInterval(row.pumpIntervalAfterWait);
     if (row.after) row.after(job);
@@ -108,7 +111,7 @@ void JobPump::timeout() {
     } else if (timedOut) {
         common::tryStep([&] { timedOut(); });
     }
-    if (waited && waited->alsoOnTimeout) common::tryStep([&] { waited->alsoOnTimeout(); });
+    if (waited && waited->alsoOnTimeout) common::tryStep([&] { waited->alsoOnTimeout(waitArg_); });
     armed_ = false;
     owner_.reset();
     waitRow_ = nullptr;

@@ -125,8 +125,9 @@ private:
     std::int16_t waitJob_ = 0;
     // The firmware row that set the firmware flag in this tick.
     const JobRow* flashRow_ = nullptr;
-    // The row whose wait is armed.
+    // The row whose wait is armed, and its job's argument.
     const JobRow* waitRow_ = nullptr;
+    std::int32_t waitArg_ = 0;
     const JobCatalogue* lastTable_ = nullptr;
 };
 

@@ -112,10 +112,10 @@ struct JobRow {
     bool firmware = false;
     std::function<void()> onTimeout;
     // What a time-out of this row's wait does besides what the pump shows
-    // for it: the state a lost reply would otherwise leave behind (a flag
-    // its reply clears, a timer its reply sets back).
-    std::function<void()> alsoOnTimeout;
-
+    // for it, given the job's argument: the state a lost reply would
+    // otherwise leave behind (a flag its reply clears, a timer its reply
+    // sets back, a read series that ends with its last request).
+    std::function<void(std::int32_t arg)> alsoOnTimeout;
     // Steps of their own: before the request (after the status text), and
     // after the wait and the timer changes.
     std::function<void(Job&)> before;

@@ -27,23 +27,15 @@ using link::replyRow;
 using link::serialRow;
 using link::trapped;
 
-Pages::Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), log_(log) {}
-
-void Pages::buildRestoreSelected(const JobRow& r) {
-    e_.prepareFrame(r.command, r.sendLen, r.replyLen);
-    auto& f = e_.state().Serial.Frame;
-    common::putBytes(f, 3, common::RestoreSelectGuard);
-    common::put8(f, 5, st_.RestoreMask);
-    e_.SendCommand();
-}
-
-void Pages::buildProfibusWrite(const JobRow& r) {
-    const int v = f_.ckProfibus.value();
-    e_.prepareFrame(r.command, r.sendLen, r.replyLen);
-    common::put8(e_.state().Serial.Frame, 3, static_cast<std::uint8_t>(v));
-    e_.SendCommand();
-}
+Pages::Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, const images::ImagesState& chain,
+             common::ErrorLog& log)
+    : stored(engine, panel, state, chain, log),
+      profibus(engine, panel, log),
+      slaves(engine, panel, state, log),
+      e_(engine),
+      f_(panel),
+      st_(state),
+      log_(log) {}
 
 void Pages::decodeZigbeeRecord(common::ByteView b, std::size_t base) {
     st_.ZigbeeLogic = common::u8(b, base);
@@ -71,16 +63,6 @@ void Pages::decodeZigbeeTest() {
     }
 }
 
-void Pages::decodeProfibus() {
-    if (common::u8(e_.replyBody(), 3) != 0) {
-        f_.ckProfibus.setValue(1);
-        f_.ckProfibus.setCaption("开启");
-    } else {
-        f_.ckProfibus.setValue(0);
-        f_.ckProfibus.setCaption("关闭");
-    }
-}
-
 void Pages::disableOpeners() {
     f_.btSlaveShow.setEnabled(false);
     f_.btShowZigBee.setEnabled(false);
@@ -100,47 +82,18 @@ void Pages::onLinkStopped() {
 // Rows
 // ===================================================================
 
-namespace {
-
-bool anyChanged(const PagesState& st) {
-    for (bool changed : st.SlaveChanged)
-        if (changed) return true;
-    return false;
-}
-
-// The slave-row write stays on the stack while a row is still marked
-// changed; the slave-device window is enabled around each write, and
-// again when the last row is written.
-void slaveRows(JobRow& r, Pages& p) {
-    r.after = [&p](Job&) {
-        callProc(p.procs.SlaveInfoFormEnable, "SlaveInfoFormEnable", true);
-        if (!anyChanged(p.state())) callProc(p.procs.SlaveInfoFormEnable, "SlaveInfoFormEnable", true);
-    };
-    r.keepWhile = [&p] { return anyChanged(p.state()); };
-}
-
-}  // namespace
-
 void registerPages(link::Engine& e, Pages& p) {
+    registerStoredParams(e, p.stored);
+    registerProfibus(e, p.profibus);
+    registerSlaveRows(e, p.slaves);
+
     auto& sj = e.serialJobs();
     auto& nj = e.netJobs();
     constexpr auto Resume = PumpEffect::Resume;
-    constexpr auto Leave = PumpEffect::Leave;
-    constexpr auto Store = Send::StoreThenWrite;
     constexpr auto Builder = Send::Builder;
     constexpr auto Read = Send::Read;
 
     // ---- serial job rows
-    sj.add(serialRow(JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", "正在读从设备信息", 32, 9, 19, builds(p.procs, &PageProcedures::GetSlaveInfo, "GetSlaveInfo"),
-                  2000));
-    {
-        JobRow r = serialRow(JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息", 33, 19, 19,
-                          builds(p.procs, &PageProcedures::SetSlaveInfo, "SetSlaveInfo"), 1000);
-        slaveRows(r, p);
-        sj.add(std::move(r));
-    }
-    sj.add(serialRow(JOB_STORE_SYSPARAM, "JOB_STORE_SYSPARAM", "正在保存系统参数", 55, 7, 7, {}, 1000));
-    sj.add(serialRow(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
     sj.add(serialRow(JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "正在读取zigbee配置参数", 57, 7, 41, {}, 1000));
     sj.add(serialRow(JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "正在写入zigbee配置参数", 64, 41, 41,
                   builds(p.procs, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
@@ -156,36 +109,8 @@ void registerPages(link::Engine& e, Pages& p) {
     sj.add(serialRow(JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息", 66, 7, 71, {}, 3000));
     sj.add(serialRow(JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE", "正在写入从设备转发信息", 67, 71, 7,
                   builds(p.procs, &PageProcedures::WriteSlave, "WriteSlave"), 3000));
-    sj.add(serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000));
-    sj.add(serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,
-                  [&p](Job& j) {
-                      p.buildRestoreSelected(j.row);
-                      return true;
-                  },
-                  12000));
-    sj.add(serialRow(JOB_READ_PROFIBUS, "JOB_READ_PROFIBUS", "正在读Profibus状态", 79, 7, 8, {}, 2000));
-    sj.add(serialRow(JOB_WRITE_PROFIBUS, "JOB_WRITE_PROFIBUS", "正在写Profibus状态", 80, 8, 8,
-                  [&p](Job& j) {
-                      p.buildProfibusWrite(j.row);
-                      return true;
-                  },
-                  3000));
 
     // ---- serial reply rows
-    e.addSerialReply(32, replyRow("读从设备信息成功", Resume, ReplyOrder::PumpTextDecode, [&p](Reply& r) {
-                         decodes(p.procs, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
-                         decodes(p.procs, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
-                     }));
-    e.addSerialReply(33, replyRow("写从设备信息成功", Resume));
-    {
-        // The device's defaults restored: the pump rests while the upgrade
-        // chain (on "reply decoded") takes its next step, then goes on.
-        ReplyRow r = replyRow("恢复默认参数成功", Resume);
-        r.before = [](Reply& rr) { rr.holdPump(); };
-        e.addSerialReply(52, std::move(r));
-    }
-    e.addSerialReply(55, replyRow("保存系统参数成功", Resume));
-    e.addSerialReply(56, replyRow("恢复系统参数成功", Resume));
     {
         ReplyRow r = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
                            [&p](Reply&) { p.decodeZigbeeRecord(p.engine().replyBody(), 3); });
@@ -206,31 +131,8 @@ void registerPages(link::Engine& e, Pages& p) {
     e.addSerialReply(74, replyRow("写入SM区数据成功", Resume));
     e.addSerialReply(75, replyRow("读取控制参数成功", Resume, ReplyOrder::TextDecodePump, decodes(p.procs, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
     e.addSerialReply(76, replyRow("写入控制参数成功", Resume));
-    e.addSerialReply(79, replyRow("读Profibus状态成功", Resume, ReplyOrder::TextDecodePump,
-                               [&p](Reply&) { p.decodeProfibus(); }));
-    e.addSerialReply(80, replyRow("写Profibus状态成功", Resume));
 
     // ---- network job rows
-    constexpr auto U = common::OBJ_USER_BLOCK;
-    {
-        JobRow r = netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", nullptr, U, 14, Read, {}, 0);
-        r.offsetFrom = OffsetFrom::Entry;
-        nj.add(std::move(r));
-        // Slave rows are read one per request with consecutive offsets.
-        e.setNetReadAdvancesArgument(14);
-    }
-    {
-        JobRow r = netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", "正在写从设备信息，请等待", U, 17, Store,
-                       [&p](Job&) { return callProc(p.procs.StoreSlaveInfo, "StoreSlaveInfo"); }, 1000);
-        slaveRows(r, p);
-        nj.add(std::move(r));
-    }
-    {
-        JobRow r = netRow(NET_JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", nullptr, U, 28, Builder,
-                       builds(p.procs, &PageProcedures::ResumeParam_E, "ResumeParam_E"), 5000);
-        r.offsetFrom = OffsetFrom::Entry;
-        nj.add(std::move(r));
-    }
     nj.add(netRow(NET_JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", common::OBJ_CTRL_PARAM, 0, Read, {}, 10000));
     nj.add(netRow(NET_JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", common::OBJ_CTRL_PARAM, 0, Builder,
                builds(p.procs, &PageProcedures::WriteCtrl, "WriteCtrl"), 10000));
@@ -258,10 +160,6 @@ void registerPages(link::Engine& e, Pages& p) {
                builds(p.procs, &PageProcedures::WriteZigbeeParam, "WriteZigbeeParam"), 1000));
 
     // ---- network read replies
-    e.addNetReadReply(U, 14, replyRow("读从设备配置信息成功", Leave, ReplyOrder::TextDecodePump, [&p](Reply& r) {
-                          trapped(p.log(), p.procs, &PageProcedures::SlaveCheckTimerStop, "SlaveCheckTimerStop")(r);
-                          trapped(p.log(), p.procs, &PageProcedures::DistributeSlaveInfo, "DistributeSlaveInfo")(r);
-                      }));
     e.addNetReadReply(common::OBJ_CTRL_PARAM, 0, replyRow("读取控制参数成功", Resume, ReplyOrder::TextDecodePump,
                                                        trapped(p.log(), p.procs, &PageProcedures::OnReadCtrl, "OnReadCtrl")));
     {
@@ -281,8 +179,6 @@ void registerPages(link::Engine& e, Pages& p) {
                                                               trapped(p.log(), p.procs, &PageProcedures::OnReadSM, "OnReadSM")));
 
     // ---- network write replies
-    e.addNetWriteReply(U, 17, replyRow("写从设备信息成功", Resume));
-    e.addNetWriteReply(U, 28, replyRow("恢复系统参数成功", Resume));
     e.addNetWriteReply(common::OBJ_CTRL_PARAM, 0, replyRow("写入控制参数成功", Resume));
     e.addNetWriteReply(common::OBJ_COMM_PARAM, 1, replyRow("写入zigbee参数成功", Resume));
     e.addNetWriteReply(common::OBJ_COMM_PARAM, 5, replyRow("写入从设备转发信息成功", Resume));

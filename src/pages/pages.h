@@ -1,19 +1,22 @@
 #pragma once
-// The parameter pages as far as they stand: the requests the dispatcher
-// builds itself (store, restore, defaults, restore of selected groups,
-// ZigBee read and test, Profibus read and write, the page reads), the
-// decoders of the ZigBee record, the ZigBee test and the Profibus state,
-// and the resets of the page openers. The pages themselves and their
-// builders and callbacks are not built yet: their rows fail as a missing
-// method.
+// The parameter pages as far as they stand: the stored parameters, the
+// Profibus state and the slave-device table (each in its own files); the
+// requests the dispatcher builds itself (ZigBee read and test, the page
+// reads), the decoders of the ZigBee record and test, and the resets of
+// the page openers. The other pages and their builders and callbacks are
+// not built yet: their rows fail as a missing method.
 #include <functional>
 
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "link/engine.h"
+#include "images/images_state.h"
 #include "pages/page_windows.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
+#include "pages/profibus.h"
+#include "pages/slave_rows.h"
+#include "pages/stored_params.h"
 
 namespace qmx::pages {
 
@@ -22,17 +25,10 @@ namespace qmx::pages {
 // called; building one is filling it (or pointing its row at a method).
 struct PageProcedures {
     using Proc = std::function<void()>;
-    using Store = std::function<bool()>;
     // request builders
-    Proc GetSlaveInfo, SetSlaveInfo, WriteZigbeeParam, WriteCtrl, WriteSM, WriteResend, WriteSlave, WriteRongyu,
-        ResumeParam_E;
-    Store StoreSlaveInfo;
+    Proc WriteZigbeeParam, WriteCtrl, WriteSM, WriteResend, WriteSlave, WriteRongyu;
     // the page callbacks and displays the replies hand on to
-    Proc OnReadCtrl, OnReadResend, OnReadSlave, OnReadRongyu, OnReadSM, DistributeSlaveInfo, ShowZigbeeParam;
-    // the slave-device window: its Enabled property, and the stop of its
-    // read time-out (check timer disabled, interval 0) on a slave reply
-    std::function<void(bool)> SlaveInfoFormEnable;
-    Proc SlaveCheckTimerStop;
+    Proc OnReadCtrl, OnReadResend, OnReadSlave, OnReadRongyu, OnReadSM, ShowZigbeeParam;
     // the ZigBee window: its controls disabled by the link reset, its test
     // button shown or hidden by the link choice
     Proc DisableZigbeePage;
@@ -41,19 +37,20 @@ struct PageProcedures {
 
 class Pages {
 public:
-    Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, common::ErrorLog& log);
+    Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, const images::ImagesState& chain,
+          common::ErrorLog& log);
 
-    void buildRestoreSelected(const link::JobRow& row);
-    void buildProfibusWrite(const link::JobRow& row);
     // The ZigBee record of either link, at `base` in the reply.
     void decodeZigbeeRecord(common::ByteView reply, std::size_t base);
     void decodeZigbeeTest();
-    void decodeProfibus();
     // The page openers, disabled until the next system information.
     void disableOpeners();
     void onLinkStopped();
 
     PageProcedures procs;
+    StoredParams stored;
+    Profibus profibus;
+    SlaveRows slaves;
 
     link::Engine& engine() { return e_; }
     PagesPanel& panel() { return f_; }

@@ -399,6 +399,7 @@ bool CheckBox::press() {
     if (!acceptsInput()) return false;
     takeFocus();
     setValue(p_.value == 1 ? 0 : 1);
+    raise(onUserClick);
     return true;
 }
 

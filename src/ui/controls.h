@@ -11,7 +11,9 @@
 // - OptionButton: selecting it clears the other option buttons of the same
 //   container and raises its Click; selecting a selected one does nothing.
 //   It is also selected when it receives the focus.
-// - CheckBox: Click when its value really changes.
+// - CheckBox: Click when its value really changes; UserClick after a
+//   user's click (mouse or space bar) has changed it, never for a value
+//   the program sets.
 // - CommandButton: Click on a user press; code calls the handler itself.
 //
 // The user's own actions (press, typeText, pickItem) do nothing and return
@@ -183,6 +185,7 @@ public:
     bool press();
 
     std::function<void()> onClick;
+    std::function<void()> onUserClick;
 
     void describe(const PropertyVisitor& v) const override;
 

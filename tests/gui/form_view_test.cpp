@@ -154,6 +154,23 @@ TEST_F(FormViewTest, ModelPropertiesReachTheWidgets) {
                                                   "chk.Click=2", "date.Change"}));
 }
 
+// A control with colours of its own still greys its text when it is
+// disabled (alone or with its window), and keeps its face.
+TEST_F(FormViewTest, ADisabledColouredControlGreysItsTextAndKeepsItsFace) {
+    form.lbl.setForeColor(ui::colors::Highlight);
+    form.lbl.setBackColor(ui::colors::Green);
+    form.cmdGo.setBackColor(ui::colors::Green);
+    const QPalette app = QApplication::palette();
+    const QPalette lbl = w<QLabel>("lbl")->palette();
+    ASSERT_NE(app.color(QPalette::Disabled, QPalette::WindowText), app.color(QPalette::Highlight));
+    EXPECT_EQ(lbl.color(QPalette::Active, QPalette::WindowText), app.color(QPalette::Highlight));
+    EXPECT_EQ(lbl.color(QPalette::Disabled, QPalette::WindowText), app.color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_EQ(lbl.color(QPalette::Disabled, QPalette::Window), QColor(0, 255, 0));
+    const QPalette go = w<QPushButton>("cmdGo")->palette();
+    EXPECT_EQ(go.color(QPalette::Disabled, QPalette::ButtonText), app.color(QPalette::Disabled, QPalette::ButtonText));
+    EXPECT_EQ(go.color(QPalette::Disabled, QPalette::Button), QColor(0, 255, 0));
+}
+
 // A lamp is drawn in its fill colour; one whose fill is transparent in its
 // back colour, whatever its fill holds.
 TEST_F(FormViewTest, LampsShowTheirFillOrTheirBackColour) {
@@ -229,6 +246,24 @@ TEST_F(FormViewTest, ClicksOnQtWidgetsRaiseTheModelEventsOnce) {
     EXPECT_FALSE(form.opt[0].value());
     EXPECT_FALSE(w<QRadioButton>("opt", 0)->isChecked());
     EXPECT_TRUE(form.log.empty());
+}
+
+// The user's own toggle of a check box, by mouse or by the space bar, is
+// an event of its own; the program setting the value is not.
+TEST_F(FormViewTest, ACheckBoxTellsTheUsersTogglesFromTheProgramsSets) {
+    int userClicks = 0;
+    form.chk.onUserClick = [&] { ++userClicks; };
+    auto* box = w<QCheckBox>("chk");
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(userClicks, 1);
+    EXPECT_EQ(form.chk.value(), 1);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(userClicks, 2);
+    EXPECT_EQ(form.chk.value(), 0);
+    form.chk.setValue(1);
+    EXPECT_EQ(userClicks, 2);
+    EXPECT_TRUE(box->isChecked());
 }
 
 TEST_F(FormViewTest, ListItemsCarryTheirAnnotationAndTheNoteFollowsTheChoice) {

@@ -31,15 +31,12 @@ struct CatalogueRig : RawRig {
         rec(c.RunStop, "RunStop");
         rec(c.CheckRAM, "CheckRAM");
         auto& p = pages().procs;
-        rec(p.GetSlaveInfo, "GetSlaveInfo");
-        rec(p.SetSlaveInfo, "SetSlaveInfo");
         rec(p.WriteZigbeeParam, "WriteZigbeeParam");
         rec(p.WriteCtrl, "WriteCtrl");
         rec(p.WriteSM, "WriteSM");
         rec(p.WriteResend, "WriteResend");
         rec(p.WriteSlave, "WriteSlave");
         rec(p.WriteRongyu, "WriteRongyu");
-        p.SlaveInfoFormEnable = [](bool) {};
         auto& i = images().procs;
         rec(i.UpdateStart, "UpdateStart");
         rec(i.UpdateBlockCount, "UpdateBlockCount");
@@ -104,7 +101,7 @@ const Job kJobs[] = {
     {19, "正在写实时时钟", 20, 15, 15, 2000, "WriteClock_S"},
     {23, "正在读取小灯状态", 23, 7, 25, 2000, nullptr},
     {24, "正在写入小灯状态", 24, 25, 25, 2000, "SetLightState"},
-    {32, "正在读从设备信息", 32, 9, 19, 2000, "GetSlaveInfo"},
+    {32, "正在读从设备信息", 32, 9, 19, 2000, nullptr},
     {34, "输出或写入AQ零点满度信息", 34, 40, 40, 2000, nullptr},
     {35, "正在读AQ零点满度信息", 35, 7, 71, 1000, nullptr},
     {36, "正在写设备MAC地址", 36, 13, 13, 1000, nullptr},
@@ -235,11 +232,10 @@ TEST(SerialCatalogue, PayloadsTheDispatcherBuilds) {
         EXPECT_TRUE(wellFramed(w));
     }
     {
-        // Restore of selected groups: the guard pattern, then the mask, in
-        // a frame of 10 bytes with the command of job 56.
+        // Restore of selected groups: the guard pattern, then the mask the
+        // job carries, in a frame of 10 bytes with the command of job 56.
         CatalogueRig r;
-        r.st.RestoreMask = 0x2C;
-        r.dispatchOne(81);
+        r.dispatchOne(81, 0x2C);
         const Bytes w = r.wire();
         ASSERT_EQ(w.size(), 10u);
         EXPECT_EQ(w[2], 56);

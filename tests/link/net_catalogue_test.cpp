@@ -17,7 +17,8 @@ struct JobCase {
 
 // Every row of the network table, written down from the catalogue by hand.
 // The tag write (102) sends only the block its read brought back; the
-// system-information tests follow it.
+// system-information tests follow it. The slave-row write (20) sends only
+// a row the slave page marked; the page's own tests follow it.
 const JobCase kJobs[] = {
     {0, nullptr, 10003, 0, 0, false, 10000},
     {1, nullptr, 10003, 1, 0, false, 0},
@@ -38,8 +39,7 @@ const JobCase kJobs[] = {
     {16, "正在写入AO数据，请等待", 10003, 16, 0, true, 5000},
     {17, "写实时时钟", 10003, 9, 0, true, 0},
     {18, "输出或写入AQ零点满度信息", 10003, 18, kKeep, true, 2000},
-    {19, nullptr, 10003, 14, kKeep, false, 0},
-    {20, "正在写从设备信息，请等待", 10003, 17, 0, true, 1000},
+    {19, nullptr, 10003, 14, kKeep, false, 2000},
     {23, nullptr, 10003, 10, 0, false, 0},
     {24, "正在写小灯状态", 10003, 12, 0, true, 0},
     {25, "正在读MAC地址", 10003, 16, 0, false, 0},
@@ -59,7 +59,7 @@ const JobCase kJobs[] = {
     {51, "正在写AI上下限报警值", 10003, 26, 0, true, 3000},
     {63, "正在读实时时钟星期", 107, 0, 0, false, 3000},
     {64, "正在写实时时钟星期", 107, 59, 0, true, 5000},
-    {65, nullptr, 10003, 28, kKeep, true, 5000},
+    {65, nullptr, 10003, 28, 0, true, 5000},
     {66, "正在读取控制参数", 11008, 0, 0, false, 10000},
     {67, "正在写入控制参数", 11008, 0, 0, true, 10000},
     {68, "正在读取SM区信息", 107, 0, 256, false, 10000},
@@ -100,11 +100,9 @@ struct CatalogueRig : NetRig {
         for (auto* p : {&c.WriteClock_E, &c.WriteWeekDay_E, &c.ClearCode, &c.CheckLight, &c.RunStop})
             *p = sendsItself;
         auto& pg = window.w.pages.procs;
-        pg.StoreSlaveInfo = storeOk;
-        for (auto* p : {&pg.ResumeParam_E, &pg.WriteCtrl, &pg.WriteSM, &pg.WriteResend, &pg.WriteRongyu, &pg.WriteSlave,
+        for (auto* p : {&pg.WriteCtrl, &pg.WriteSM, &pg.WriteResend, &pg.WriteRongyu, &pg.WriteSlave,
                         &pg.WriteZigbeeParam})
             *p = sendsItself;
-        pg.SlaveInfoFormEnable = [](bool) {};
         auto& im = window.w.images.procs;
         for (auto* p : {&im.UpdateStart, &im.UpdateBlockCount, &im.UpdateBlock}) *p = sendsItself;
         for (int i = 0; i < 8; ++i) f.txt_LeiCkeck[i].setText(std::to_string(i + 1));

@@ -88,40 +88,34 @@ TEST(Pump, WaitWithoutReplyTimesOutAndTheNextJobFollowsOneIntervalLater) {
     EXPECT_TRUE(r.dialogs.messages().empty());
 }
 
-TEST(Pump, ThreeSlaveRowsAndThreeJobs) {
-    LinkRig r;
-    std::vector<int> rowsSent;
-    int iHandle = 0, enables = 0;
-    // The slave page's row write: first flagged row, else the row last
-    // written.
-    r.pages().procs.SetSlaveInfo = [&] {
-        int row = -1;
-        for (int i = 0; i < 16; ++i)
-            if (r.st.SlaveChanged[static_cast<std::size_t>(i)]) {
-                row = i;
-                r.st.SlaveChanged[static_cast<std::size_t>(i)] = false;
-                break;
-            }
-        if (row < 0) row = iHandle;
-        iHandle = row;
-        rowsSent.push_back(row);
-        r.link.prepareFrame(33, 19, 19);
-        r.st.Serial.Frame[3] = static_cast<std::uint8_t>(row);
-        r.link.SendCommand();
-    };
-    r.pages().procs.SlaveInfoFormEnable = [&](bool on) { enables += on ? 1 : 0; };
-    r.st.SlaveChanged[2] = r.st.SlaveChanged[5] = r.st.SlaveChanged[9] = true;
-    r.startPump({33, 33, 33});
-
-    std::vector<int> topAfter;
-    for (int k = 1; k <= 5; ++k) {
-        ASSERT_TRUE(r.runUntil([&] { return r.countOf(33) == k && r.f.Timer1.enabled(); }, 5000));
-        topAfter.push_back(r.st.MainChannel.JobTop);
-    }
-    EXPECT_EQ(rowsSent, (std::vector<int>{2, 5, 9, 9, 9}));
-    EXPECT_EQ(topAfter, (std::vector<int>{3, 3, 2, 1, 0}));
-    EXPECT_EQ(enables, 1 + 1 + 2 + 2 + 2);  // once per kept job, twice per removed one
-    EXPECT_TRUE(r.logLines().empty());
+// A row may follow the time-out of its own wait (a read series ending with
+// its last request): after the link's own text, with the job's argument;
+// never after a reply ended the wait.
+TEST(Pump, ARowsStepAfterItsOwnTimeOut) {
+    EngineRig r;
+    std::vector<std::pair<std::int32_t, std::string>> seen;
+    JobRow row;
+    row.job = 1;
+    row.name = "store";
+    row.command = 55;
+    row.sendLen = 7;
+    row.replyLen = 7;
+    row.send = Send::Frame;
+    row.wait.ms = 1000;
+    row.alsoOnTimeout = [&](std::int32_t arg) { seen.emplace_back(arg, r.f.Text2.text()); };
+    r.link.serialJobs().add(std::move(row));
+    ReplyRow ack;
+    ack.pump = PumpEffect::Resume;
+    r.link.addSerialReply(55, ack);
+    r.dev.faults().setSerial(55, Fault::drop().once());
+    r.startPump({});
+    r.st.MainChannel.push(1, 42);
+    r.st.MainChannel.push(1, 7);
+    r.run(1400);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::int32_t, std::string>>{{7, "通讯超时"}}));
+    r.run(1500);  // the second one is answered
+    EXPECT_EQ(r.countOf(55), 2);
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST(Pump, FirmwareTimeOutAbandonsTheDownload) {
@@ -186,7 +180,7 @@ TEST(Pump, ARowsOwnTimeOutStepRunsOnlyWhenItsWaitRunsOut) {
     EngineRig r;
     std::vector<std::string> steps;
     JobRow row = serialRow(55, "JOB_55", "等待", 55, 7, 7, {}, 1000);
-    row.alsoOnTimeout = [&] { steps.push_back(r.f.Text2.text()); };
+    row.alsoOnTimeout = [&](std::int32_t) { steps.push_back(r.f.Text2.text()); };
     r.link.serialJobs().add(std::move(row));
     r.link.serialJobs().add(serialRow(JOB_CIRCULAR_READ, "IDLE", StatusText::none(), 0, 7, 0, runs([] {}), 0));
     r.link.addSerialReply(55, replyRow("好", PumpEffect::Resume));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "sim/slave_rows.h"
 #include "sim/wire.h"
 
 namespace qmx::sim {
@@ -24,6 +25,7 @@ DeviceState::DeviceState() {
         // 17 V, 5 and 16 mA.
         aqZeroFull[i] = AqZeroFull{6000, 17000, 5000, 16000};
     }
+    setDefaultSlaveRows(*this);
     setDeviceId("00000000000000000095201605090012");
     setPdTag("QMX-SIM");
     setWeekDay(2);

@@ -129,8 +129,13 @@ struct DeviceState {
     Bytes resendSlave = Bytes(64, 0);
     Bytes rongyu = Bytes(208, 0);
     Bytes zigbee = Bytes(34, 0);
+    // Each row as the tool writes it, its index in byte 0 (see slave_rows.h).
     std::array<std::array<std::uint8_t, 12>, 16> slaveRows{};
     std::uint8_t profibus = 0;
+    // The last restore of selected groups: its mask and, over UDP, the
+    // offset its request carried; -1 before any.
+    int lastRestoreMask = -1;
+    int lastRestoreOffset = -1;
 
     // Device services.
     std::uint8_t ramTestResult = 0;

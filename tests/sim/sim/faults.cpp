@@ -15,9 +15,10 @@ const char* faultName(FaultKind k) {
     return "?";
 }
 
-std::optional<Fault> FaultTable::take(Link link, int code, int subindex) {
-    auto it = table_.find({link, code, subindex});
-    if (it == table_.end()) it = table_.find({link, code, -1});
+std::optional<Fault> FaultTable::take(Link link, int code, int subindex, int selector) {
+    auto it = selector >= 0 ? table_.find({link, code, subindex, selector}) : table_.end();
+    if (it == table_.end()) it = table_.find({link, code, subindex, -1});
+    if (it == table_.end()) it = table_.find({link, code, -1, -1});
     if (it == table_.end()) return std::nullopt;
     Fault f = it->second;
     if (it->second.times > 0 && --it->second.times == 0) table_.erase(it);

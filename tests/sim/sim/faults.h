@@ -79,20 +79,32 @@ struct Fault {
 const char* faultName(FaultKind k);
 
 // Serial faults are keyed by command byte; UDP faults by object and
-// subindex (-1: every subindex of the object).
+// subindex (-1: every subindex of the object). A fault may also be narrowed
+// to one request of a series: a serial command by its first payload byte
+// (the slave row of a row read), a UDP request by its offset.
 class FaultTable {
 public:
-    void setSerial(std::uint8_t command, Fault f) { table_[{Link::Serial, command, -1}] = std::move(f); }
-    void setUdp(std::uint16_t object, int subindex, Fault f) { table_[{Link::Udp, object, subindex}] = std::move(f); }
-    void clearSerial(std::uint8_t command) { table_.erase({Link::Serial, command, -1}); }
-    void clearUdp(std::uint16_t object, int subindex) { table_.erase({Link::Udp, object, subindex}); }
+    void setSerial(std::uint8_t command, Fault f) { table_[{Link::Serial, command, -1, -1}] = std::move(f); }
+    void setUdp(std::uint16_t object, int subindex, Fault f) {
+        table_[{Link::Udp, object, subindex, -1}] = std::move(f);
+    }
+    void setSerialAt(std::uint8_t command, std::uint8_t firstPayloadByte, Fault f) {
+        table_[{Link::Serial, command, -1, firstPayloadByte}] = std::move(f);
+    }
+    void setUdpAt(std::uint16_t object, int subindex, std::uint16_t offset, Fault f) {
+        table_[{Link::Udp, object, subindex, offset}] = std::move(f);
+    }
+    void clearSerial(std::uint8_t command) { table_.erase({Link::Serial, command, -1, -1}); }
+    void clearUdp(std::uint16_t object, int subindex) { table_.erase({Link::Udp, object, subindex, -1}); }
     void clear() { table_.clear(); }
 
-    // The fault for this request, if any; uses up one of its times.
-    std::optional<Fault> take(Link link, int code, int subindex);
+    // The fault for this request, if any; uses up one of its times. The
+    // selector is the first payload byte (serial, -1 without payload) or
+    // the offset (UDP); a fault narrowed to it comes first.
+    std::optional<Fault> take(Link link, int code, int subindex, int selector = -1);
 
 private:
-    using Key = std::tuple<Link, int, int>;
+    using Key = std::tuple<Link, int, int, int>;
     std::map<Key, Fault> table_;
 };
 

@@ -188,6 +188,7 @@ Outcome writeSysInfo(DeviceModel& m, ByteView block) {
 Outcome restoreSelected(DeviceModel& m, ByteView p) {
     if (!guardOk(p, RestoreSelectGuard)) return Outcome::silent("refused: restore guard pattern missing");
     const std::uint8_t mask = u8(p, 2);
+    m.state().lastRestoreMask = mask;
     m.restoreGroups(mask, m.saved());
     return Outcome::reply({}, "restored groups mask " + std::to_string(mask));
 }
@@ -428,6 +429,7 @@ void addDefaultNetItems(DeviceModel& m) {
     m.addNet(netWrite(U, 27, "write internal AI calibration", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.innerCal, p); }));
     m.addNet({U, 28, true, "restore selected", {3},
               [](DeviceModel& dm, const NetRequest& r) {
+                  dm.state().lastRestoreOffset = r.offset;
                   Outcome o = restoreSelected(dm, r.payload);
                   if (!o.answer) return Outcome::failure(o.note);
                   return o;

@@ -258,7 +258,7 @@ void SerialEndpoint::handleFrame(ByteView frame, const SerialCommand* row, bool 
     std::string note = o.note;
     if (row->replyLength && reply.size() != row->replyLength)
         note += (note.empty() ? "" : "; ") + std::string("reply length differs from the table");
-    std::optional<Fault> fault = dev_.faults().take(Link::Serial, frame[2], -1);
+    std::optional<Fault> fault = dev_.faults().take(Link::Serial, frame[2], -1, payload.empty() ? -1 : payload[0]);
     std::string what = "answered " + std::to_string(reply.size()) + " bytes";
     if (fault) {
         switch (fault->kind) {

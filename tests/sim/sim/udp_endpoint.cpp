@@ -151,7 +151,7 @@ void UdpEndpoint::handle(ByteView d, const sockaddr_in& from) {
 
     std::string what = o.failed ? "failed service (" + o.note + ")" : "answered " + std::to_string(reply.size()) + " bytes";
     if (!o.failed && !o.note.empty()) what += "; " + o.note;
-    std::optional<Fault> fault = dev_.faults().take(Link::Udp, r.object, r.subindex);
+    std::optional<Fault> fault = dev_.faults().take(Link::Udp, r.object, r.subindex, r.offset);
     int fd = fd_;
     Millis at = dev_.loop().now();
     if (fault) {

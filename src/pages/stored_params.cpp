@@ -1,0 +1,127 @@
+#include "pages/stored_params.h"
+
+#include <utility>
+
+#include "common/device_constants.h"
+#include "link/row_makers.h"
+#include "pages/pages_jobs.h"
+
+namespace qmx::pages {
+
+StoredParams::StoredParams(link::Engine& engine, PagesPanel& panel, PagesState& state,
+                           const images::ImagesState& chain, common::ErrorLog& log)
+    : e_(engine), f_(panel), st_(state), chain_(chain), log_(log) {}
+
+bool StoredParams::ask(const char* question) {
+    const auto answer = e_.dialogs().message(
+        {question, common::kAppTitle, platform::MessageButtons::OkCancel, platform::MessageIcon::Question});
+    return answer == platform::Answer::Ok;
+}
+
+// On the network the store and the restore have no request of their own:
+// the pump says "无此功能号" for them.
+void StoredParams::Command_Store_Click() {
+    common::guarded(log_, "Command_Store_Click(Form1)", [&] { e_.push(JOB_STORE_SYSPARAM); });
+}
+
+// The restore on top of the read-back, so it runs first.
+void StoredParams::Command_Resume_Click() {
+    common::guarded(log_, "Command_Resume_Click(Form1)", [&] {
+        link::callProc(cmdGetSys_Click, "cmdGetSys_Click");
+        e_.push(JOB_RESUME_SYSPARAM);
+    });
+}
+
+std::uint8_t StoredParams::checkedGroups() {
+    std::uint8_t mask = 0;
+    for (int i = 0; i < 8; ++i)
+        if (f_.Check_SysParam[i].value() == 1) mask = static_cast<std::uint8_t>(mask | (1u << i));
+    return mask;
+}
+
+// The mask of the boxes at the click travels with the job, so a second
+// click with other boxes before the first job runs sends its own groups.
+void StoredParams::Cmd_ResumeParam_Click() {
+    common::guarded(log_, "Cmd_ResumeParam_Click(Form1)", [&] {
+        if (!ask("是否要恢复选中参数？")) return;
+        const std::uint8_t mask = checkedGroups();
+        st_.RestoreMask = mask;
+        if (e_.serialChosen()) {
+            e_.push(JOB_RESUME_SELECTED, mask);
+        } else if (e_.networkChosen()) {
+            e_.push(NET_JOB_RESUME_SELECTED, mask);
+        }
+    });
+}
+
+// The upgrade chain calls it while it waits for the defaults: no question
+// then.
+void StoredParams::Cmd_SetDefault_Click() {
+    common::guarded(log_, "Cmd_SetDefault_Click(Form1)", [&] {
+        if (chain_.UpgradeState != images::UPGRADE_DEFAULTS && !ask("是否确定要恢复默认参数？")) return;
+        if (e_.serialChosen()) e_.push(JOB_SET_DEFAULT);
+    });
+}
+
+void StoredParams::buildRestoreSelected(const link::JobRow& r, std::uint8_t mask) {
+    e_.prepareFrame(r.command, r.sendLen, r.replyLen);
+    auto& f = e_.state().Serial.Frame;
+    common::putBytes(f, 3, common::RestoreSelectGuard);
+    common::put8(f, 5, mask);
+    e_.SendCommand();
+}
+
+void StoredParams::ResumeParam_E(std::uint8_t mask) {
+    common::guarded(log_, "ResumeParam_E(Form1)", [&] {
+        if (!e_.networkChosen() || e_.serialChosen()) return;
+        auto& buf = e_.state().NetSendBuf;
+        buf.assign(common::RestoreSelectGuard.begin(), common::RestoreSelectGuard.end());
+        buf.push_back(mask);
+        e_.WriteCmd();
+    });
+}
+
+void registerStoredParams(link::Engine& e, StoredParams& p) {
+    using link::Job;
+    using link::PumpEffect;
+    auto& sj = e.serialJobs();
+    auto mask = [](const Job& j) { return static_cast<std::uint8_t>(j.arg); };
+
+    sj.add(link::serialRow(JOB_STORE_SYSPARAM, "JOB_STORE_SYSPARAM", "正在保存系统参数", 55, 7, 7, {}, 1000));
+    sj.add(link::serialRow(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
+    sj.add(link::serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000));
+    sj.add(link::serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,
+                           [&p, mask](Job& j) {
+                               p.buildRestoreSelected(j.row, mask(j));
+                               return true;
+                           },
+                           12000));
+    // Offset 0, whatever the job before left.
+    e.netJobs().add(link::netRow(NET_JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", link::StatusText::none(),
+                                 common::OBJ_USER_BLOCK, 28, link::Send::Builder,
+                                 [&p, mask](Job& j) {
+                                     p.ResumeParam_E(mask(j));
+                                     return true;
+                                 },
+                                 5000));
+
+    {
+        // The device's defaults restored: the pump rests while the upgrade
+        // chain (on "reply decoded") takes its next step, then goes on.
+        link::ReplyRow r = link::replyRow("恢复默认参数成功", PumpEffect::Resume);
+        r.before = [](link::Reply& rr) { rr.holdPump(); };
+        e.addSerialReply(52, std::move(r));
+    }
+    e.addSerialReply(55, link::replyRow("保存系统参数成功", PumpEffect::Resume));
+    // The restore and the restore of selected groups answer alike.
+    e.addSerialReply(56, link::replyRow("恢复系统参数成功", PumpEffect::Resume));
+    e.addNetWriteReply(common::OBJ_USER_BLOCK, 28, link::replyRow("恢复系统参数成功", PumpEffect::Resume));
+
+    auto& f = p.panel();
+    f.Command_Store.onClick = [&p] { p.Command_Store_Click(); };
+    f.Command_Resume.onClick = [&p] { p.Command_Resume_Click(); };
+    f.Cmd_ResumeParam.onClick = [&p] { p.Cmd_ResumeParam_Click(); };
+    f.Cmd_SetDefault.onClick = [&p] { p.Cmd_SetDefault_Click(); };
+}
+
+}  // namespace qmx::pages
