@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QFont>
 #include <QStringList>
+#include <QStyleFactory>
+
+#include "gui/panel_cache_style.h"
 
 namespace qmx::gui {
 
 void applyAppLook() {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new PanelCacheStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), font.family()});
     QApplication::setFont(font);
