@@ -93,5 +93,21 @@ TEST(OrderChainEndToEnd, FirmwareThenDefaultsThenFinalTestAndOrder) {
     EXPECT_EQ(r.dev.state().aiUp[0], 450);        // the final-test value
 }
 
+// The restore of the defaults that never comes back in time: the chain
+// ends failed, and the reply arriving late applies nothing.
+TEST(OrderChainEndToEnd, DefaultsTimeOutEndsTheChainFailed) {
+    ChainRig r;
+    r.dev.faults().setSerial(52, sim::Fault::delay(13000));
+    const auto before = r.dev.state().sys.moduleAddr;
+    r.f.cmd_DownOrderInfo.onClick();
+    r.runChain();
+    r.run(20000);
+    EXPECT_EQ(r.dev.state().downloads.size(), 3u);
+    EXPECT_EQ(r.countOf(52), 1);
+    EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
+    EXPECT_TRUE(r.fake.deviceParameterCalls.empty());
+    EXPECT_EQ(r.dev.state().sys.moduleAddr, before);
+}
+
 }  // namespace
 }  // namespace qmx::images::testing
