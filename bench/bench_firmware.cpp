@@ -33,6 +33,7 @@
 
 #include "app/form1.h"
 #include "bench_util.h"
+#include "sim_thread.h"
 #include "images/firmware_download.h"
 #include "images/images_jobs.h"
 #include "mainwin/state.h"
@@ -54,40 +55,19 @@ long peakRssKiB() {
 
 // The simulated device in its own thread: on a pty (paced both ways) or on
 // UDP loopback, announcing to `announceTo` once it is set.
-class SimThread {
-public:
-    explicit SimThread(bool udp, std::uint16_t announceTo = 0) {
-        std::promise<std::string> ready;
-        auto got = ready.get_future();
-        thread_ = std::thread([this, udp, announceTo, &ready] {
-            qmx::platform::PollLoop loop;
-            qmx::sim::SimDevice dev(loop);
-            dev.setLogLimit(64);
-            std::string where;
-            if (udp) {
-                dev.serveUdp({"127.0.0.2", 0});
-                dev.startAnnouncements({"127.0.0.1", announceTo}, 1000);
-                where = dev.udpAddress().text();
-            } else {
-                where = dev.openPty();
-                dev.setPacing(true);
-                dev.setRequestPacing(true);
-            }
-            ready.set_value(where);
-            loop.runUntil([this] { return stop_.load(); }, qmx::platform::PollLoop::kForever);
-        });
-        where_ = got.get();
-    }
-    ~SimThread() {
-        stop_ = true;
-        thread_.join();
-    }
-    const std::string& where() const { return where_; }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::string where_;
-    std::thread thread_;
+struct SimThread : qmx::bench::SimThread {
+    explicit SimThread(bool udp, std::uint16_t announceTo = 0)
+        : qmx::bench::SimThread([udp, announceTo](qmx::sim::SimDevice& dev) {
+              if (udp) {
+                  dev.serveUdp({"127.0.0.2", 0});
+                  dev.startAnnouncements({"127.0.0.1", announceTo}, 1000);
+                  return dev.udpAddress().text();
+              }
+              std::string path = dev.openPty();
+              dev.setPacing(true);
+              dev.setRequestPacing(true);
+              return path;
+          }) {}
 };
 
 struct Tool {

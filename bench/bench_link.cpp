@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "sim_thread.h"
 #include "common/crc.h"
 #include "common/error_log.h"
 #include "app/form1.h"
@@ -324,33 +325,15 @@ void BM_WakeLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_WakeLatency)->ArgName("timerfd")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The simulated device on a poll loop of its own, in its own thread.
-class SimThread {
-public:
-    explicit SimThread(bool pacing) {
-        std::promise<std::string> path;
-        auto ready = path.get_future();
-        thread_ = std::thread([this, pacing, &path] {
-            qmx::platform::PollLoop loop;
-            qmx::sim::SimDevice dev(loop);
-            dev.setLogLimit(64);
-            std::string p = dev.openPty();
-            dev.setPacing(pacing);
-            path.set_value(p);
-            loop.runUntil([this] { return stop_.load(); }, qmx::platform::PollLoop::kForever);
-        });
-        path_ = ready.get();
-    }
-    ~SimThread() {
-        stop_ = true;
-        thread_.join();
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::string path_;
-    std::thread thread_;
+// The simulated device on a pty, paced at the line speed or not.
+struct SimThread : qmx::bench::SimThread {
+    explicit SimThread(bool pacing)
+        : qmx::bench::SimThread([pacing](qmx::sim::SimDevice& dev) {
+              std::string path = dev.openPty();
+              dev.setPacing(pacing);
+              return path;
+          }) {}
+    const std::string& path() const { return where(); }
 };
 
 void BM_ReadBackEfficiency(benchmark::State& state) {
