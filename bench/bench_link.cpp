@@ -107,6 +107,9 @@ struct Tool {
     std::vector<std::size_t> handledBytes;
     // Pump ticks: when each began and how long it ran.
     std::vector<std::int64_t> tickNs, tickRunNs;
+    // The jobs sent above the idle poll's, in the order they went out
+    // (replies may push further reads while the read-back runs).
+    std::vector<std::int16_t> dispatched;
 
     Tool(std::unique_ptr<qmx::platform::EventLoop> l, std::string devicePath)
         : loopOwner(std::move(l)), loop(*loopOwner), path(std::move(devicePath)) {
@@ -127,6 +130,11 @@ struct Tool {
         auto& timer1 = window->controls.Timer1;
         timer1.onTimer = [this, tick = timer1.onTimer] {
             tickNs.push_back(nowNs());
+            // A tick that finds the pump free sends the job on top; the
+            // idle poll's job at the bottom ends a read-back.
+            const auto& ch = st.MainChannel;
+            if (!window->link.pump().waitingJob() && ch.JobTop > 1)
+                dispatched.push_back(ch.JobStack[static_cast<std::size_t>(ch.JobTop)]);
             tick();
             tickRunNs.push_back(nowNs() - tickNs.back());
         };
@@ -349,14 +357,19 @@ void BM_ReadBackEfficiency(benchmark::State& state) {
         auto& ch = tool.st.MainChannel;
         const std::int64_t t0 = nowNs();
         tool.window->controls.StartRun.onClick();
-        // The read-back in the order it runs: the top of the stack first.
-        std::vector<std::int16_t> jobs;
-        for (int i = ch.JobTop; i >= 1; --i) jobs.push_back(ch.JobStack[static_cast<std::size_t>(i)]);
-        if (jobs.empty() || !tool.comm1.isOpen()) {
+        if (ch.JobTop <= 1 || !tool.comm1.isOpen()) {
             state.SkipWithError("the link did not start");
             return;
         }
-        const bool done = tool.loop.runUntil([&] { return tool.handledCommand.size() >= jobs.size(); }, 30000);
+        // The read-back ends with the reply to the last job above the idle
+        // poll's; the idle poll's own request goes out a tick later.
+        const std::vector<std::int16_t>& jobs = tool.dispatched;
+        const bool done = tool.loop.runUntil(
+            [&] {
+                return ch.JobTop == 1 && !tool.window->link.pump().waitingJob() && !jobs.empty() &&
+                       tool.handledCommand.size() >= jobs.size();
+            },
+            30000);
         if (!done) {
             state.SkipWithError("the read-back did not finish");
             return;
