@@ -1,5 +1,6 @@
 #include "platform/loop_core.h"
 
+#include <array>
 #include <cerrno>
 #include <poll.h>
 #include <stdexcept>
@@ -54,14 +55,34 @@ bool LoopCore::runOneDue(Nanos t, TaskId maxId) {
 
 int LoopCore::pollWatches(Nanos timeout, int wakeFd) {
     if (held()) return 0;
-    std::vector<pollfd> fds;
-    std::vector<WatchId> ids;
-    fds.reserve(watches_.size() + 1);
-    for (const auto& [id, w] : watches_) {
-        fds.push_back(pollfd{w.fd, POLLIN, 0});
-        ids.push_back(id);
+    const std::size_t n = watches_.size() + (wakeFd >= 0 ? 1 : 0);
+    // A look with nothing to look at needs no system call.
+    if (n == 0 && timeout == 0) return 0;
+    // The loop polls between every two callbacks it runs: a few watches
+    // are listed on the stack rather than in fresh heap blocks each time.
+    // A callback may poll again (a modal wait), so the lists are not kept
+    // between calls.
+    constexpr std::size_t kInline = 16;
+    std::array<pollfd, kInline> fdsInline;
+    std::array<WatchId, kInline> idsInline;
+    std::vector<pollfd> fdsHeap;
+    std::vector<WatchId> idsHeap;
+    pollfd* fds = fdsInline.data();
+    WatchId* ids = idsInline.data();
+    if (n > kInline) {
+        fdsHeap.resize(n);
+        idsHeap.resize(n);
+        fds = fdsHeap.data();
+        ids = idsHeap.data();
     }
-    if (wakeFd >= 0) fds.push_back(pollfd{wakeFd, POLLIN, 0});
+    std::size_t count = 0;
+    for (const auto& [id, w] : watches_) {
+        fds[count] = pollfd{w.fd, POLLIN, 0};
+        ids[count] = id;
+        ++count;
+    }
+    const std::size_t watched = count;
+    if (wakeFd >= 0) fds[count++] = pollfd{wakeFd, POLLIN, 0};
     timespec ts{};
     if (timeout > 0) {
         ts.tv_sec = static_cast<time_t>(timeout / 1'000'000'000);
@@ -69,16 +90,16 @@ int LoopCore::pollWatches(Nanos timeout, int wakeFd) {
     }
     int r;
     do {
-        r = ::ppoll(fds.data(), fds.size(), timeout < 0 ? nullptr : &ts, nullptr);
+        r = ::ppoll(fds, count, timeout < 0 ? nullptr : &ts, nullptr);
     } while (r < 0 && errno == EINTR);
     if (r <= 0) return 0;
-    if (wakeFd >= 0 && fds.back().revents) {
+    if (wakeFd >= 0 && fds[watched].revents) {
         std::uint64_t expiries;
         while (::read(wakeFd, &expiries, sizeof expiries) < 0 && errno == EINTR) {
         }
     }
     int called = 0;
-    for (size_t i = 0; i < ids.size(); ++i) {
+    for (std::size_t i = 0; i < watched; ++i) {
         if (!fds[i].revents) continue;
         // A callback may have removed this watch, or opened a modal hold.
         if (held()) break;

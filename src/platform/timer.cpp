@@ -12,6 +12,11 @@ struct Timer::State : std::enable_shared_from_this<State> {
     bool enabled = false;
     std::function<void()> onTick;
     TaskId pending = 0;
+    // When the pending tick is due. At most one tick is pending, so the
+    // scheduled callback need not carry it: a callback of a weak pointer
+    // alone fits in std::function without a heap block, and a timer
+    // re-arms on every tick.
+    Nanos pendingDue = 0;
     // Bumped whenever the count restarts or stops, so that a tick whose
     // handler re-armed or stopped the timer does not arm it again.
     std::uint64_t generation = 0;
@@ -24,8 +29,9 @@ struct Timer::State : std::enable_shared_from_this<State> {
 
     void armAt(Nanos due) {
         std::weak_ptr<State> weak = shared_from_this();
-        pending = loop.callAtNs(due, [weak, due] {
-            if (auto s = weak.lock()) s->tick(due);
+        pendingDue = due;
+        pending = loop.callAtNs(due, [weak] {
+            if (auto s = weak.lock()) s->tick(s->pendingDue);
         });
     }
 

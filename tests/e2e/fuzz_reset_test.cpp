@@ -153,6 +153,16 @@ void expectFreshAfter(const Bytes& dirt, const Bytes& probe) {
     const auto got = outcome(used);
     EXPECT_EQ(got.seen, expected.seen);
     EXPECT_EQ(got.sent, expected.sent);
+
+    // As the fuzz programs run them: the reset ends the run before, and the
+    // probe starts without one of its own.
+    Target chained;
+    chained.run(dirt.data(), dirt.size());
+    chained.window().endRun();
+    chained.run(probe.data(), probe.size());
+    const auto next = outcome(chained);
+    EXPECT_EQ(next.seen, expected.seen);
+    EXPECT_EQ(next.sent, expected.sent);
 }
 
 TEST(FuzzTargetReset, SerialRunSeesNothingOfTheRunBefore) {

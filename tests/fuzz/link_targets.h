@@ -98,7 +98,7 @@ struct Line {
 class SerialTarget {
 public:
     void run(const std::uint8_t* data, std::size_t size) {
-        win_.reset();
+        win_.beginRun();
         sent_.clear();
         Input in(data, size);
         auto& link = win_.link;
@@ -230,7 +230,7 @@ struct ChosenDevice {
 class UdpTarget {
 public:
     void run(const std::uint8_t* data, std::size_t size) {
-        win_.reset();
+        win_.beginRun();
         Input in(data, size);
         auto& link = win_.link;
         auto& st = win_.st;
@@ -297,7 +297,7 @@ private:
 class AnnounceTarget {
 public:
     void run(const std::uint8_t* data, std::size_t size) {
-        win_.reset();
+        win_.beginRun();
         Input in(data, size);
         auto& link = win_.link;
         win_.f.optComm[1].setValue(true);
@@ -407,7 +407,7 @@ public:
     }
 
     void run(const std::uint8_t* data, std::size_t size) {
-        win_.reset();
+        win_.beginRun();
         fromM_.reset();
         fromV_.reset();
         Input in(data, size);
@@ -485,11 +485,19 @@ private:
     std::vector<std::function<void()>> presses_;
 };
 
+// One fuzz run: the input, then the reset that the next run would start
+// with (see Window::endRun).
+template <class Target>
+void fuzzOne(Target& target, const std::uint8_t* data, std::size_t size) {
+    target.run(data, size);
+    target.window().endRun();
+}
+
 // One target per process, built on its first run.
 template <class Target>
 int runOnce(const std::uint8_t* data, std::size_t size) {
     static Target* target = new Target;  // kept to the end of the process
-    target->run(data, size);
+    fuzzOne(*target, data, size);
     return 0;
 }
 

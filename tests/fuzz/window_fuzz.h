@@ -88,6 +88,22 @@ struct Window {
         dialogs.clear();
     }
 
+    // A run starts from the state of a new Window: reset, unless the run
+    // before ended with a reset of its own and nothing has run since.
+    void beginRun() {
+        if (!fresh_) reset();
+        fresh_ = false;
+    }
+    // A fuzz run ends with the reset, so that what the run allocated is
+    // released within it. libFuzzer runs an input again, and then scans
+    // the heap for leaks, whenever a run allocated more blocks than it
+    // released: with the reset at the start instead, every run that left
+    // more behind than the run before it would be run twice.
+    void endRun() {
+        reset();
+        fresh_ = true;
+    }
+
     // What an engineer could see of the program: every window's controls
     // with all their properties, the log and the messages shown.
     std::string snapshot() const {
@@ -109,6 +125,9 @@ struct Window {
     app::Form1 w;
     mainwin::Form1Controls& f = w.controls;
     link::Engine& link = w.link;
+
+private:
+    bool fresh_ = false;
 };
 
 }  // namespace qmx::fuzz

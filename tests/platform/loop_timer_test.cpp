@@ -294,6 +294,38 @@ TEST(VirtualLoop, DeliversDescriptorEventsWithoutMovingTheClock) {
     EXPECT_EQ(got, "abc");
 }
 
+// A few watches and more than the loop lists without the heap: every ready
+// descriptor's callback runs once, in the order of watching, and a watch
+// that an earlier callback removed is not called.
+TEST(VirtualLoop, CallsEveryReadyWatchOnceHoweverManyThereAre) {
+    for (const int count : {3, 40}) {
+        SCOPED_TRACE(count);
+        VirtualLoop loop;
+        std::vector<std::unique_ptr<Pipe>> pipes;
+        std::vector<WatchId> ids;
+        std::vector<int> called;
+        for (int i = 0; i < count; ++i) {
+            pipes.push_back(std::make_unique<Pipe>());
+            const int fd = pipes.back()->fd[0];
+            ids.push_back(loop.watchReadable(fd, [&, fd, i] {
+                char buf[8];
+                while (::read(fd, buf, sizeof buf) > 0) {
+                }
+                called.push_back(i);
+                if (i == 0) loop.unwatch(ids[static_cast<std::size_t>(count - 1)]);
+            }));
+        }
+        std::vector<int> expected;
+        for (int i = 0; i < count; i += 2) {
+            ASSERT_EQ(::write(pipes[static_cast<std::size_t>(i)]->fd[1], "x", 1), 1);
+            if (i != count - 1) expected.push_back(i);
+        }
+        ASSERT_EQ(::write(pipes.back()->fd[1], "x", 1), 1);
+        loop.settle();
+        EXPECT_EQ(called, expected);
+    }
+}
+
 TEST(PollLoop, RunsPostedCallbacksTimersAndDescriptors) {
     PollLoop loop;
     Pipe p;
