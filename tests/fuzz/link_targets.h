@@ -52,13 +52,15 @@ struct Line {
         return n;
     }
     // Writes `bytes` and waits (up to a second of real time) until they
-    // are in the line's input, where the port can see them.
+    // are in the line's input, where the port can see them. A kernel
+    // worker moves them there soon after the write; yielding the processor
+    // lets it run, where a sleep would add the timer's slack and a wake-up
+    // to every chunk (a quarter of the serial target's time).
     void send(std::span<const std::uint8_t> bytes) {
         const int want = waiting() + static_cast<int>(bytes.size());
         pty.write(bytes);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (waiting() < want && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        while (waiting() < want && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     }
     // Nothing of the last run left in either direction.
     void drain() {
