@@ -55,7 +55,7 @@ struct Line {
     // are in the line's input, where the port can see them. A kernel
     // worker moves them there soon after the write; yielding the processor
     // lets it run, where a sleep would add the timer's slack and a wake-up
-    // to every chunk (a quarter of the serial target's time).
+    // to every chunk (about a quarter of the serial target's wall time).
     void send(std::span<const std::uint8_t> bytes) {
         const int want = waiting() + static_cast<int>(bytes.size());
         pty.write(bytes);
