@@ -3,11 +3,11 @@
 // through ReadUpdateFile, or handed to SetBin with a length of their own (as
 // the production service's copy of a program comes with its count).
 //
-// Byte 0 picks the path: bits 0xC0 both set the package file (a run of it
-// costs a file's write and read, so it is one run in four), else SetBin; for SetBin
-// bits 0..1 equal to 3 take the length from bytes 1..4 (little endian, any
-// value), anything else the package's size. Byte 5 gives the blocks the
-// store holds before (0 to 3). From byte 6 on is the
+// Byte 0 picks the path: with both bits 0xC0 set the package file (a run
+// of it costs a file's write and read, so it is one run in four), else
+// SetBin, whose length is taken from bytes 1..4 (little endian, any value)
+// when bits 0..1 are both set and is the package's size otherwise. Byte 5
+// gives the blocks the store holds before (0 to 3). From byte 6 on is the
 // package.
 //
 // Whatever the bytes: a package is taken exactly when its length is above

@@ -4,6 +4,8 @@
 // virtual clock, the error log in memory. Building it costs far more than a
 // run, so a target builds one per process and resets it before every run to
 // the state a new one has (tests/e2e/fuzz_reset_test.cpp holds it to that).
+// Beside it, what several targets share: the strict UTF-8 reading, the
+// checks, the input reader and a file for the decoders that take a path.
 #include <fcntl.h>
 #include <unistd.h>
 
