@@ -21,8 +21,10 @@ cd "$root"
 # The targets, one line each: the name (tests/fuzz/NAME_fuzz.cpp), the
 # longest input it is given (above the longest frame the tool accepts: a
 # serial frame or datagram of a 512-byte block and its header, plus the
-# steps of the link targets), the runs of the test command's short run,
-# and the folders of fuzz_seeds output its campaign corpus starts from.
+# steps of the link targets; above a whole image file as the save writes
+# it; a firmware package of three blocks and a part), the runs of the test
+# command's short run, and the folders of fuzz_seeds output its campaign
+# corpus starts from.
 targets=(
   "decoder   1024 4000 project"
   "sysinfo   1024 4000 serial udp"
@@ -31,6 +33,8 @@ targets=(
   "announce  1024 4000 announce-path"
   "station   1400 4000 station-path"
   "userblock  256 4000 announce"
+  "imagefile 8192 4000 imagefile"
+  "firmware  1600 4000 firmware"
 )
 
 long=0

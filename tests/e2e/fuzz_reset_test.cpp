@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "channels/channels_jobs.h"
+#include "file_targets.h"
 #include "link_targets.h"
 #include "mainwin/sysinfo_jobs.h"
 #include "platform/poll_loop.h"
@@ -228,6 +229,30 @@ TEST(FuzzTargetReset, StationRunSeesNothingOfTheRunBefore) {
                                       {input(0, 7), input(1, 2)}}) {
         SCOPED_TRACE(testing::Message() << "dirt on link " << int(dirt[0]) << ", probe on link " << int(probe[0]));
         expectFreshAfter<StationTarget>(dirt, probe);
+    }
+}
+
+// The image-file target: the dirt fills lists, boxes, pickers, channel 0's
+// zero value and an enable button item by item (the filter's list also
+// shows the other rate list; the serial number sets the model and the date)
+// and refuses a few; each probe imports a file or parses a command line,
+// and shows channel 0's zero value through its sensor type. The file paths
+// take the Chinese code page, the command line UTF-8.
+TEST(FuzzTargetReset, ImageFileRunSeesNothingOfTheRunBefore) {
+    auto input = [](std::uint8_t path, const std::string& text) {
+        Bytes in{path};
+        in.insert(in.end(), text.begin(), text.end());
+        return in;
+    };
+    const Bytes dirt = input(
+        1, platform::utf8ToCp936("0号串口波特率€115200bps|\r\n滤波方式€滤波|\r\n转换速率€30Hz 1.2/1.4s|\r\nIP地址€10.1.2.3|\r\n"
+           "生产时间 年月日€2024-3-5|\r\n生产时间 时分秒€9:5:0|\r\n0路AI通道零点€77|\r\n0路AI通道类型€0~5V|\r\n"
+           "设备序列号€196202403050012|\r\n2路AI通道是否有效€Disabled|\r\n0号AQ通道类型€电流输出|\r\n"
+           "MAC地址€1-2|\r\n部门编号€x|\r\n€空|\r\n"));
+    const std::string items = "0号串口波特率€9600bps|\r\n3路AI通道零点€x|\r\n0路AI通道类型€V|\r\n序列号€ 12|\r\n";
+    for (const Bytes& probe : {input(0, platform::utf8ToCp936(items)), input(2, items)}) {
+        SCOPED_TRACE(probe[0]);
+        expectFreshAfter<ImageFileTarget>(dirt, probe);
     }
 }
 

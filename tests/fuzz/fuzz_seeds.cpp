@@ -10,6 +10,12 @@
 //   OUT/project/   the synthetic project image of the decoder's tests, in
 //                  the decoder target's input layout (whole image, and
 //                  each kind of record)
+//   OUT/imagefile/ image files written by the window's own save (a window
+//                  as new and one with every kind of value), and a few
+//                  parameter-text lines, in UTF-8 and in the Chinese code
+//                  page, each on every path of the image-file target
+//   OUT/firmware/  packages of 1, 512 and 513 bytes, as files and cut with
+//                  their own length
 // Each request is the smallest one the device's own tables accept, with a
 // zero payload; which requests it refuses does not matter, only that every
 // reply it gives is kept.
@@ -29,6 +35,7 @@
 #include "common/bytes.h"
 #include "common/device_constants.h"
 #include "image_builder.h"
+#include "platform/cp936.h"
 #include "platform/poll_loop.h"
 #include "platform/serial_port.h"
 #include "sim/sim_device.h"
@@ -218,6 +225,111 @@ void linkPathSeeds(const fs::path& out) {
     }
 }
 
+// The image-file target's input: the path (0 file import, 1 item by item,
+// 2 command line), then the bytes.
+void imageFileSeeds(const fs::path& out, const std::string& name, std::string_view bytes) {
+    for (std::uint8_t path = 0; path < 3; ++path) {
+        Bytes in{path};
+        in.insert(in.end(), bytes.begin(), bytes.end());
+        writeFile(out / (name + "-" + std::to_string(path) + ".bin"), in);
+    }
+}
+
+// An image file as the save button writes it, of a window as new (its lists
+// filled as the start-up fills them) or with values of every kind.
+std::string savedImage(bool full) {
+    const fs::path file = fs::temp_directory_path() / ("qmx-seed-image-" + std::to_string(::getpid()) + ".txt");
+    fuzz::Window win([](int) { return std::string(); });
+    auto& f = win.f;
+    win.w.shell.InitialComboBox();
+    win.w.channels.ResetAQTypes();
+    if (full) f.lblNUM.setText("196202403050012");  // model, date and series as the number gives them
+    f.txtDeviceType.setText("ZNB4000");
+    if (full) {
+        f.txtPD_Tag.setText("ZNB4000-A");
+        f.txtInnerVersion.setText("億亊個");  // trail bytes 7C, 7E, 80 in the file
+        const char* ip[] = {"192", "168", "1", "20"};
+        for (int i = 0; i < 4; ++i) f.txtIp[i].setText(ip[i]);
+        for (int i = 0; i < 6; ++i) f.txt_MAC[i].setText(std::to_string(10 + i));
+        for (int p = 0; p < 2; ++p)
+            for (auto* c : {&f.Combo6[p], &f.Combo7[p], &f.Combo8[p], &f.Combo9[p], &f.Combo10[p], &f.ComboMS[p]})
+                c->setListIndex(1);
+        f.ComboCold.setListIndex(1);
+        f.ComboADFilter.setListIndex(1);
+        f.ComboADRate1.setListIndex(2);
+        f.datePicker.setDate(2024, 3, 5);
+        f.timePicker.setTime(9, 5, 0);
+        const int sensors[11] = {24, 25, 1, 2, 16, 17, 12, 13, 0, 3, 23};
+        for (int i = 0; i < 11; ++i) {
+            f.ChnlSensor[i].setListIndex(sensors[i]);
+            f.prjTxt[i].setText(std::to_string(1000 + i));
+            f.ChnlDis[11 + i].setText(std::to_string(100 + i));
+            f.ChnlDis[22 + i].setText(std::to_string(20000 + i));
+            const auto k = static_cast<std::size_t>(i);
+            win.st.VZero[k] = i;
+            win.st.IFull[k] = 20000 + i;
+            win.st.SysInfo.ChnlEnable[k] = i % 2 ? 0 : 1;
+        }
+        for (int i = 0; i < 8; ++i) {
+            f.ComboType2[i].setListIndex(i % 3);
+            f.txt_AQjust[i].setText(std::to_string(7 + i));
+        }
+        for (int i = 0; i < 16; ++i) f.txt_AQM[i].setText(std::to_string(4000 + i));
+        win.st.AQResultM10[2] = "OK2";
+    }
+    // Every question answered as Enter would; the file chosen.
+    win.dialogs.pushPath(file.string());
+    win.w.imageSave.cmdSave_Click();
+    const Bytes bytes = readFile(file);
+    fs::remove(file);
+    if (bytes.empty()) {
+        std::string why = win.logged;
+        for (const auto& m : win.dialogs.messages()) why += " / " + m.text;
+        throw std::runtime_error(std::string("the save wrote no ") + (full ? "full" : "empty") + " image: " + why);
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void imageFileSeeds(const fs::path& out) {
+    imageFileSeeds(out, "saved-full", savedImage(true));
+    imageFileSeeds(out, "saved-empty", savedImage(false));
+    // Lines as an order or a final test brings them, and the refusals.
+    const char* lines[] = {
+        "员工编号€E001|\r\n部门编号€12|\r\nBin文件名称€main.bin|\r\n设备序列号€19624030500012|\r\n",
+        "0号串口波特率€9600bps|\r\n1号串口检验位€Mark验|\r\n滤波方式€滤波|\r\n转换速率€30Hz 1.2/1.4s|\r\n",
+        "IP地址€192.168.1.20|\r\nMAC地址€00-1A-2B|\r\n~\r\n生产时间 年月日€2024-02-30|\r\n生产时间 时分秒€9:5:0|\r\n",
+        "3路AI通道零点€12x|\r\n9路AI通道满度€11056|\r\n10路AI通道是否有效€Disabled|\r\n0号AQ通道类型€电流输出|\r\n",
+        "2号AQ通道自动验证10mA电流值€OK|\r\n€空键|\r\nAI零点满度基准值€10000|\r\n0路AI通道0~5V型零点€5|\r\n",
+    };
+    int k = 0;
+    for (const char* line : lines) {
+        imageFileSeeds(out, "lines-utf8-" + std::to_string(k), line);
+        imageFileSeeds(out, "lines-cp936-" + std::to_string(k), platform::utf8ToCp936(line));
+        ++k;
+    }
+}
+
+// The firmware target's input: the path (0x00 SetBin of the package's
+// size, 0x03 SetBin of the length that follows, 0xC0 the package file),
+// the length, the blocks stored before, then the package.
+void firmwareSeeds(const fs::path& out) {
+    for (std::size_t n : {std::size_t{1}, std::size_t{512}, std::size_t{513}}) {
+        Bytes pkg(n);
+        for (std::size_t i = 0; i < n; ++i) pkg[i] = static_cast<std::uint8_t>((i * 7 + 3) % 251);
+        for (std::uint8_t path : {0x00, 0x03, 0xC0}) {
+            const std::uint32_t length = static_cast<std::uint32_t>(n);
+            Bytes in{path,
+                     static_cast<std::uint8_t>(length),
+                     static_cast<std::uint8_t>(length >> 8),
+                     static_cast<std::uint8_t>(length >> 16),
+                     static_cast<std::uint8_t>(length >> 24),
+                     1};
+            in.insert(in.end(), pkg.begin(), pkg.end());
+            writeFile(out / numbered("package-%03d-%02x.bin", static_cast<int>(n), path), in);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,8 +339,8 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path out = argv[1];
-        const char* const dirs[] = {"serial", "udp", "announce", "project", "serial-path", "udp-path", "announce-path",
-                                   "station-path"};
+        const char* const dirs[] = {"serial",       "udp",      "announce",      "project",   "serial-path",
+                                    "udp-path",     "announce-path", "station-path", "imagefile", "firmware"};
         for (const char* d : dirs) fs::create_directories(out / d);
         platform::PollLoop loop;
         sim::SimDevice dev(loop);
@@ -237,6 +349,8 @@ int main(int argc, char** argv) {
         writeFile(out / "announce" / "device.bin", dev.announcement());
         projectSeeds(out / "project");
         linkPathSeeds(out);
+        imageFileSeeds(out / "imagefile");
+        firmwareSeeds(out / "firmware");
         for (const char* d : dirs) {
             const auto n = std::distance(fs::directory_iterator(out / d), fs::directory_iterator());
             std::printf("%-13s %ld seeds\n", d, static_cast<long>(n));

@@ -4,10 +4,16 @@
 // virtual clock, the error log in memory. Building it costs far more than a
 // run, so a target builds one per process and resets it before every run to
 // the state a new one has (tests/e2e/fuzz_reset_test.cpp holds it to that).
+// Beside it, what several targets share: the strict UTF-8 reading, the
+// checks, the input reader and a file for the decoders that take a path.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -33,6 +39,65 @@ inline std::tm fixedClock() {
 inline void check(bool ok) {
     if (!ok) std::abort();
 }
+
+// Strict UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+// Returns the code points, or false.
+inline bool decodeStrictUtf8(std::string_view s, std::u32string& out) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n;
+        char32_t cp, min;
+        if (c < 0x80) { n = 1; cp = c; min = 0; }
+        else if ((c & 0xE0) == 0xC0) { n = 2; cp = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { n = 3; cp = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { n = 4; cp = c & 0x07; min = 0x10000; }
+        else return false;
+        if (i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        out.push_back(cp);
+        i += n;
+    }
+    return true;
+}
+
+// A file of the run's bytes, for the decoders that take a path: one file in
+// a folder of this process (in memory where the machine has /dev/shm, so
+// that a run costs no disk write), removed with it.
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* name) {
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string dir = (base / "qmx-fuzz-XXXXXX").string();
+        check(::mkdtemp(dir.data()) != nullptr);
+        dir_ = dir;
+        path_ = dir + "/" + name;
+    }
+    ~ScratchFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // The file now holds exactly these bytes; its path.
+    const std::string& write(const std::uint8_t* data, std::size_t size) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        check(fd >= 0);
+        check(size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size));
+        check(::close(fd) == 0);
+        return path_;
+    }
+
+private:
+    std::string dir_, path_;
+};
 
 // The fuzzer's input read front to back; past its end every read gives 0.
 class Input {
@@ -85,6 +150,7 @@ struct Window {
         loop.settle();
         w.controls.load();
         logged.clear();
+        logLines = 0;
         dialogs.clear();
     }
 
@@ -120,7 +186,11 @@ struct Window {
     platform::ScriptedDialogs dialogs{loop};
     mainwin::State st;
     std::string logged;
-    common::ErrorLog log{&fixedClock, [this](common::LogFile, std::string_view line) { logged.append(line); }};
+    std::size_t logLines = 0;
+    common::ErrorLog log{&fixedClock, [this](common::LogFile, std::string_view line) {
+        logged.append(line);
+        ++logLines;
+    }};
     platform::SerialPort comm1{loop};
     app::Form1 w;
     mainwin::Form1Controls& f = w.controls;
