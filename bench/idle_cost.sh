@@ -8,11 +8,13 @@
 # CPU time is the sum of the schedstat run times of all the process's
 # threads (ns), cross-checked with utime+stime of /proc/PID/stat. Each
 # process is given SETTLE_S seconds to start before the window opens.
+# QMXSIM names another simulated device binary (to compare two builds of
+# the tool against one device).
 # Usage: idle_cost.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: idle_cost.sh BUILD_DIR}" && pwd)
 setw=$build/src/app/qmxsetw
-sim=$build/src/app/qmxsim
+sim=${QMXSIM:-$build/src/app/qmxsim}
 IDLE_WINDOW_S=${IDLE_WINDOW_S:-20}
 POLL_WINDOW_S=${POLL_WINDOW_S:-60}
 SETTLE_S=${SETTLE_S:-5}
