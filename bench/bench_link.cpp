@@ -20,7 +20,8 @@
 //   device could read the whole request). own_* is the time spent inside
 //   the tool's two handlers (the reply handler and the tick that sends),
 //   the rest being the loop's timer and the kernel. The reported time is the
-//   median turnaround.
+//   median turnaround. The serial port is told that its line is instant, as
+//   the responder is: it watches the line from the request on.
 //
 // BM_WakeLatency/<0 ppoll, 1 timerfd>
 //   What the machine itself adds to a timer: 1000 sleeps of 2 ms to an
@@ -237,6 +238,10 @@ void BM_Turnaround(benchmark::State& state) {
     for (auto _ : state) {
         qmx::platform::Pty pty;
         Tool tool(makeLoop(state.range(0)), pty.slavePath());
+        // The responder answers faster than any line could carry a reply;
+        // the port's rest until a reply can be whole at the line's speed
+        // would be measured instead of the tool.
+        tool.loop.setLinesTakeTime(false);
         Responder responder(pty.master());
         auto& f = tool.window->controls;
         tool.comm1.open(pty.slavePath(), "9600,N,8,1");
