@@ -267,11 +267,12 @@ void SerialPort::restUntilReplyCanBeWhole() {
     if (::ioctl(fd_, FIONREAD, &queued) != 0) queued = 0;
     const long missing = static_cast<long>(threshold_) - static_cast<long>(in_.size()) - queued;
     if (missing <= 1) return endRest();
-    // A line's clock may run a little fast: a twentieth off the full time
-    // keeps the end of the rest before the last byte can be there.
+    // Ending the rest when the last byte can be there wakes the loop once
+    // per reply on a line that delivers bytes one at a time. A device whose
+    // clock runs a little fast finishes a little sooner and waits that
+    // little (a percent or two of the reply's time).
     const Nanos now = loop_.nowNs();
-    const Nanos rest = (missing - 1) * charNs() / 20 * 19;
-    const Nanos until = std::max(now, lineFreeAtNs_) + rest;
+    const Nanos until = std::max(now, lineFreeAtNs_) + missing * charNs();
     if (restEnd_) loop_.cancel(restEnd_);
     if (watch_) loop_.unwatch(watch_);
     watch_ = 0;

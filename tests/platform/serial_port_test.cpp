@@ -150,8 +150,8 @@ TEST(SerialPort, BytesTricklingInWakeTheLoopOnlyWhenTheThresholdCanBeReached) {
 // bytes it waits for could have come at the line's speed after what it
 // wrote: a line handing bytes over one at a time would otherwise wake the
 // program once a byte. Times by hand: one character is 1 + data + parity +
-// stop bits; the rest ends 19/20 of the missing characters but one after
-// the request has gone out.
+// stop bits; the rest ends when the request and then the missing
+// characters could have gone over the line.
 TEST(SerialPort, AWaitedReplyIsNotWatchedForBeforeItCanBeWhole) {
     struct Case {
         const char* settings;
@@ -161,12 +161,12 @@ TEST(SerialPort, AWaitedReplyIsNotWatchedForBeforeItCanBeWhole) {
         Millis wholeMs;   // ...and the whole reply by here
     };
     const Case cases[] = {
-        // 10 bits = 1.0417 ms: (7 + 0.95 * 22) chars = 29.06 ms
-        {"9600,N,8,1", 7, 23, 29, 30},
-        // 11 bits = 95.49 us: (7 + 0.95 * 70) chars = 7.02 ms
+        // 10 bits = 1.0417 ms: (7 + 23) chars = 31.25 ms
+        {"9600,N,8,1", 7, 23, 31, 32},
+        // 11 bits = 95.49 us: (7 + 71) chars = 7.45 ms
         {"115200,E,8,1", 7, 71, 7, 8},
-        // 10 bits = 8.333 ms: (7 + 0.95 * 9) chars = 129.58 ms
-        {"1200,N,7,2", 7, 10, 129, 130},
+        // 10 bits = 8.333 ms: (7 + 10) chars = 141.67 ms
+        {"1200,N,7,2", 7, 10, 141, 142},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -211,7 +211,7 @@ TEST(SerialPort, ARestCountsWhatWaitsAndEndsWhenNothingIsAwaited) {
     port.setOnComm([&] { ++events; });
 
     // 20 of 23 bytes already taken in: the rest is for the 3 missing, after
-    // the 7-byte request: (7 + 0.95 * 2) chars = 9.27 ms.
+    // the 7-byte request: (7 + 3) chars = 10.42 ms.
     Bytes head(20, 0x11);
     pty.write(head);
     ASSERT_TRUE(loop.runUntil([&] { return port.inBufferCount() == 20; }, 1000));
@@ -220,7 +220,7 @@ TEST(SerialPort, ARestCountsWhatWaitsAndEndsWhenNothingIsAwaited) {
     port.setRThreshold(23);
     pty.write(Bytes{1, 2, 3});
     loop.settle();
-    loop.advance(9);
+    loop.advance(10);
     EXPECT_EQ(events, 0);
     loop.advance(1);
     loop.settle();
@@ -250,7 +250,7 @@ TEST(SerialPort, ARestCountsWhatWaitsAndEndsWhenNothingIsAwaited) {
     port.setRThreshold(0);
     pty.write(Bytes{6});
     ASSERT_TRUE(loop.runUntil([&] { return port.inBufferCount() == 1; }, 1000));
-    EXPECT_EQ(loop.now(), 10) << "the clock did not have to move for them";
+    EXPECT_EQ(loop.now(), 11) << "the clock did not have to move for them";
 }
 
 TEST_F(SerialOverPty, EventIsNotRepeatedPerChunkWhileTheBytesWait) {
