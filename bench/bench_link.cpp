@@ -20,7 +20,8 @@
 //   device could read the whole request). own_* is the time spent inside
 //   the tool's two handlers (the reply handler and the tick that sends),
 //   the rest being the loop's timer and the kernel. The reported time is the
-//   median turnaround.
+//   median turnaround. The serial port is told that its line is instant, as
+//   the responder is: it watches the line from the request on.
 //
 // BM_WakeLatency/<0 ppoll, 1 timerfd>
 //   What the machine itself adds to a timer: 1000 sleeps of 2 ms to an
@@ -30,14 +31,14 @@
 //   due time the thread ran again. The loops' tick_late cannot be below it.
 //
 // BM_ReadBackEfficiency
-//   The simulated device in a thread of its own, pacing its replies at the
-//   line speed the tool set (9600 baud, 10 bits per byte). The link start is
-//   clicked and the clock runs until the reply of the last read-back job has
-//   been handled. The lower bound is what the protocol itself needs: one
-//   300 ms pump tick per job, plus the reply bytes of every job the pump
-//   waits for, plus the reply bytes of the last job. The requests cross the
-//   pty at once (the simulated line paces only the device's side), so their
-//   bytes are not in the bound either. Counter `ratio` = measured / bound.
+//   The simulated device in a thread of its own, the line at the speed the
+//   tool set (9600 baud, 10 bits per byte) both ways: a reply begins once
+//   its request could have arrived, and its bytes leave at that speed. The
+//   link start is clicked and the clock runs until the reply of the last
+//   read-back job has been handled. The lower bound is what the protocol
+//   itself needs: one 300 ms pump tick per job, plus the request and reply
+//   bytes of every job the pump waits for and of the last job. Counter
+//   `ratio` = measured / bound.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/timerfd.h>
@@ -105,6 +106,8 @@ struct Tool {
     std::vector<std::int64_t> handledNs, handlerRunNs;
     std::vector<int> handledCommand;
     std::vector<std::size_t> handledBytes;
+    // The request's length, per job in `dispatched`.
+    std::vector<std::size_t> sentBytes;
     // Pump ticks: when each began and how long it ran.
     std::vector<std::int64_t> tickNs, tickRunNs;
     // The jobs sent above the idle poll's, in the order they went out
@@ -133,9 +136,10 @@ struct Tool {
             // A tick that finds the pump free sends the job on top; the
             // idle poll's job at the bottom ends a read-back.
             const auto& ch = st.MainChannel;
-            if (!window->link.pump().waitingJob() && ch.JobTop > 1)
-                dispatched.push_back(ch.JobStack[static_cast<std::size_t>(ch.JobTop)]);
+            const bool sends = !window->link.pump().waitingJob() && ch.JobTop > 1;
+            if (sends) dispatched.push_back(ch.JobStack[static_cast<std::size_t>(ch.JobTop)]);
             tick();
+            if (sends) sentBytes.push_back(st.Serial.FrameLen);
             tickRunNs.push_back(nowNs() - tickNs.back());
         };
     }
@@ -234,6 +238,10 @@ void BM_Turnaround(benchmark::State& state) {
     for (auto _ : state) {
         qmx::platform::Pty pty;
         Tool tool(makeLoop(state.range(0)), pty.slavePath());
+        // The responder answers faster than any line could carry a reply;
+        // the port's rest until a reply can be whole at the line's speed
+        // would be measured instead of the tool.
+        tool.loop.setLinesTakeTime(false);
         Responder responder(pty.master());
         auto& f = tool.window->controls;
         tool.comm1.open(pty.slavePath(), "9600,N,8,1");
@@ -333,12 +341,14 @@ void BM_WakeLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_WakeLatency)->ArgName("timerfd")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The simulated device on a pty, paced at the line speed or not.
+// The simulated device on a pty, its line paced at the line speed both ways
+// or not at all.
 struct SimThread : qmx::bench::SimThread {
     explicit SimThread(bool pacing)
         : qmx::bench::SimThread([pacing](qmx::sim::SimDevice& dev) {
               std::string path = dev.openPty();
               dev.setPacing(pacing);
+              dev.setRequestPacing(pacing);
               return path;
           }) {}
     const std::string& path() const { return where(); }
@@ -386,11 +396,11 @@ void BM_ReadBackEfficiency(benchmark::State& state) {
                 continue;
             }
             bound += kTickMs;
-            // The reply's bytes on the line, from the frame the tool read,
-            // where the pump waits for it (and for the last job, whose reply
-            // ends the read-back).
+            // The request's and the reply's bytes on the line, from the
+            // frames the tool wrote and read, where the pump waits for the
+            // reply (and for the last job, whose reply ends the read-back).
             if (row->wait.now() > 0 || i + 1 == jobs.size())
-                bound += static_cast<double>(tool.handledBytes[i]) * kBitsPerByte / kBaud * 1e3;
+                bound += static_cast<double>(tool.sentBytes[i] + tool.handledBytes[i]) * kBitsPerByte / kBaud * 1e3;
         }
         if (!mismatch.str().empty()) {
             state.SkipWithError(("replies out of order: " + mismatch.str()).c_str());

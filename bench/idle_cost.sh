@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # CPU time and resident memory of qmxsetw (offscreen) in real time:
 #   1. the window open, no link: CPU over IDLE_WINDOW_S seconds;
-#   2. the idle poll: the simulated device (pacing at the line speed) on a
+#   2. the idle poll: the simulated device (pacing at the line speed, one
+#      byte per byte time; SIM_PACE= sends each reply in one write) on a
 #      pty mapped to COM1, the tool started with a command line so that the
 #      link starts by itself; CPU over POLL_WINDOW_S seconds.
 # CPU time is the sum of the schedstat run times of all the process's
 # threads (ns), cross-checked with utime+stime of /proc/PID/stat. Each
 # process is given SETTLE_S seconds to start before the window opens.
+# QMXSIM names another simulated device binary (to compare two builds of
+# the tool against one device).
 # Usage: idle_cost.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: idle_cost.sh BUILD_DIR}" && pwd)
 setw=$build/src/app/qmxsetw
-sim=$build/src/app/qmxsim
+sim=${QMXSIM:-$build/src/app/qmxsim}
 IDLE_WINDOW_S=${IDLE_WINDOW_S:-20}
 POLL_WINDOW_S=${POLL_WINDOW_S:-60}
 SETTLE_S=${SETTLE_S:-5}
@@ -38,18 +41,21 @@ cpu_ns() {
 # utime + stime of PID in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+# Times the main thread of PID went to sleep and was woken (voluntary
+# context switches): the tool's loop runs there.
+switches() { awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$1/status"; }
 
 # measure PID SECONDS LABEL: prints CPU per minute and RSS at both ends.
 measure() {
   local pid=$1 secs=$2 label=$3
-  local n0 t0 r0 n1 t1 r1
-  n0=$(cpu_ns "$pid"); t0=$(cpu_ticks "$pid"); r0=$(rss_kib "$pid")
+  local n0 t0 r0 w0 n1 t1 r1 w1
+  n0=$(cpu_ns "$pid"); t0=$(cpu_ticks "$pid"); r0=$(rss_kib "$pid"); w0=$(switches "$pid")
   sleep "$secs"
   kill -0 "$pid" 2>/dev/null || { echo "idle_cost: $label: the process ended" >&2; return 1; }
-  n1=$(cpu_ns "$pid"); t1=$(cpu_ticks "$pid"); r1=$(rss_kib "$pid")
-  awk -v l="$label" -v s="$secs" -v dn=$((n1 - n0)) -v dt=$((t1 - t0)) -v tck="$tck" -v r0="$r0" -v r1="$r1" 'BEGIN {
-    printf "%-32s cpu %8.1f ms/min (schedstat)  %8.1f ms/min (stat)  over %d s  rss %d -> %d KiB\n",
-      l, dn / 1e6 * 60 / s, dt * 1000 / tck * 60 / s, s, r0, r1 }'
+  n1=$(cpu_ns "$pid"); t1=$(cpu_ticks "$pid"); r1=$(rss_kib "$pid"); w1=$(switches "$pid")
+  awk -v l="$label" -v s="$secs" -v dn=$((n1 - n0)) -v dt=$((t1 - t0)) -v dw=$((w1 - w0)) -v tck="$tck" -v r0="$r0" -v r1="$r1" 'BEGIN {
+    printf "%-32s cpu %8.1f ms/min (schedstat)  %8.1f ms/min (stat)  wake-ups %d/min  over %d s  rss %d -> %d KiB\n",
+      l, dn / 1e6 * 60 / s, dt * 1000 / tck * 60 / s, dw * 60 / s, s, r0, r1 }'
 }
 
 export QT_QPA_PLATFORM=offscreen
@@ -63,7 +69,7 @@ measure "$p" "$IDLE_WINDOW_S" "qmxsetw, window only"
 kill "$p"; wait "$p" 2>/dev/null || true
 
 # 2. The idle poll against the simulated device.
-"$sim" --pace --no-udp --link "$work/com1" >"$work/sim.log" 2>&1 &
+"$sim" ${SIM_PACE---pace} --no-udp --link "$work/com1" >"$work/sim.log" 2>&1 &
 s=$!; pids+=("$s")
 for _ in $(seq 50); do [ -e "$work/com1" ] && break; sleep 0.1; done
 [ -e "$work/com1" ] || { echo "idle_cost: the simulated device did not start" >&2; cat "$work/sim.log" >&2; exit 1; }

@@ -34,7 +34,8 @@ const char* kUsage =
     "  --pd-tag TEXT          PD_Tag (UTF-8; stored as CP936, padded with blanks)\n"
     "  --no-serial            no pseudo-terminal\n"
     "  --link PATH            also make PATH a symlink to the pseudo-terminal\n"
-    "  --pace                 send serial replies at the line's speed\n"
+    "  --pace                 serial line at its speed: a reply begins once the\n"
+    "                         request could have arrived, its bytes at 10 bits each\n"
     "  --udp IP:PORT          serve a device there (repeatable; default 127.0.0.2:50000)\n"
     "  --no-udp               no UDP service\n"
     "  --announce-to IP:PORT  announcement target (default 127.0.0.1:12000)\n"
@@ -273,6 +274,7 @@ int main(int argc, char** argv) {
         if (opt.serial) {
             const std::string path = first.openPty();
             first.setPacing(opt.pace);
+            first.setRequestPacing(opt.pace);
             std::cout << "pty: " << path << "\n";
             if (!opt.link.empty()) {
                 makeLink(opt.link, path);

@@ -104,7 +104,17 @@ public:
     };
     bool held() const { return holdDepth_ > 0; }
 
+    // Whether bytes on a serial line take the time the line's speed gives
+    // them. A serial port then does not watch its line before a reply can
+    // be whole (see SerialPort). Where time moves only when a test moves it,
+    // a test's pseudo-terminal hands over a whole reply the moment it is
+    // written, as no line does: there it is off unless the test turns it on.
+    bool linesTakeTime() const { return linesTakeTime_; }
+    void setLinesTakeTime(bool on) { linesTakeTime_ = on; }
+
 protected:
+    bool linesTakeTime_ = true;
+
     // Called when the last hold ends; an implementation wakes itself here so
     // that what was held back is delivered promptly.
     virtual void holdEnded() {}

@@ -1,5 +1,6 @@
 #include "platform/serial_port.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -166,6 +167,7 @@ void SerialPort::open(const std::string& path) {
     raised_ = false;
     lineLost_ = false;
     wakeCount_ = 1;
+    lineFreeAtNs_ = 0;
     setWakeCount();
     watch_ = loop_.watchReadable(fd_, [this] { onReadable(); });
 }
@@ -176,6 +178,8 @@ void SerialPort::close() {
     watch_ = 0;
     if (pendingCheck_) loop_.cancel(pendingCheck_);
     pendingCheck_ = 0;
+    if (restEnd_) loop_.cancel(restEnd_);
+    restEnd_ = 0;
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // releases the lock
     fd_ = -1;
@@ -212,6 +216,14 @@ void SerialPort::write(std::span<const std::uint8_t> bytes) {
         pollfd p{fd_, POLLOUT, 0};
         ::poll(&p, 1, static_cast<int>(left));
     }
+    const Nanos now = loop_.nowNs();
+    lineFreeAtNs_ = std::max(now, lineFreeAtNs_) + static_cast<Nanos>(bytes.size()) * charNs();
+}
+
+Nanos SerialPort::charNs() const {
+    // Start bit, data bits, parity bit, stop bits.
+    const int bits = 1 + settings_.dataBits + (settings_.parity == 'N' ? 0 : 1) + settings_.stopBits;
+    return static_cast<Nanos>(bits) * 1'000'000'000 / settings_.baud;
 }
 
 size_t SerialPort::drain() {
@@ -245,6 +257,38 @@ void SerialPort::loseLine() {
     lineLost_ = true;
     if (watch_) loop_.unwatch(watch_);
     watch_ = 0;
+    if (restEnd_) loop_.cancel(restEnd_);
+    restEnd_ = 0;
+}
+
+void SerialPort::restUntilReplyCanBeWhole() {
+    if (fd_ < 0 || lineLost_ || threshold_ <= 0 || raised_ || !loop_.linesTakeTime()) return endRest();
+    int queued = 0;
+    if (::ioctl(fd_, FIONREAD, &queued) != 0) queued = 0;
+    const long missing = static_cast<long>(threshold_) - static_cast<long>(in_.size()) - queued;
+    if (missing <= 1) return endRest();
+    // Ending the rest when the last byte can be there wakes the loop once
+    // per reply on a line that delivers bytes one at a time. A device whose
+    // clock runs a little fast finishes a little sooner and waits that
+    // little (a percent or two of the reply's time).
+    const Nanos now = loop_.nowNs();
+    const Nanos until = std::max(now, lineFreeAtNs_) + missing * charNs();
+    if (restEnd_) loop_.cancel(restEnd_);
+    if (watch_) loop_.unwatch(watch_);
+    watch_ = 0;
+    std::weak_ptr<bool> alive = alive_;
+    restEnd_ = loop_.callAtNs(until, [this, alive] {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        restEnd_ = 0;
+        endRest();
+    });
+}
+
+void SerialPort::endRest() {
+    if (restEnd_) loop_.cancel(restEnd_);
+    restEnd_ = 0;
+    if (fd_ >= 0 && !lineLost_ && !watch_) watch_ = loop_.watchReadable(fd_, [this] { onReadable(); });
 }
 
 void SerialPort::onReadable() {
@@ -341,6 +385,7 @@ void SerialPort::setRThreshold(int bytes) {
     threshold_ = bytes;
     raised_ = false;
     setWakeCount();
+    restUntilReplyCanBeWhole();
     if (fd_ >= 0 && bytes > 0 && in_.size() >= static_cast<size_t>(bytes)) scheduleThresholdCheck();
 }
 

@@ -13,7 +13,12 @@
 // the input buffer reaches the threshold: once per reaching, not once per
 // arriving chunk. Until then the loop is not woken for every byte that
 // trickles in: the line reports itself readable only once the bytes still
-// missing have come (VMIN, at most 255 at a time). It is raised again only after the count has fallen below
+// missing have come (VMIN, at most 255 at a time). Nor is the port watched
+// at all before the bytes still missing could have come at the line's
+// speed, counted from the end of what this side last wrote: a line that
+// hands over its bytes one at a time would otherwise still wake the loop
+// for each of them (the kernel wakes a poller per byte, even below VMIN).
+// Bytes that come sooner wait in the device until then. It is raised again only after the count has fallen below
 // the threshold (readAll, flushInput) or the threshold has been set anew.
 // The callback runs as a loop event of its own, never inside a call of this
 // class, and is held back while a modal box is open.
@@ -108,6 +113,12 @@ private:
     void scheduleThresholdCheck();
     // Sets how many bytes must wait in the device before the loop is woken.
     void setWakeCount();
+    // Stops watching the line until the bytes still missing for the
+    // threshold could have arrived; see the class comment.
+    void restUntilReplyCanBeWhole();
+    void endRest();
+    // Nanoseconds one character takes on the line with the current settings.
+    Nanos charNs() const;
 
     EventLoop& loop_;
     std::string settingsText_ = "9600,N,8,1";
@@ -116,6 +127,8 @@ private:
     int fd_ = -1;
     WatchId watch_ = 0;
     TaskId pendingCheck_ = 0;
+    TaskId restEnd_ = 0;       // set while the line is not watched
+    Nanos lineFreeAtNs_ = 0;   // when what was written has gone out
     std::vector<std::uint8_t> in_;
     int threshold_ = 0;
     bool raised_ = false;

@@ -8,13 +8,15 @@
 // Bytes written to a pty take a moment to cross the kernel, so runUntil()
 // gives them a short real-time "settle" window before it moves the virtual
 // clock on; as long as a reply is produced promptly it is delivered at the
-// same virtual instant every run.
+// same virtual instant every run. For the same reason serial lines carry
+// their bytes at once here (EventLoop::linesTakeTime is off).
 #include "platform/loop_core.h"
 
 namespace qmx::platform {
 
 class VirtualLoop : public detail::LoopCore {
 public:
+    VirtualLoop() { linesTakeTime_ = false; }
     Nanos nowNs() const override { return now_; }
 
     // Moves virtual time forward by `ms`, running every callback that comes

@@ -146,6 +146,113 @@ TEST(SerialPort, BytesTricklingInWakeTheLoopOnlyWhenTheThresholdCanBeReached) {
     EXPECT_EQ(port.inBufferCount(), 3);
 }
 
+// Where lines take their time, the port does not watch its line before the
+// bytes it waits for could have come at the line's speed after what it
+// wrote: a line handing bytes over one at a time would otherwise wake the
+// program once a byte. Times by hand: one character is 1 + data + parity +
+// stop bits; the rest ends when the request and then the missing
+// characters could have gone over the line.
+TEST(SerialPort, AWaitedReplyIsNotWatchedForBeforeItCanBeWhole) {
+    struct Case {
+        const char* settings;
+        int request;      // bytes written
+        int threshold;    // bytes awaited
+        Millis quietMs;   // nothing delivered up to here...
+        Millis wholeMs;   // ...and the whole reply by here
+    };
+    const Case cases[] = {
+        // 10 bits = 1.0417 ms: (7 + 23) chars = 31.25 ms
+        {"9600,N,8,1", 7, 23, 31, 32},
+        // 11 bits = 95.49 us: (7 + 71) chars = 7.45 ms
+        {"115200,E,8,1", 7, 71, 7, 8},
+        // 10 bits = 8.333 ms: (7 + 10) chars = 141.67 ms
+        {"1200,N,7,2", 7, 10, 141, 142},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        CountingLoop loop;
+        loop.setLinesTakeTime(true);
+        loop.setSettleMs(20);
+        Pty pty;
+        SerialPort port{loop};
+        port.open(pty.slavePath(), c.settings);
+        int events = 0;
+        Bytes frame;
+        port.setOnComm([&] {
+            ++events;
+            frame = port.readAll();
+        });
+        port.write(Bytes(static_cast<std::size_t>(c.request), 0x55));
+        EXPECT_EQ(readMaster(pty, static_cast<std::size_t>(c.request)).size(), static_cast<std::size_t>(c.request));
+        port.setRThreshold(c.threshold);
+        // A device that answers at once, faster than any line.
+        Bytes reply(static_cast<std::size_t>(c.threshold));
+        std::iota(reply.begin(), reply.end(), std::uint8_t{1});
+        pty.write(reply);
+        loop.settle();
+        loop.advance(c.quietMs);
+        EXPECT_EQ(events, 0);
+        EXPECT_EQ(loop.wakes, 0);
+        loop.advance(c.wholeMs - c.quietMs);
+        loop.settle();
+        EXPECT_EQ(events, 1);
+        EXPECT_EQ(loop.wakes, 1);
+        EXPECT_EQ(frame, reply);
+    }
+}
+
+TEST(SerialPort, ARestCountsWhatWaitsAndEndsWhenNothingIsAwaited) {
+    CountingLoop loop;
+    loop.setLinesTakeTime(true);
+    Pty pty;
+    SerialPort port{loop};
+    port.open(pty.slavePath(), "9600,N,8,1");
+    int events = 0;
+    port.setOnComm([&] { ++events; });
+
+    // 20 of 23 bytes already taken in: the rest is for the 3 missing, after
+    // the 7-byte request: (7 + 3) chars = 10.42 ms.
+    Bytes head(20, 0x11);
+    pty.write(head);
+    ASSERT_TRUE(loop.runUntil([&] { return port.inBufferCount() == 20; }, 1000));
+    port.write(Bytes(7, 0x55));
+    readMaster(pty, 7);
+    port.setRThreshold(23);
+    pty.write(Bytes{1, 2, 3});
+    loop.settle();
+    loop.advance(10);
+    EXPECT_EQ(events, 0);
+    loop.advance(1);
+    loop.settle();
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(port.readAll().size(), 23u);
+
+    // Dropping the threshold mid-rest watches the line again at once.
+    port.write(Bytes(7, 0x55));
+    readMaster(pty, 7);
+    port.setRThreshold(100);
+    pty.write(Bytes{4, 5});
+    loop.wakes = 0;
+    loop.settle();
+    EXPECT_EQ(loop.wakes, 0);
+    port.setRThreshold(0);
+    loop.settle();
+    EXPECT_EQ(loop.wakes, 1);
+    EXPECT_EQ(port.inBufferCount(), 2);
+
+    // Closed mid-rest and opened again: no rest is left over, bytes come in.
+    port.readAll();
+    port.write(Bytes(7, 0x55));
+    readMaster(pty, 7);
+    port.setRThreshold(200);
+    port.close();
+    port.open(pty.slavePath(), "9600,N,8,1");
+    port.setRThreshold(0);
+    pty.write(Bytes{6});
+    ASSERT_TRUE(loop.runUntil([&] { return port.inBufferCount() == 1; }, 1000));
+    EXPECT_EQ(loop.now(), 11) << "the clock did not have to move for them";
+}
+
 TEST_F(SerialOverPty, EventIsNotRepeatedPerChunkWhileTheBytesWait) {
     int events = 0;
     port.setOnComm([&] { ++events; });  // reads nothing
