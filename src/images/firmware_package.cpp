@@ -47,6 +47,9 @@ bool ReadUpdateFile(Images& img, const std::string& path) {
     try {
         text2.setText("正在读取并解析升级文件");
         const std::vector<std::uint8_t> bytes = platform::readWholeFile(mainwin::trimBlanks(path));
+        // An empty file is no package: refused here, as a file that cannot
+        // be read, rather than by the cut, which would log it as a fault.
+        if (bytes.empty()) throw Failure(failtext::kSubscript);
         if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw Failure(failtext::kOverflow);
         ok = SetBin(img.state(), img.log(), bytes, static_cast<std::int32_t>(bytes.size()));
         if (ok) text2.setText("读取并解析升级文件成功");

@@ -31,6 +31,7 @@ bool SetBin(ImagesState& st, common::ErrorLog& log, common::ByteView bytes, std:
 // "正在读取并解析升级文件", then "读取并解析升级文件成功". A missing, empty or
 // unreadable file, or a failed cut, shows "文件已损坏，读取失败: " with the
 // path as given and returns false; the store keeps the previous package.
+// An empty file never reaches the cut, so it leaves no log line.
 bool ReadUpdateFile(Images& img, const std::string& path);
 
 // Lets the user pick a package file ("升级文件 BIN|*.bin") and writes its

@@ -177,6 +177,31 @@ TEST(FirmwareDownload, RefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(r.firmwareRequests().empty());
 }
 
+// An empty file chosen as the package: the unreadable-file message and
+// nothing else; no log line in either log, nothing sent, the package cut
+// before kept.
+TEST(FirmwareDownload, AnEmptyPackageFileIsRefusedWithoutALogLine) {
+    DownloadRig r;
+    r.startSerial();
+    r.package(pattern(1000), "old.bin");
+    r.dialogs.pushAnswer(platform::Answer::No);
+    bt_Updata_Click(r.images());
+    ASSERT_EQ(r.st.UpgradeBlockCount, 2);
+
+    { std::ofstream empty("empty.bin", std::ios::binary); }
+    r.dialogs.clear();
+    r.dialogs.pushPath("empty.bin");
+    bt_FindUpdataFile_Click(r.images());
+    ASSERT_EQ(r.f.txt_UpdataAddr.text(), "empty.bin");
+    bt_Updata_Click(r.images());
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"文件已损坏，读取失败: empty.bin"});
+    EXPECT_EQ(r.st.UpgradeBlockCount, 2);
+    EXPECT_TRUE(r.logLinesOf(common::kFirmwareLogName).empty());
+    EXPECT_TRUE(r.logLines().empty());
+    r.run(3000);
+    EXPECT_TRUE(r.firmwareRequests().empty());
+}
+
 TEST(FirmwareDownload, APortThatWillNotReopenIsTriedAgainUntilItDoes) {
     DownloadRig r;
     r.startSerial();
