@@ -11,8 +11,10 @@
 // Modal hold. While a modal box is open (see Dialogs) the loop holds back
 // every event: nothing scheduled and no descriptor callback runs. What came
 // due meanwhile is delivered after the box closes, once the handler that
-// opened it has returned to the loop. Use `ModalHold` (RAII) to open such a
-// window; holds nest.
+// opened it has returned to the loop: first everything that waits on the
+// descriptors, then the scheduled callbacks, so that a device that kept
+// talking while the box was open is heard before any tick that judges its
+// silence. Use `ModalHold` (RAII) to open such a window; holds nest.
 //
 // Re-entrancy. The run functions must not be called from inside a callback,
 // except while a modal hold is in force (then they only let time pass and
@@ -118,13 +120,20 @@ protected:
     // Called when the last hold ends; an implementation wakes itself here so
     // that what was held back is delivered promptly.
     virtual void holdEnded() {}
+    // How many holds have ended so far (nested ones count once, when the
+    // last of them ends).
+    std::uint64_t holdsEnded() const { return holdsEnded_; }
 
 private:
     void beginHold() { ++holdDepth_; }
     void endHold() {
-        if (holdDepth_ > 0 && --holdDepth_ == 0) holdEnded();
+        if (holdDepth_ > 0 && --holdDepth_ == 0) {
+            ++holdsEnded_;
+            holdEnded();
+        }
     }
     int holdDepth_ = 0;
+    std::uint64_t holdsEnded_ = 0;
 };
 
 }  // namespace qmx::platform

@@ -41,6 +41,11 @@ bool LoopCore::nextDue(Nanos& due) const {
 
 bool LoopCore::runOneDue(Nanos t, TaskId maxId) {
     if (held() || tasks_.empty()) return false;
+    if (holdsDelivered_ != holdsEnded()) {
+        holdsDelivered_ = holdsEnded();
+        if (deliverHeldInput() > 0) return true;
+        if (held()) return false;
+    }
     for (auto it = tasks_.begin(); it != tasks_.end() && it->first.first <= t; ++it) {
         if (maxId && it->first.second > maxId) continue;
         auto fn = std::move(it->second);
@@ -51,6 +56,19 @@ bool LoopCore::runOneDue(Nanos t, TaskId maxId) {
         return true;
     }
     return false;
+}
+
+int LoopCore::deliverHeldInput() {
+    // A socket's queue holds a few hundred datagrams at most; rounds beyond
+    // this many mean a descriptor that is never drained.
+    constexpr int kMaxRounds = 4096;
+    int called = 0;
+    for (int round = 0; round < kMaxRounds && !held(); ++round) {
+        const int n = pollWatches(0);
+        if (n == 0) break;
+        called += n;
+    }
+    return called;
 }
 
 int LoopCore::pollWatches(Nanos timeout, int wakeFd) {

@@ -22,6 +22,9 @@ protected:
     bool nextDue(Nanos& due) const;
     // Runs the earliest callback if it is due at `t` and was scheduled
     // before `maxId` was handed out (0: no limit). Returns whether it ran.
+    // The first call after a modal hold ended delivers the descriptors'
+    // waiting input instead (see deliverHeldInput), and returns true when
+    // it delivered any.
     bool runOneDue(Nanos t, TaskId maxId = 0);
     // Waits up to `timeout` (0: just looks, negative: for ever) for watched
     // descriptors and calls the callbacks of the ready ones. Returns how
@@ -38,6 +41,12 @@ protected:
     bool inCallback() const { return depth_ > 0; }
 
 private:
+    // Input that waited behind a modal hold: rounds of zero-timeout polls
+    // until no descriptor is ready (bounded, so a descriptor that never
+    // stops being ready cannot keep the ticks from running). Returns how
+    // many callbacks ran.
+    int deliverHeldInput();
+
     struct Watch {
         int fd;
         std::function<void()> fn;
@@ -52,6 +61,8 @@ private:
     std::map<WatchId, Watch> watches_;
     std::uint64_t nextId_ = 1;
     int depth_ = 0;
+    // holdsEnded() as of the last delivery of held input.
+    std::uint64_t holdsDelivered_ = 0;
 };
 
 }  // namespace qmx::platform::detail

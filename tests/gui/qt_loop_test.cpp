@@ -107,6 +107,31 @@ TEST_F(QtLoopTest, ModalHoldDefersTimersAndDescriptorsUntilTheOpeningHandlerRetu
     EXPECT_EQ(watchCalls, 1);
 }
 
+TEST_F(QtLoopTest, InputHeldByABoxComesBeforeTheTicksHeldWithIt) {
+    // A device that kept talking while the box was open is heard before a
+    // tick that came due meanwhile can judge it silent.
+    std::vector<std::string> order;
+    loop.watchReadable(fds_[0], [&] {
+        order.push_back("readable");
+        drain();
+    });
+    const auto t0 = loop.now();
+    loop.post([&] {
+        EventLoop::ModalHold hold(loop);
+        loop.callAt(t0 + 5, [&] { order.push_back("tick"); });
+        writeByte();
+        QEventLoop nested;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (loop.now() >= t0 + 40) nested.quit();
+        });
+        poll.start(1);
+        nested.exec();
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return order.size() == 2; }, 5000));
+    EXPECT_EQ(order, (std::vector<std::string>{"readable", "tick"}));
+}
+
 TEST_F(QtLoopTest, ANestedQtLoopInsideACallbackDeliversNothingOfTheCore) {
     // A handler that spins Qt (a context menu, a drag) without a modal hold
     // still must not have other handlers run inside it.

@@ -345,6 +345,38 @@ TEST(PollLoop, RunsPostedCallbacksTimersAndDescriptors) {
     EXPECT_EQ(events, (std::vector<std::string>{"post", "tick", "fd:x"}));
 }
 
+// A box opened by one handler while a tick comes due and two datagrams'
+// worth of input (here bytes on a pipe, one read per call) wait: after the
+// box, every byte is read before the tick runs, and the tick still runs.
+template <class Loop>
+void expectHeldInputBeforeHeldTicks(Loop& loop) {
+    Pipe p;
+    std::vector<std::string> events;
+    loop.watchReadable(p.fd[0], [&] {
+        char c;
+        if (::read(p.fd[0], &c, 1) == 1) events.push_back(std::string("fd:") + c);
+    });
+    loop.post([&] {
+        events.push_back("box");
+        EventLoop::ModalHold hold(loop);
+        ASSERT_EQ(::write(p.fd[1], "ab", 2), 2);
+    });
+    // Due while the box is open.
+    loop.post([&] { events.push_back("tick"); });
+    ASSERT_TRUE(loop.runUntil([&] { return events.size() == 4; }, 5000));
+    EXPECT_EQ(events, (std::vector<std::string>{"box", "fd:a", "fd:b", "tick"}));
+}
+
+TEST(PollLoop, InputHeldByABoxComesBeforeTheTicksHeldWithIt) {
+    PollLoop loop;
+    expectHeldInputBeforeHeldTicks(loop);
+}
+
+TEST(VirtualLoop, InputHeldByABoxComesBeforeTheTicksHeldWithIt) {
+    VirtualLoop loop;
+    expectHeldInputBeforeHeldTicks(loop);
+}
+
 TEST(PollLoop, TicksAndDelaysAreNeverEarlyOnTheRealClock) {
     PollLoop loop;
     testing::expectTicksAndDelaysNeverEarly(loop);
