@@ -183,10 +183,15 @@ void Station::Form_Unload(int& /*cancel*/) {
         SocketM_.close();
         SocketV_.close();
 
+        // The link goes back as the main window now stands: a network
+        // device that the presence check dropped while the station was open
+        // is not polled again; the pump waits until the engineer picks a
+        // device from the list.
         auto& lp = e_.panel();
-        if (lp.cmdPause.caption() != "暂停") e_.cmdPause_Click();
+        const bool deviceLost = e_.networkChosen() && !e_.chosenDevice();
+        if (!deviceLost && lp.cmdPause.caption() != "暂停") e_.cmdPause_Click();
         lp.window().setEnabled(true);
-        lp.Timer1.setEnabled(true);
+        if (!deviceLost) lp.Timer1.setEnabled(true);
         if (e_.serialPort().isOpen()) e_.serialPort().flushInput();
     });
 }
