@@ -55,6 +55,10 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
         const auto own = gui::pageLayout(f->name());
         otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
     }
+    // The forwarding table's entries stand on two tabs: a box its write
+    // refuses turns its tab to the front.
+    if (gui::FormView* v = viewOf(form1_.pages.windows.resend.name()))
+        form1_.pages.windows.resend.bringIntoView = [v](const ui::Control& c) { v->bringIntoView(c); };
     // The ZigBee page's dialog runs modal in its window.
     form1_.pages.windows.zigbee.runModal = [this](ui::Form& dialog) {
         if (gui::FormView* v = viewOf(dialog.name())) v->execModal();
@@ -70,6 +74,7 @@ gui::FormView* SetwProgram::viewOf(const std::string& window) {
 
 SetwProgram::~SetwProgram() {
     form1_.pages.windows.zigbee.runModal = nullptr;
+    form1_.pages.windows.resend.bringIntoView = nullptr;
     otherViews_.clear();
     form1_.controls.bringIntoView = nullptr;
     mainView_.reset();

@@ -298,7 +298,7 @@ std::string portField(int p, const char* caption) {
 
 std::string RefusedBoxText(const RefusedBox& r) {
     if (!r.box) return kRefusedNoBoxText;
-    return r.field + "应为" + std::to_string(r.min) + "到" + std::to_string(r.max) + "之间的数" + kRefusedTail;
+    return common::refusedFieldText(r.field, std::to_string(r.min), std::to_string(r.max));
 }
 
 std::optional<RefusedBox> Form1SysWrite::ChangeParameter() {

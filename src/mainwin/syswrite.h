@@ -14,6 +14,7 @@
 
 #include "common/bytes.h"
 #include "common/error_log.h"
+#include "common/refused_box.h"
 #include "link/engine.h"
 #include "mainwin/form1_controls.h"
 #include "mainwin/state.h"
@@ -37,9 +38,9 @@ inline constexpr const char* kNoMacToKeepText = "序列号大于4095，无法自
 inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDTag数据块，DeviceID、PDTag未写入";
 
 // A write refused because a box does not convert; with no box to name,
-// the second text.
-inline constexpr const char* kRefusedTail = "，参数未写入！请核查后再操作";
-inline constexpr const char* kRefusedNoBoxText = "参数转换失败，参数未写入！请核查后再操作";
+// the second text. The same words as every window that writes parameters.
+inline constexpr const char* kRefusedTail = common::kRefusedTail;
+inline constexpr const char* kRefusedNoBoxText = common::kRefusedNoBoxText;
 
 // How long the tag read ahead of a network tag write holds the pump.
 inline constexpr std::int32_t kTagReadWaitMs = 5000;

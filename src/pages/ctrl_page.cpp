@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "pages/page_cycle.h"
 #include "pages/pages_jobs.h"
 
@@ -44,12 +45,15 @@ void choice(ui::ComboBox& list, common::ByteView b, std::size_t at, int limit) {
 void showI16(ui::TextBox& box, common::ByteView b, std::size_t at) { box.setText(std::to_string(common::i16le(b, at))); }
 void showI32(ui::TextBox& box, common::ByteView b, std::size_t at) { box.setText(std::to_string(common::i32le(b, at))); }
 
-void putI16(common::Bytes& b, std::size_t at, const ui::TextBox& box) {
-    common::put16le(b, at, static_cast<std::uint16_t>(common::boxInteger<std::int16_t>(box.text())));
+// Each box under the caption the page shows beside it.
+void putI16(common::Bytes& b, std::size_t at, ui::TextBox& box, std::string field) {
+    common::put16le(b, at, static_cast<std::uint16_t>(common::fieldInteger<std::int16_t>(box, std::move(field))));
 }
-void putI32(common::Bytes& b, std::size_t at, const ui::TextBox& box) {
-    common::put32le(b, at, static_cast<std::uint32_t>(common::boxInteger<std::int32_t>(box.text())));
+void putI32(common::Bytes& b, std::size_t at, ui::TextBox& box, std::string field) {
+    common::put32le(b, at, static_cast<std::uint32_t>(common::fieldInteger<std::int32_t>(box, std::move(field))));
 }
+
+std::string freezeColumn(int i) { return i < 2 ? "Q" + std::to_string(i) : "AQ" + std::to_string(i - 2); }
 
 void check(ui::CheckBox& box, std::uint8_t bits, int bit) { box.setValue((bits >> bit) & 1); }
 std::uint8_t bitIf(const ui::CheckBox& box, int bit) {
@@ -101,7 +105,7 @@ void Form_Ctrl::bt_readCtrl_Click() {
 }
 
 void Form_Ctrl::bt_writeCtrl_Click() {
-    pageStep(e_, *this, "bt_writeCtrl_Click", [&] { pushPageJob(e_, JOB_WRITE_CTRL); });
+    pushWriteJob(e_, *this, "bt_writeCtrl_Click", "WriteCtrl", JOB_WRITE_CTRL, [&] { encode(); });
 }
 
 void Form_Ctrl::OnReadCtrl() {
@@ -190,30 +194,31 @@ common::Bytes Form_Ctrl::encode() {
     b[2] = held_;
     std::copy(st_.CtrlCheckCode.begin(), st_.CtrlCheckCode.end(), b.begin() + kCheckCodeAt);
     std::copy(st_.CtrlQMask.begin(), st_.CtrlQMask.end(), b.begin() + kQMaskAt);
-    putI32(b, kCountAt, txt_fbdCount);
+    putI32(b, kCountAt, txt_fbdCount, "指令个数");
     b[28] = listByte(cb_runType);
     b[29] = listByte(cb_DQAQ);
-    putI16(b, 30, txt_delayTime);
-    putI16(b, 32, txt_WPC);
-    putI16(b, 34, txt_PS);
+    putI16(b, 30, txt_delayTime, "运行延迟时间 s");
+    putI16(b, 32, txt_WPC, "WPC第二个指令头顶参数使用偏移");
+    putI16(b, 34, txt_PS, "PS第二个指令头顶参数使用偏移");
     if (kVAreaWritable)
         for (int i = 0; i < 10; ++i) {
-            putI16(b, kVAreaAt + 4 * i, txt_VKeepAddr[i]);
-            putI16(b, kVAreaAt + 4 * i + 2, txt_VKeepLen[i]);
+            putI16(b, kVAreaAt + 4 * i, txt_VKeepAddr[i], std::to_string(i) + "段 偏移地址");
+            putI16(b, kVAreaAt + 4 * i + 2, txt_VKeepLen[i], std::to_string(i) + "段 保持长度");
         }
-    for (int i = 0; i < 16; ++i) putI32(b, kSlaveScanAt + 4 * i, txt_SlaveADQ[i]);
-    putI16(b, 180, txt_resendKeepTime);
-    b[182] = common::boxInteger<std::uint8_t>(txt_resendFreshTime.text());
+    for (int i = 0; i < 16; ++i)
+        putI32(b, kSlaveScanAt + 4 * i, txt_SlaveADQ[i], std::to_string(i) + "从设备 AQDQ扫描时间");
+    putI16(b, 180, txt_resendKeepTime, "转发命令缓冲区保留时间 s");
+    b[182] = common::fieldInteger<std::uint8_t>(txt_resendFreshTime, "转发命令刷新时间 s");
     b[183] = listByte(cb_resendEnabled);
-    for (int i = 0; i < 10; ++i) putI16(b, kFreezeAt + 2 * i, txt_freeze[i]);
+    for (int i = 0; i < 10; ++i) putI16(b, kFreezeAt + 2 * i, txt_freeze[i], "冻结值 " + freezeColumn(i));
     b[204] = listByte(cb_AQOut);
     b[205] = listByte(cb_writeFBD);
     common::put16le(b, kModeWordAt,
                     static_cast<std::uint16_t>(listByte(cb_bandWidth) + (cb_workType.listIndex() == 1 ? kDuplexBit : 0)));
-    putI16(b, 208, txt_netWrongTime);
-    putI16(b, 210, txt_netOverTime);
-    putI16(b, 212, txt_netRMinTime);
-    putI16(b, 214, txt_netWMinTime);
+    putI16(b, 208, txt_netWrongTime, "以太网错误时间");
+    putI16(b, 210, txt_netOverTime, "网络通讯读指令超时时间");
+    putI16(b, 212, txt_netRMinTime, "网络通讯读指令最小时间间隔");
+    putI16(b, 214, txt_netWMinTime, "网络写指令最小通讯间隔时间");
     for (int k = 0; k < 8; ++k) {
         std::uint8_t bits = 0;
         for (int half = 0; half < 2; ++half) {
@@ -226,13 +231,13 @@ common::Bytes Form_Ctrl::encode() {
     std::uint8_t zig = 0;
     for (int j = 0; j < 5; ++j) zig |= bitIf(ck_zigbee[j], j);
     b[kZigbeeAt] = zig;
-    putI16(b, 228, txt_outFre);
-    putI16(b, 230, txt_ryMaxError);
-    putI16(b, 232, txt_clockSync);
-    putI16(b, 234, txt_ryDataSync);
-    putI16(b, 236, txt_ryDataSend);
-    putI16(b, 238, txt_errorCheck);
-    putI16(b, 240, txt_rySlave);
+    putI16(b, 228, txt_outFre, "高速输出计频方式分隔频率值");
+    putI16(b, 230, txt_ryMaxError, "冗余系统最大允许出错次数");
+    putI16(b, 232, txt_clockSync, "时钟同步报文发送间隔");
+    putI16(b, 234, txt_ryDataSync, "冗余系统启动过程数据同步间隔");
+    putI16(b, 236, txt_ryDataSend, "冗余通讯数据发送间隔");
+    putI16(b, 238, txt_errorCheck, "故障检测报文发送间隔");
+    putI16(b, 240, txt_rySlave, "指令通信间隔");
     return b;
 }
 

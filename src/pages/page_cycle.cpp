@@ -1,6 +1,9 @@
 #include "pages/page_cycle.h"
 
+#include <optional>
+
 #include "common/device_constants.h"
+#include "common/refused_box.h"
 #include "platform/failure.h"
 
 namespace qmx::pages {
@@ -33,6 +36,25 @@ std::uint8_t listByte(const ui::ComboBox& list) {
     const int i = list.listIndex();
     if (i < 0 || i > 255) throw Failure(failtext::kInvalidPropertyValue, 380);
     return static_cast<std::uint8_t>(i);
+}
+
+void pushWriteJob(link::Engine& e, const ui::Form& page, const char* clickName, const char* builderName,
+                  std::int16_t job, const std::function<void()>& convert, const BringIntoView& bringIntoView) {
+    if (!e.serialChosen() && !e.networkChosen()) return;
+    std::optional<common::BoxRefused> refused;
+    const bool converted = pageStep(e, page, builderName, [&] {
+        try {
+            convert();
+        } catch (const common::BoxRefused& r) {
+            refused = r;
+            throw;
+        }
+    });
+    if (!converted) {
+        common::showRefusal(e.dialogs(), refused ? &*refused : nullptr, bringIntoView);
+        return;
+    }
+    pageStep(e, page, clickName, [&] { e.push(job); });
 }
 
 }  // namespace qmx::pages

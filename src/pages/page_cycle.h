@@ -12,6 +12,7 @@
 //   of the block behind the command byte, or the block as the payload of a
 //   network write to what the dispatcher set.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -47,5 +48,19 @@ bool pageStep(link::Engine& e, const ui::Form& page, const char* name, Fn&& fn) 
 // The list index of a drop-down as a block byte; a list without a
 // selection has no byte to give.
 std::uint8_t listByte(const ui::ComboBox& list);
+
+// Turns a page's window to the tab that holds a control; set by the front
+// end for a window with tabs.
+using BringIntoView = std::function<void(const ui::Control&)>;
+
+// A page's write button. When a link option is chosen, the page's boxes
+// are first converted as its builder converts them (`convert` runs under
+// the builder's own trap, so a box that does not convert leaves the
+// builder's log line); such a box is refused (common/refused_box.h) and
+// nothing is queued: no wait, no time-out. Otherwise `job` is pushed under
+// the button's own trap. The builder converts the boxes again when the job
+// runs, so edits made meanwhile are sent.
+void pushWriteJob(link::Engine& e, const ui::Form& page, const char* clickName, const char* builderName,
+                  std::int16_t job, const std::function<void()>& convert, const BringIntoView& bringIntoView = {});
 
 }  // namespace qmx::pages

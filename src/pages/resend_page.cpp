@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "pages/page_cycle.h"
 #include "pages/pages_jobs.h"
 
@@ -103,7 +104,8 @@ void Form_Resend::bt_readResend_Click() {
 }
 
 void Form_Resend::bt_writeResend_Click() {
-    pageStep(e_, *this, "bt_writeResend_Click", [&] { pushPageJob(e_, JOB_WRITE_RESEND); });
+    pushWriteJob(e_, *this, "bt_writeResend_Click", "WriteResend", JOB_WRITE_RESEND, [&] { encode(); },
+                 bringIntoView);
 }
 
 void Form_Resend::bt_resendSlave_Click() {
@@ -141,27 +143,36 @@ void Form_Resend::OnReadResend() {
 void Form_Resend::WriteResend() {
     pageStep(e_, *this, "WriteResend", [&] {
         load();
-        const int n = listByte(cb_resendCount);
-        common::Bytes block(entryAt(n), 0);
-        common::put16le(block, 0, static_cast<std::uint16_t>(n));
-        auto endpoint = [&](std::size_t at, ui::ComboBox& inf, ui::TextBox& (Form_Resend::*ip)(int, int), int i,
-                            ui::TextBox& station, ui::TextBox& port) {
-            for (int k = 0; k < 4; ++k)
-                block[at + kAddressAt + k] = common::boxInteger<std::uint8_t>((this->*ip)(k, i).text());
-            if (inf.listIndex() != kEthernet) block[at + kAddressAt] = common::boxInteger<std::uint8_t>(station.text());
-            common::put16le(block, at + kPortAt, common::boxInteger<std::uint16_t>(port.text()));
-        };
-        for (int i = 0; i < n; ++i) {
-            const std::size_t s = entryAt(i), d = s + kDestinationAt;
-            block[s] = listByte(cb_protocolS[i]);
-            block[s + kInterfaceAt] = listByte(cb_infS[i]);
-            block[d] = listByte(cb_protocolD[i]);
-            block[d + kInterfaceAt] = listByte(cb_infD[i]);
-            endpoint(s, cb_infS[i], &Form_Resend::ipS, i, txt_serialS[i], txt_portS[i]);
-            endpoint(d, cb_infD[i], &Form_Resend::ipD, i, txt_serialD[i], txt_portD[i]);
-        }
-        sendBlock(e_, kCmdWriteResend, block, kAckLen);
+        sendBlock(e_, kCmdWriteResend, encode(), kAckLen);
     });
+}
+
+common::Bytes Form_Resend::encode() {
+    const int n = common::fromField(cb_resendCount, "转发配置数", "0", std::to_string(kResendEntries),
+                                    [&] { return listByte(cb_resendCount); });
+    common::Bytes block(entryAt(n), 0);
+    common::put16le(block, 0, static_cast<std::uint16_t>(n));
+    // Each box named by its entry's frame, its column and its row.
+    auto endpoint = [&](std::size_t at, ui::ComboBox& inf, ui::TextBox& (Form_Resend::*ip)(int, int), int i,
+                        ui::TextBox& station, ui::TextBox& port, const std::string& side) {
+        const std::string address = "转发配置" + std::to_string(i + 1) + " " + side + "地址";
+        for (int k = 0; k < 4; ++k)
+            block[at + kAddressAt + k] = common::fieldInteger<std::uint8_t>(
+                (this->*ip)(k, i), address + "(第" + std::to_string(k + 1) + "段)");
+        if (inf.listIndex() != kEthernet) block[at + kAddressAt] = common::fieldInteger<std::uint8_t>(station, address);
+        common::put16le(block, at + kPortAt,
+                        common::fieldInteger<std::uint16_t>(port, "转发配置" + std::to_string(i + 1) + " " + side + "端口"));
+    };
+    for (int i = 0; i < n; ++i) {
+        const std::size_t s = entryAt(i), d = s + kDestinationAt;
+        block[s] = listByte(cb_protocolS[i]);
+        block[s + kInterfaceAt] = listByte(cb_infS[i]);
+        block[d] = listByte(cb_protocolD[i]);
+        block[d + kInterfaceAt] = listByte(cb_infD[i]);
+        endpoint(s, cb_infS[i], &Form_Resend::ipS, i, txt_serialS[i], txt_portS[i], "源");
+        endpoint(d, cb_infD[i], &Form_Resend::ipD, i, txt_serialD[i], txt_portD[i], "目的");
+    }
+    return block;
 }
 
 }  // namespace qmx::pages

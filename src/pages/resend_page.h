@@ -25,6 +25,9 @@ public:
     void bt_writeResend_Click();
     void OnReadResend();
     void WriteResend();
+    // The block the page would send now (fails at the first box, or the
+    // count, that does not convert).
+    common::Bytes encode();
     // The interface rule of entry i, source and destination column.
     void cb_infS_Click(int i);
     void cb_infD_Click(int i);
@@ -60,6 +63,9 @@ public:
     // What bt_resendSlave_Click opens: the slave forwarding map's read and
     // window, handed over by the pages' windows.
     std::function<void()> openSlaveMap;
+    // Turns the window to the tab of a control; set by the front end, whose
+    // window shows the entries on two tabs.
+    std::function<void(const ui::Control&)> bringIntoView;
 
 private:
     void Form_Load();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "pages/page_cycle.h"
 #include "pages/pages_jobs.h"
 
@@ -15,8 +16,9 @@ constexpr std::size_t kMapBlockLen = 4 * kMapSlaves;
 
 // The low 16 bits of a signed 32-bit box: 70000 is stored as 4464, -1 as
 // 65535.
-std::uint16_t low16(const ui::TextBox& box) {
-    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(common::boxInteger<std::int32_t>(box.text())));
+std::uint16_t low16(ui::TextBox& box, std::string field) {
+    return static_cast<std::uint16_t>(
+        static_cast<std::uint32_t>(common::fieldInteger<std::int32_t>(box, std::move(field))));
 }
 }  // namespace
 
@@ -35,7 +37,7 @@ void Form_Resend_Slave::bt_readSlave_Click() {
 }
 
 void Form_Resend_Slave::bt_writeSlave_Click() {
-    pageStep(e_, *this, "bt_writeSlave_Click", [&] { pushPageJob(e_, JOB_WRITE_RESEND_SLAVE); });
+    pushWriteJob(e_, *this, "bt_writeSlave_Click", "WriteSlave", JOB_WRITE_RESEND_SLAVE, [&] { encode(); });
 }
 
 void Form_Resend_Slave::OnReadSlave() {
@@ -53,14 +55,19 @@ void Form_Resend_Slave::OnReadSlave() {
 void Form_Resend_Slave::WriteSlave() {
     pageStep(e_, *this, "WriteSlave", [&] {
         load();
-        common::Bytes block(kMapBlockLen, 0);
-        for (int i = 0; i < kMapSlaves; ++i) {
-            const auto at = 4 * static_cast<std::size_t>(i);
-            common::put16le(block, at, low16(txt_start[i]));
-            common::put16le(block, at + 2, low16(txt_end[i]));
-        }
-        sendBlock(e_, kCmdWriteMap, block, kAckLen);
+        sendBlock(e_, kCmdWriteMap, encode(), kAckLen);
     });
+}
+
+common::Bytes Form_Resend_Slave::encode() {
+    common::Bytes block(kMapBlockLen, 0);
+    for (int i = 0; i < kMapSlaves; ++i) {
+        const auto at = 4 * static_cast<std::size_t>(i);
+        const std::string row = "从设备" + std::to_string(i);
+        common::put16le(block, at, low16(txt_start[i], row + " 起始地址"));
+        common::put16le(block, at + 2, low16(txt_end[i], row + " 结束地址"));
+    }
+    return block;
 }
 
 }  // namespace qmx::pages

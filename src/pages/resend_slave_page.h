@@ -20,6 +20,9 @@ public:
     void bt_writeSlave_Click();
     void OnReadSlave();
     void WriteSlave();
+    // The block the page would send now (fails at the first box that does
+    // not convert).
+    common::Bytes encode();
 
     ui::ControlArray<ui::Label> Label3{*this, "Label3", kMapSlaves};
     ui::ControlArray<ui::TextBox> txt_start{*this, "txt_start", kMapSlaves};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "pages/page_cycle.h"
 #include "pages/pages_jobs.h"
 
@@ -46,8 +47,8 @@ int serialChoice(std::uint8_t flags, std::uint8_t flag, std::uint8_t ports, std:
     return (ports & com1) ? kCom1 : kCom0;
 }
 
-void putI16(common::Bytes& b, std::size_t at, const ui::TextBox& box) {
-    common::put16le(b, at, static_cast<std::uint16_t>(common::boxInteger<std::int16_t>(box.text())));
+void putI16(common::Bytes& b, std::size_t at, ui::TextBox& box, std::string field) {
+    common::put16le(b, at, static_cast<std::uint16_t>(common::fieldInteger<std::int16_t>(box, std::move(field))));
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ void Form_Rongyu::bt_readRongyu_Click() {
 }
 
 void Form_Rongyu::bt_writeRongyu_Click() {
-    pageStep(e_, *this, "bt_writeRongyu_Click", [&] { pushPageJob(e_, JOB_WRITE_RONGYU); });
+    pushWriteJob(e_, *this, "bt_writeRongyu_Click", "WriteRongyu", JOB_WRITE_RONGYU, [&] { encode(); });
 }
 
 // In the order of the block: a state or code without an entry stops the
@@ -135,40 +136,45 @@ void Form_Rongyu::OnReadRongyu() {
 void Form_Rongyu::WriteRongyu() {
     pageStep(e_, *this, "WriteRongyu", [&] {
         load();
-        common::Bytes b(kBlockLen, 0);
-        b[0] = static_cast<std::uint8_t>(ck_rongyu.value());
-        b[1] = listByte(cb_rongyuType);
-        b[2] = listByte(cb_rongyuRole);
-        b[3] = listByte(cb_rongyuLevel);
-        std::uint32_t mask0 = 0, mask1 = 0;
-        for (int i = 0; i < kKeepAreas0; ++i)
-            if (ch_keepArea0[i].value() == 0) mask0 |= 1u << i;
-        for (int i = 0; i < kKeepAreas1; ++i)
-            if (ch_keepArea1[i].value() == 0) mask1 |= 1u << i;
-        common::put32le(b, kMask0At, mask0);
-        common::put32le(b, kMask1At, mask1);
-        for (int h = 0; h < kRongyuSlaves; ++h) {
-            const std::size_t r = slaveAt(h);
-            std::uint8_t flags = 0, ports = 0;
-            if (cb_enabled[h].listIndex() == 1) flags |= kStart;
-            if (const int s = cb_aliveS[h].listIndex(); s == kCom0 || s == kCom1) {
-                flags |= kAliveSerial;
-                if (s == kCom1) ports |= kAliveCom1;
-            }
-            if (cb_aliveZ[h].listIndex() == 1) flags |= kAliveWireless;
-            if (const int s = cb_deadS[h].listIndex(); s == kCom0 || s == kCom1) {
-                flags |= kBackupSerial;
-                if (s == kCom1) ports |= kBackupCom1;
-            }
-            if (cb_deadZ[h].listIndex() == 1) flags |= kBackupWireless;
-            b[r] = flags;
-            b[r + kPortChoiceAt] = ports;
-            putI16(b, r + kMaxErrorAt, txt_maxError[h]);
-            putI16(b, r + kSwitchTimeAt, txt_switchTime[h]);
-            putI16(b, r + kAddressAt, txt_rongyuAddr[h]);
-        }
-        sendBlock(e_, kCmdWriteRongyu, b, kAckLen);
+        sendBlock(e_, kCmdWriteRongyu, encode(), kAckLen);
     });
+}
+
+common::Bytes Form_Rongyu::encode() {
+    common::Bytes b(kBlockLen, 0);
+    b[0] = static_cast<std::uint8_t>(ck_rongyu.value());
+    b[1] = listByte(cb_rongyuType);
+    b[2] = listByte(cb_rongyuRole);
+    b[3] = listByte(cb_rongyuLevel);
+    std::uint32_t mask0 = 0, mask1 = 0;
+    for (int i = 0; i < kKeepAreas0; ++i)
+        if (ch_keepArea0[i].value() == 0) mask0 |= 1u << i;
+    for (int i = 0; i < kKeepAreas1; ++i)
+        if (ch_keepArea1[i].value() == 0) mask1 |= 1u << i;
+    common::put32le(b, kMask0At, mask0);
+    common::put32le(b, kMask1At, mask1);
+    for (int h = 0; h < kRongyuSlaves; ++h) {
+        const std::size_t r = slaveAt(h);
+        std::uint8_t flags = 0, ports = 0;
+        if (cb_enabled[h].listIndex() == 1) flags |= kStart;
+        if (const int s = cb_aliveS[h].listIndex(); s == kCom0 || s == kCom1) {
+            flags |= kAliveSerial;
+            if (s == kCom1) ports |= kAliveCom1;
+        }
+        if (cb_aliveZ[h].listIndex() == 1) flags |= kAliveWireless;
+        if (const int s = cb_deadS[h].listIndex(); s == kCom0 || s == kCom1) {
+            flags |= kBackupSerial;
+            if (s == kCom1) ports |= kBackupCom1;
+        }
+        if (cb_deadZ[h].listIndex() == 1) flags |= kBackupWireless;
+        b[r] = flags;
+        b[r + kPortChoiceAt] = ports;
+        const std::string column = std::to_string(h) + "号从设备 ";
+        putI16(b, r + kMaxErrorAt, txt_maxError[h], column + "最大容错次数");
+        putI16(b, r + kSwitchTimeAt, txt_switchTime[h], column + "切换时间");
+        putI16(b, r + kAddressAt, txt_rongyuAddr[h], column + "冗余系统通讯地址");
+    }
+    return b;
 }
 
 }  // namespace qmx::pages

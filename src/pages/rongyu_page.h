@@ -26,6 +26,9 @@ public:
     void bt_selNone_Click();
     void OnReadRongyu();
     void WriteRongyu();
+    // The block the page would send now (fails at the first box that does
+    // not convert).
+    common::Bytes encode();
 
     ui::Frame fraBasic{*this, "fraBasic"};
     ui::CheckBox ck_rongyu{fraBasic, "ck_rongyu"};

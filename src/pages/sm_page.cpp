@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "pages/page_cycle.h"
 #include "pages/pages_jobs.h"
 
@@ -37,7 +38,7 @@ void Form_SM::bt_readSM_Click() {
 }
 
 void Form_SM::bt_writeSM_Click() {
-    pageStep(e_, *this, "bt_writeSM_Click", [&] { pushPageJob(e_, JOB_WRITE_SM); });
+    pushWriteJob(e_, *this, "bt_writeSM_Click", "WriteSM", JOB_WRITE_SM, [&] { encode(); });
 }
 
 void Form_SM::bt_Clear_Click() {
@@ -56,12 +57,17 @@ void Form_SM::OnReadSM() {
 void Form_SM::WriteSM() {
     pageStep(e_, *this, "WriteSM", [&] {
         load();
-        common::Bytes block(4 * kSmValues, 0);
-        for (int i = 0; i < kSmValues; ++i)
-            common::put32le(block, 4 * static_cast<std::size_t>(i),
-                            static_cast<std::uint32_t>(common::boxInteger<std::int32_t>(txt_sm[i].text())));
-        sendBlock(e_, kCmdWriteSM, block, kAckLen);
+        sendBlock(e_, kCmdWriteSM, encode(), kAckLen);
     });
+}
+
+common::Bytes Form_SM::encode() {
+    common::Bytes block(4 * kSmValues, 0);
+    for (int i = 0; i < kSmValues; ++i)
+        common::put32le(block, 4 * static_cast<std::size_t>(i),
+                        static_cast<std::uint32_t>(
+                            common::fieldInteger<std::int32_t>(txt_sm[i], "SMD" + std::to_string(256 + 2 * i))));
+    return block;
 }
 
 }  // namespace qmx::pages

@@ -21,6 +21,9 @@ public:
     void bt_Clear_Click();
     void OnReadSM();
     void WriteSM();
+    // The block the page would send now (fails at the first box that does
+    // not convert).
+    common::Bytes encode();
 
     ui::ControlArray<ui::Label> lb_sm{*this, "lb_sm", kSmValues};
     ui::ControlArray<ui::TextBox> txt_sm{*this, "txt_sm", kSmValues};

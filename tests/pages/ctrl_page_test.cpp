@@ -200,9 +200,12 @@ TEST(ControlPage, ABoxThatDoesNotFitItsFieldStopsTheWrite) {
         ASSERT_TRUE(r.settled());
         c.box(r.w.ctrl).setText(c.text);
         ASSERT_TRUE(r.w.ctrl.bt_writeCtrl.press());
-        ASSERT_TRUE(r.dispatched());
+        // Refused at the press: the box named and focused, nothing queued.
+        EXPECT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_TRUE(c.box(r.w.ctrl).hasFocus());
+        EXPECT_FALSE(r.dispatched());
         r.run(10000);
-        EXPECT_EQ(r.f.Text2.text(), "通讯超时");
+        EXPECT_NE(r.f.Text2.text(), "通讯超时");
         EXPECT_TRUE(r.serialRequests(76).empty());
         EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteCtrl(Form_Ctrl)"}));
     }

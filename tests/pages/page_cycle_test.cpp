@@ -118,18 +118,21 @@ TEST(PageJobs, ReadRequestsOnTheSerialLineAreBareFrames) {
 TEST(PageJobs, AWritePressedAfterAReadRunsFirst) {
     PageRig r;
     r.w.ctrl.show();
+    // What the page shows before the read is what the write sends.
+    for (ui::Control* c : r.w.ctrl.controls())
+        if (auto* box = dynamic_cast<ui::TextBox*>(c); box && box->enabled()) box->setText("7");
     r.f.Timer1.setEnabled(false);
     r.w.ctrl.bt_readCtrl.press();
     r.w.ctrl.bt_writeCtrl.press();
     ASSERT_EQ(r.st.MainChannel.JobTop, 2);
     r.link.Timer1_Timer();
     EXPECT_EQ(r.f.Text2.text(), "正在写入控制参数");
-    // The boxes are empty: the write sent nothing and its wait runs out.
-    r.run(10000);
-    EXPECT_EQ(r.f.Text2.text(), "通讯超时");
-    ASSERT_TRUE(r.waitFor([&] { return r.f.Text2.text() == "读取控制参数成功"; }, 1000));
-    EXPECT_EQ(r.serialRequests(76).size(), 0u);
-    EXPECT_EQ(r.serialRequests(75).size(), 1u);
+    ASSERT_TRUE(r.waitFor([&] { return r.f.Text2.text() == "读取控制参数成功"; }, 2000));
+    std::vector<int> order;
+    for (const auto& e : r.dev.log())
+        if (e.command == 75 || e.command == 76) order.push_back(e.command);
+    EXPECT_EQ(order, (std::vector<int>{76, 75}));
+    EXPECT_EQ(r.serialRequests(76).at(0).at(3 + 30), 7);  // the run delay as the page showed it
 }
 
 TEST(PageOpeners, ShowTheirPageWithOrWithoutALinkAndAfterARefusedPush) {
@@ -164,20 +167,23 @@ TEST(PageOpeners, ShowTheirPageWithOrWithoutALinkAndAfterARefusedPush) {
     EXPECT_EQ(r.w.sm.txt_sm[0].text(), "");
 }
 
-// A write whose boxes are still empty sends nothing, logs one line under
-// the builder's tag and ends by the time-out of its job.
-TEST_P(PageJobs, AWriteOfEmptyBoxesSendsNothingAndTimesOut) {
+// A write whose boxes are still empty is refused at the first box: nothing
+// is queued or sent, no wait runs out, and the builder's tag logs one line.
+TEST_P(PageJobs, AWriteOfEmptyBoxesIsRefusedAndSendsNothing) {
     struct Case {
         std::function<void(PageRig&)> press;
         const char* tag;
+        const char* message;
         int command, object, subindex;
         int waitMs;
     };
     const Case cases[] = {
-        {[](PageRig& r) { r.w.ctrl.bt_writeCtrl.press(); }, "WriteCtrl(Form_Ctrl)", 76, 11008, 0, 10000},
-        {[](PageRig& r) { r.w.sm.bt_writeSM.press(); }, "WriteSM(Form_SM)", 74, 107, 257, 10000},
-        {[](PageRig& r) { r.w.resendSlave.bt_writeSlave.press(); }, "WriteSlave(Form_Resend_Slave)", 67, 14000, 5,
-         3000},
+        {[](PageRig& r) { r.w.ctrl.bt_writeCtrl.press(); }, "WriteCtrl(Form_Ctrl)",
+         "指令个数应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作", 76, 11008, 0, 10000},
+        {[](PageRig& r) { r.w.sm.bt_writeSM.press(); }, "WriteSM(Form_SM)",
+         "SMD256应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作", 74, 107, 257, 10000},
+        {[](PageRig& r) { r.w.resendSlave.bt_writeSlave.press(); }, "WriteSlave(Form_Resend_Slave)",
+         "从设备0 起始地址应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作", 67, 14000, 5, 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -187,11 +193,12 @@ TEST_P(PageJobs, AWriteOfEmptyBoxesSendsNothingAndTimesOut) {
         r.w.resendSlave.show();
         r.f.Timer1.setEnabled(false);
         c.press(r);
+        EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+        ASSERT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_EQ(r.dialogs.messages()[0].text, c.message);
         r.link.Timer1_Timer();
-        r.run(c.waitMs - 1);
+        r.run(c.waitMs);
         EXPECT_NE(r.f.Text2.text(), "通讯超时");
-        r.run(1);
-        EXPECT_EQ(r.f.Text2.text(), "通讯超时");
         EXPECT_EQ(r.sent(c.command, c.object, c.subindex, true), 0u);
         EXPECT_EQ(r.logTags(), (std::vector<std::string>{c.tag}));
     }

@@ -185,11 +185,11 @@ TEST(ResendTable, ABoxOrCountThatDoesNotFitSendsNothing) {
         p.cb_infS[1].setListIndex(1);
         c.spoil(p);
         ASSERT_TRUE(p.bt_writeResend.press());
-        ASSERT_TRUE(r.dispatched());
-        r.run(9999);
+        // Refused at the press: nothing queued, no wait.
+        EXPECT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_FALSE(r.dispatched());
+        r.run(10000);
         EXPECT_NE(r.f.Text2.text(), "通讯超时");
-        r.run(1);
-        EXPECT_EQ(r.f.Text2.text(), "通讯超时");
         EXPECT_TRUE(r.serialRequests(69).empty());
         EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteResend(Form_Resend)"}));
     }

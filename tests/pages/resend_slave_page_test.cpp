@@ -85,11 +85,12 @@ TEST(SlaveMap, ABoxThatDoesNotConvertStopsTheWholeWrite) {
         }
         p.txt_end[7].setText(bad);
         ASSERT_TRUE(p.bt_writeSlave.press());
-        ASSERT_TRUE(r.dispatched());
-        r.run(2999);
+        // Refused at the press: nothing queued, no wait.
+        EXPECT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_TRUE(p.txt_end[7].hasFocus());
+        EXPECT_FALSE(r.dispatched());
+        r.run(3000);
         EXPECT_NE(r.f.Text2.text(), "通讯超时");
-        r.run(1);
-        EXPECT_EQ(r.f.Text2.text(), "通讯超时");
         EXPECT_TRUE(r.serialRequests(67).empty());
         EXPECT_EQ(sim::mapStart(r.dev.state(), 0), 0);
         EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteSlave(Form_Resend_Slave)"}));

@@ -129,9 +129,12 @@ TEST(Rongyu, ABoxThatDoesNotFitSendsNothing) {
         openPage(r);
         p.txt_switchTime[8].setText(bad);
         ASSERT_TRUE(p.bt_writeRongyu.press());
-        ASSERT_TRUE(r.dispatched());
+        // Refused at the press: nothing queued, no wait.
+        EXPECT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_TRUE(p.txt_switchTime[8].hasFocus());
+        EXPECT_FALSE(r.dispatched());
         r.run(10000);
-        EXPECT_EQ(r.f.Text2.text(), "通讯超时");
+        EXPECT_NE(r.f.Text2.text(), "通讯超时");
         EXPECT_TRUE(r.serialRequests(71).empty());
         EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteRongyu(Form_Rongyu)"}));
     }
@@ -139,7 +142,8 @@ TEST(Rongyu, ABoxThatDoesNotFitSendsNothing) {
     PageRig r;
     r.w.rongyu.show();
     ASSERT_TRUE(r.w.rongyu.bt_writeRongyu.press());
-    ASSERT_TRUE(r.dispatched());
+    EXPECT_EQ(r.dialogs.messages().size(), 1u);
+    EXPECT_FALSE(r.dispatched());
     r.run(10000);
     EXPECT_TRUE(r.serialRequests(71).empty());
     EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteRongyu(Form_Rongyu)"}));

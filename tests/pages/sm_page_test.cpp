@@ -108,9 +108,13 @@ TEST(SmPage, AValueBeyondThirtyTwoBitsStopsTheWrite) {
     r.w.sm.bt_Clear_Click();
     r.w.sm.txt_sm[64].setText("2147483648");
     ASSERT_TRUE(r.w.sm.bt_writeSM.press());
-    ASSERT_TRUE(r.dispatched());
+    // Refused at the press: nothing queued, no wait.
+    ASSERT_EQ(r.dialogs.messages().size(), 1u);
+    EXPECT_EQ(r.dialogs.messages()[0].text, "SMD384应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作");
+    EXPECT_TRUE(r.w.sm.txt_sm[64].hasFocus());
+    EXPECT_FALSE(r.dispatched());
     r.run(10000);
-    EXPECT_EQ(r.f.Text2.text(), "通讯超时");
+    EXPECT_NE(r.f.Text2.text(), "通讯超时");
     EXPECT_TRUE(r.serialRequests(74).empty());
     EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteSM(Form_SM)"}));
 }

@@ -1,0 +1,70 @@
+#pragma once
+// A write refused because one of its boxes does not convert to its field.
+// Every window that writes parameters converts all its boxes before it
+// queues anything; the first box that does not convert stops the write
+// there, and the engineer is told which field and what it may hold:
+// "<field>应为<min>到<max>之间的数，参数未写入！请核查后再操作".
+#include <concepts>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "common/numconv.h"
+#include "platform/dialogs.h"
+#include "platform/failure.h"
+#include "ui/control.h"
+#include "ui/controls.h"
+
+namespace qmx::common {
+
+inline constexpr const char* kRefusedTail = "，参数未写入！请核查后再操作";
+// A refusal with no box to name.
+inline constexpr const char* kRefusedNoBoxText = "参数转换失败，参数未写入！请核查后再操作";
+
+// The message of a refused box.
+std::string refusedFieldText(std::string_view field, std::string_view min, std::string_view max);
+
+// The conversion's own failure (its text is what the log line says), with
+// the box, the field as the window captions it, and the values it holds.
+class BoxRefused : public Failure {
+public:
+    BoxRefused(const Failure& cause, ui::Widget& box, std::string field, std::string min, std::string max)
+        : Failure(cause.what(), cause.number()), box_(&box), field_(std::move(field)), min_(std::move(min)),
+          max_(std::move(max)) {}
+    ui::Widget& box() const { return *box_; }
+    std::string message() const { return refusedFieldText(field_, min_, max_); }
+
+private:
+    ui::Widget* box_;
+    std::string field_, min_, max_;
+};
+
+// Runs one conversion of `box`; its Failure becomes the box's refusal.
+template <class Fn>
+auto fromField(ui::Widget& box, std::string field, std::string min, std::string max, Fn&& convert) {
+    try {
+        return std::forward<Fn>(convert)();
+    } catch (const BoxRefused&) {
+        throw;
+    } catch (const Failure& f) {
+        throw BoxRefused(f, box, std::move(field), std::move(min), std::move(max));
+    }
+}
+
+// A box's text as an integer of T (the strict reader of the number boxes),
+// refused with T's range.
+template <std::integral T>
+T fieldInteger(ui::TextBox& box, std::string field) {
+    return fromField(box, std::move(field), std::to_string(std::numeric_limits<T>::min()),
+                     std::to_string(std::numeric_limits<T>::max()), [&] { return boxInteger<T>(box.text()); });
+}
+
+// Shows the refusal: the box in view with the focus and its whole text
+// selected (a box that cannot take the focus just keeps its text), then
+// the message. `refused` is null for a failure outside the boxes.
+// `bringIntoView`, when set, turns the window to the box's tab.
+void showRefusal(platform::Dialogs& dialogs, const BoxRefused* refused,
+                 const std::function<void(const ui::Control&)>& bringIntoView = {});
+
+}  // namespace qmx::common
