@@ -17,6 +17,7 @@
 // - closing the station forgets what it had queued.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -210,6 +211,20 @@ private:
     void autoAdjust(int kind, const char* tag);
     void manualAdjust(ui::CommandButton& button, const char* idle, int kind, int target, const char* tag);
     void writeZeroFull(int kind, const char* tag);
+    // The rows of zero and full boxes a run's blocks will take: whether
+    // every box converts to its field. The first one that does not is
+    // refused (the field and its range named, the box focused, the block
+    // builder's log line) and the run must queue nothing.
+    struct ValueRow {
+        ui::ControlArray<ui::TextBox>* boxes;
+        const char* frame;
+        const char* row;
+    };
+    bool valueBoxesConvert(std::initializer_list<ValueRow> rows);
+    ValueRow zeroV() { return {&f_.AQZ_V, "AQ电压(V)", "零"}; }
+    ValueRow fullV() { return {&f_.AQF_V, "AQ电压(V)", "满"}; }
+    ValueRow zeroM() { return {&f_.AQZ_M, "AQ电流(mA)", "零"}; }
+    ValueRow fullM() { return {&f_.AQF_M, "AQ电流(mA)", "满"}; }
 
     link::Engine& e_;
     link::LinkState& ls_;

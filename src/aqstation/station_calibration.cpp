@@ -1,5 +1,6 @@
 // The output type change, the zero/full block and the calibration and
 // adjustment runs.
+#include <optional>
 #include <string>
 
 #include "aqstation/station.h"
@@ -7,6 +8,7 @@
 #include "common/device_constants.h"
 #include "common/error_log.h"
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 
@@ -23,6 +25,25 @@ std::int16_t thousandths(const std::string& text) {
 }
 
 }  // namespace
+
+bool Station::valueBoxesConvert(std::initializer_list<ValueRow> rows) {
+    std::optional<common::BoxRefused> refused;
+    const bool converted = guarded(e_.log(), "WriteOutAQ(Form_AQ)", [&] {
+        try {
+            for (const ValueRow& r : rows)
+                for (int i = 0; i < 8; ++i) {
+                    ui::TextBox& box = (*r.boxes)[i];
+                    common::fromField(box, std::string(r.frame) + " " + r.row + " 通道" + std::to_string(i), "-32.768",
+                                      "32.767", [&] { return thousandths(box.text()); });
+                }
+        } catch (const common::BoxRefused& r) {
+            refused = r;
+            throw;
+        }
+    });
+    if (!converted) common::showRefusal(e_.dialogs(), refused ? &*refused : nullptr);
+    return converted;
+}
 
 // ===================================================================
 // Device-under-test requests
@@ -142,6 +163,9 @@ std::int16_t Station::blockJob() const { return st_.AQSerialLink != 0 ? AQ_JOB_W
 void Station::autoAdjust(int kind, const char* tag) {
     guarded(e_.log(), tag, [&] {
         if (!typeIs(kind) || st_.AQRun.active()) return;
+        // The output blocks take both full rows; the written ones the other
+        // kind's zero and full rows beside the readings.
+        if (!valueBoxesConvert({fullV(), fullM(), kind == 1 ? zeroV() : zeroM()})) return;
         startRun(RunKind::AutoCal);
         st_.AQStop = 0;
         const std::int16_t w = blockJob();
@@ -167,7 +191,10 @@ void Station::AutoAdjustV_Click() { autoAdjust(2, "ShowSysInfo(Form_AQ::AutoAdju
 void Station::manualAdjust(ui::CommandButton& button, const char* idle, int kind, int target, const char* tag) {
     guarded(e_.log(), tag, [&] {
         if (stopIfRunning(button, idle)) return;
-        if (!typeIs(kind) || !startReading(button, RunKind::Adjust)) return;
+        if (!typeIs(kind)) return;
+        if (st_.AQRun.active() && !st_.AQRun.continuous()) return;
+        // The output block takes both full rows.
+        if (!valueBoxesConvert({fullV(), fullM()}) || !startReading(button, RunKind::Adjust)) return;
         push(AQ_JOB_READ_AI);
         push(blockJob());
         st_.AQAdjTarget = static_cast<std::int16_t>(target);
@@ -195,8 +222,9 @@ void Station::ManualAdjustVF_Click() {
 void Station::writeZeroFull(int kind, const char* tag) {
     guarded(e_.log(), tag, [&] {
         if (!typeIs(kind)) return;
+        if (st_.AQRun.active() && !st_.AQRun.continuous()) return;
+        if (!valueBoxesConvert({zeroV(), zeroM(), fullV(), fullM()})) return;
         if (st_.AQRun.active()) {
-            if (!st_.AQRun.continuous()) return;
             // A running check or adjustment stops as its own button would.
             StopReadAI();
             CheckMVDQ();
