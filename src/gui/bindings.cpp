@@ -173,6 +173,7 @@ protected:
         return true;
     }
     std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+    bool showsText() const override { return true; }
 
 public:
     std::string caption() const override { return get<std::string>(label_, "Caption"); }
@@ -527,13 +528,18 @@ void Binding::updateAccessibleName() {
     if (!place_.heading.empty()) where += (where.empty() ? "" : " ") + place_.heading;
     const std::string own = caption();
     std::string name;
-    if (namedByCaption())
+    if (namedByCaption() || showsText())
         name = !own.empty() ? own : where;
     else
         name = !where.empty() ? where : own;
     if (name.empty()) name = place_.boxTitle;
     const QString q = qs(name);
     if (widget_->accessibleName() != q) widget_->setAccessibleName(q);
+    // What a label's text is: the caption of its row, read after the value.
+    if (showsText()) {
+        const QString d = qs(name == own && where != own ? where : std::string());
+        if (widget_->accessibleDescription() != d) widget_->setAccessibleDescription(d);
+    }
 }
 
 void Binding::addBuddy(QWidget* w) {
