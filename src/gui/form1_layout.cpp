@@ -239,6 +239,10 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
     const std::string i16 = "-32768", u16 = "65535", byte = "255", i32 = "-2147483648";
     l.hints.longest = {
         {"Text2", {"确保接线无误后，选择通信方式，点击“开始”按钮", "写停止下位机运行并清空下位机程序命令成功"}},
+        // The lists that share their place in the command strip: a port
+        // name and a device address.
+        {"ComPort", {"COM16"}},
+        {"cmbDevice", {"255.255.255.255"}},
         {"Text3", {" 2147483647"}},
         {"Text4", {"2147483647"}},
         {"lblNUM", {"196201611300345"}},

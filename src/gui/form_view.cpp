@@ -58,6 +58,7 @@ QGridLayout* gridOf(QWidget* w) {
 
 constexpr int kAutoColumns = 4;  // caption and control pairs per row
 
+
 }  // namespace
 
 struct FormView::Build {

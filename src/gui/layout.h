@@ -155,7 +155,8 @@ struct Hints {
     // The longest texts a text box (every element of an array) must show
     // whole, in the box's own font: the box keeps to the width of the
     // widest. A box without any gets room for ten digits and may grow
-    // where the layout spans it. Lists fit their longest item.
+    // where the layout spans it. Lists fit their longest item, or keep to
+    // the length of the longest text given for them here.
     std::map<std::string, std::vector<std::string>> longest;
     // Lists whose edit part the user may type into, by name.
     std::set<std::string> editable;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWindow>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -216,6 +217,38 @@ TEST_F(MainWindowTest, EveryWindowNamesItsValuesAndFitsThemAndIsTheDialogOfItsOp
     walk(*station, found);
 
     for (const auto& p : found.problems) ADD_FAILURE() << p;
+}
+
+// Choosing the network link swaps the port list and its path for the
+// device list: 退出(ESC) must not land where 通讯开始 was, nor move at all.
+TEST_F(MainWindowTest, TheCommandStripsButtonsStayPutWhenTheLinkChanges) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    QApplication::processEvents();
+    auto where = [&](const char* name) {
+        for (auto* l : view.findChildren<QLayout*>()) l->activate();
+        return view.widgetFor(name)->mapTo(&view, QPoint(0, 0));
+    };
+    const char* buttons[] = {"StartRun", "cmdStop", "cmdPause", "cmdESC"};
+    std::map<std::string, QPoint> serial;
+    for (const char* b : buttons) serial[b] = where(b);
+    ASSERT_FALSE(view.widgetFor("ComPort")->isHidden());
+    QTest::mouseClick(qt<QRadioButton>("optComm", 1), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(program->form1().controls.optComm[1].value());
+    EXPECT_TRUE(view.widgetFor("ComPort")->isHidden());
+    for (const char* b : buttons) EXPECT_EQ(where(b), serial[b]) << b;
+    // Once devices announce themselves, the list shows where the port list
+    // was, holding the widest address.
+    auto& f = program->form1().controls;
+    f.cmbDevice.addItem("255.255.255.255");
+    f.cmbDevice.setVisible(true);
+    QApplication::processEvents();
+    for (const char* b : buttons) EXPECT_EQ(where(b), serial[b]) << b << " with the device list";
+    f.cmbDevice.setVisible(false);
+    QTest::mouseClick(qt<QRadioButton>("optComm", 0), Qt::LeftButton);
+    QApplication::processEvents();
+    for (const char* b : buttons) EXPECT_EQ(where(b), serial[b]) << b << " back on the serial link";
 }
 
 // The windows and their decorations as designed, each within a 1366x768
