@@ -47,12 +47,13 @@ bool wantsCaption(const ui::Control& c) {
     return k == "TextBox" || k == "ComboBox" || k == "DTPicker" || k == "ProgressBar" || k == "Shape";
 }
 
-QGridLayout* gridOf(QWidget* w) {
+// `rowSpacing`: the pixels between rows.
+QGridLayout* gridOf(QWidget* w, int rowSpacing) {
     if (auto* g = qobject_cast<QGridLayout*>(w->layout())) return g;
     auto* g = new QGridLayout(w);
     g->setContentsMargins(6, 4, 6, 4);
     g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
+    g->setVerticalSpacing(rowSpacing);
     return g;
 }
 
@@ -83,6 +84,9 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
             --pushing_;
         };
     }
+    // A fixed window keeps its rows close, so that the tallest pages open
+    // below the main window's status line on a 1366x768 screen.
+    if (layout && layout->fixedSize) rowSpacing_ = 1;
     build(layout ? *layout : layout::WindowLayout{});
     for (auto& [c, b] : bindings_) b->pushAll();
     for (int g = 0; g < static_cast<int>(groups_.size()); ++g) updateGroup(g);
@@ -189,7 +193,7 @@ void FormView::build(const layout::WindowLayout& l) {
         if (!loose.empty()) {
             const std::string title = l.pages.empty() && l.header.empty() ? std::string() : std::string("其他");
             auto* g = new QGroupBox(qs(title));
-            autoRows(b, addGroup(g, nullptr, -1, title), gridOf(g), loose, 0);
+            autoRows(b, addGroup(g, nullptr, -1, title), gridOf(g, rowSpacing_), loose, 0);
             grid->addWidget(g, row++, 0, 1, 2);
         }
         int col = 0;
@@ -276,7 +280,7 @@ QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
     }
     if (!g) g = new QGroupBox(qs(bx.title));
     const int group = addGroup(g, frame, -1, title);
-    QGridLayout* grid = gridOf(g);
+    QGridLayout* grid = gridOf(g, rowSpacing_);
     fillRows(b, group, grid, bx.rows, grid->rowCount() > 1 ? grid->rowCount() : 0, bx.qualifiedNames);
     if (frame) {
         // The frame's own controls that no cell names stay inside it.
@@ -527,7 +531,7 @@ QGroupBox* FormView::frameBox(Build& b, ui::Frame& frame, int parentGroup) {
         if (c->container().asWidget() == &frame && !b.referenced.count(c) && !b.placed.count(c) &&
             bindings_.count(c))
             inside.push_back(c);
-    QGridLayout* grid = gridOf(g);
+    QGridLayout* grid = gridOf(g, rowSpacing_);
     // One row: a frame drawn in a cell holds a handful of options.
     int col = 0;
     for (ui::Control* c : inside) {

@@ -146,6 +146,8 @@ private:
     bool noMaximise_ = false;
     QPointer<QWidget> opener_;
     QPointer<QWidget> keepInSight_;
+    // Pixels between the rows of a box.
+    int rowSpacing_ = 3;
     // Room for the caption, in the window's top layout.
     QSpacerItem* captionRoom_ = nullptr;
     // The layout gave the window its size.
