@@ -79,32 +79,9 @@ const JobCase kJobs[] = {
     {181, "正在读取内部AI参数校准值", 10003, 21, 0, false, 1000},
 };
 
-// Stand-ins for the builders of the subsystems not built yet: the Store...
-// ones fill a block, the others fill one and send it. The main window's
-// own builders are real and read the controls filled here.
+// The builders read the window: the controls they need are filled here.
 struct CatalogueRig : NetRig {
-    int stores = 0;
     CatalogueRig() {
-        auto storeOk = [this] {
-            ++stores;
-            st.NetSendBuf = Bytes{1, 2, 3};
-            return true;
-        };
-        auto sendsItself = [this] {
-            st.NetSendBuf = Bytes{9};
-            net.WriteCmd();
-        };
-        auto& c = channels.procs;
-        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreDOstate, &c.StoreLightState})
-            *s = storeOk;
-        for (auto* p : {&c.WriteClock_E, &c.WriteWeekDay_E, &c.ClearCode, &c.CheckLight, &c.RunStop})
-            *p = sendsItself;
-        auto& pg = window.w.pages.procs;
-        for (auto* p : {&pg.WriteCtrl, &pg.WriteSM, &pg.WriteResend, &pg.WriteRongyu, &pg.WriteSlave,
-                        &pg.WriteZigbeeParam})
-            *p = sendsItself;
-        auto& im = window.w.images.procs;
-        for (auto* p : {&im.UpdateStart, &im.UpdateBlockCount, &im.UpdateBlock}) *p = sendsItself;
         for (int i = 0; i < 8; ++i) f.txt_LeiCkeck[i].setText(std::to_string(i + 1));
         for (int k = 0; k < 6; ++k) f.txt_MAC[k].setText("0" + std::to_string(k));
         for (int k = 0; k < 4; ++k) {
@@ -131,6 +108,8 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
     // The engineering values the write checks (the device choice empties
     // their boxes).
     for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
+    // The zero and full points the writes of jobs 6 and 7 send.
+    for (int i = 11; i < 33; ++i) r.f.ChnlDis[i].setText("0");
     for (const JobCase& c : kJobs) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);
@@ -159,11 +138,13 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
 TEST(NetCatalogue, AnIncompleteBlockIsNeverSentButTheWaitFollows) {
     CatalogueRig r;
     r.choosePeer();
-    // The DO block refuses; the tag block has no read before it; the
-    // system block has a timing that is not a number.
-    r.channels.procs.StoreDOstate = [] { return false; };
+    // The zero-point block has a cell that is not a number; the tag block
+    // has no read before it; the system block has a timing that is not a
+    // number.
+    for (int i = 0; i < 11; ++i) r.f.ChnlDis[11 + i].setText("0");
+    r.f.ChnlDis[11].setText("x");
     r.f.Text_ErrorTimeComm2.setText("x");
-    for (std::int16_t job : {channels::NET_JOB_WRITE_DO, mainwin::NET_JOB_WRITE_PDTAG, mainwin::NET_JOB_WRITE_SYSINFO}) {
+    for (std::int16_t job : {channels::NET_JOB_WRITE_ZERO, mainwin::NET_JOB_WRITE_PDTAG, mainwin::NET_JOB_WRITE_SYSINFO}) {
         SCOPED_TRACE(job);
         r.f.Timer2.setEnabled(false);
         r.f.Timer1.setEnabled(true);
