@@ -26,7 +26,7 @@ void prepare(Rig& r) {
     r.window.w.shell.InitialComboBox();
     if (open) {
         if constexpr (requires { r.pty.slavePath(); }) r.comm1.open(r.pty.slavePath(), settings);
-        else r.comm1.open(r.path, settings);
+        else if constexpr (requires { r.path; }) r.comm1.open(r.path, settings);
     }
     r.f.show();
     r.f.opSingle.setEnabled(true);

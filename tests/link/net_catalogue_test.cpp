@@ -1,5 +1,9 @@
 // The network job catalogue, dispatched through the pump: what each job
 // shows, which request goes out, whether and how long the pump waits.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "net_rig.h"
 
 namespace qmx::link::testing {
@@ -108,8 +112,19 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
     // The engineering values the write checks (the device choice empties
     // their boxes).
     for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
-    // The zero and full points the writes of jobs 6 and 7 send.
+    // The zero and full points the writes of jobs 6 and 7 send, and the
+    // one firmware block job 36 sends.
     for (int i = 11; i < 33; ++i) r.f.ChnlDis[i].setText("0");
+    r.st.UpgradeBlocks.assign(1, Bytes(512, 0x11));
+    r.st.UpgradeBlockCount = 1;
+    r.st.UpgradeBlockNo = 0;
+    // The page windows' builders read their own window, which nothing has
+    // filled here: each stops in its own trap and sends nothing.
+    const std::map<std::int16_t, std::string> pageTraps = {
+        {67, "WriteCtrl(Form_Ctrl)"},     {69, "WriteSM(Form_SM)"},         {71, "WriteResend(Form_Resend)"},
+        {74, "WriteRongyu(Form_Rongyu)"}, {78, "WriteSlave(Form_Resend_Slave)"},
+    };
+    std::vector<std::string> trapped;
     for (const JobCase& c : kJobs) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);
@@ -117,12 +132,18 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
         r.dispatch(c.job, 77);
         EXPECT_EQ(r.f.Text2.text(), c.status ? c.status : "");
         const auto sent = r.drain();
-        ASSERT_EQ(sent.size(), 1u);
-        const Bytes& d = sent[0];
-        EXPECT_EQ(d[0], c.write ? 0x0D : 0x0C);
-        EXPECT_EQ(u16(d, 10), c.object);
-        EXPECT_EQ(u16(d, 12), c.subindex);
-        EXPECT_EQ(u16(d, 14), c.offset == kKeep ? 77 : c.offset);
+        if (const auto trap = pageTraps.find(c.job); trap != pageTraps.end()) {
+            EXPECT_TRUE(sent.empty());
+            trapped.push_back(trap->second);
+            EXPECT_EQ(r.logTags(), trapped);
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            const Bytes& d = sent[0];
+            EXPECT_EQ(d[0], c.write ? 0x0D : 0x0C);
+            EXPECT_EQ(u16(d, 10), c.object);
+            EXPECT_EQ(u16(d, 12), c.subindex);
+            EXPECT_EQ(u16(d, 14), c.offset == kKeep ? 77 : c.offset);
+        }
         EXPECT_EQ(r.f.Timer2.enabled(), c.waitMs > 0);
         if (c.waitMs > 0) {
             EXPECT_EQ(r.f.Timer2.interval(), c.waitMs);
@@ -132,7 +153,8 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
         }
         EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     }
-    EXPECT_TRUE(r.logTags().empty());
+    // Nothing but the page windows' traps was logged.
+    EXPECT_EQ(r.logTags(), trapped);
 }
 
 TEST(NetCatalogue, AnIncompleteBlockIsNeverSentButTheWaitFollows) {
