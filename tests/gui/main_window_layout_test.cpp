@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, AWriteRefusedForABoxBringsThatBoxIntoViewBehindItsMessage
     gui::FormView& view = program->mainView();
     auto& f = program->form1().controls;
     ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
-    // The boxes the services not built yet would fill from the device.
+    // Every box the read-back left empty gets a number.
     for (ui::Control* c : f.controls())
         if (auto* b = dynamic_cast<ui::TextBox*>(c); b && b->text().empty()) b->setText("0");
     f.txtIp[3].setText("256");
