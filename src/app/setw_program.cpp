@@ -55,6 +55,18 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
         const auto own = gui::pageLayout(f->name());
         otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
     }
+    // Each window is the dialog of the one that opens it; the main window's
+    // status line, where the pages report, stays in sight where there is room.
+    QWidget* statusLine = mainView_->widgetFor("Text2");
+    for (auto& v : otherViews_) {
+        const std::string& name = v->form().name();
+        if (name == "Form_Resend_Slave")
+            v->setOpener(viewOf("Form_Resend"));
+        else if (name == "ZigbeeAdvanceParam")
+            v->setOpener(viewOf("ZigBee"));
+        else
+            v->setOpener(mainView_.get(), statusLine);
+    }
     // The forwarding table's entries stand on two tabs: a box its write
     // refuses turns its tab to the front.
     if (gui::FormView* v = viewOf(form1_.pages.windows.resend.name()))
