@@ -80,21 +80,28 @@ build_app() {
 }
 
 # udp_holders ADDR PORT: the UDP sockets that keep ADDR:PORT from being
-# bound ("0.0.0.0": every address), one "address:port uid" per line, from
-# the kernel's tables (no extra tools needed).
+# bound ("0.0.0.0": every address), one "address:port uid" per line
+# (every address shows as 0.0.0.0 or [::]), from the kernel's tables: no
+# tool needed.
 udp_holders() {
   local a b c d want hexport
   IFS=. read -r a b c d <<<"$1"
   printf -v want '%02X%02X%02X%02X' "$d" "$c" "$b" "$a"
   printf -v hexport '%04X' "$2"
-  awk -v want="$want" -v port="$hexport" '
+  awk -v want="$want" -v port="$hexport" -v dec="$2" '
+    function byte(h) { return (index("0123456789ABCDEF", substr(h, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(h, 2, 1)) - 1 }
+    function v4(h) { return byte(substr(h, 7, 2)) "." byte(substr(h, 5, 2)) "." byte(substr(h, 3, 2)) "." byte(substr(h, 1, 2)) }
     FNR > 1 {
       n = split($2, l, ":")
       if (l[n] != port) next
       ip = l[1]
+      mapped = length(ip) == 32 && substr(ip, 1, 24) == "0000000000000000FFFF0000"
+      if (mapped) ip = substr(ip, 25)
       any = ip == "00000000" || ip == "00000000000000000000000000000000"
-      if (want == "00000000" || any || ip == want || ip == "0000000000000000FFFF0000" want)
-        print ip, $8
+      if (!(want == "00000000" || any || ip == want)) next
+      if (length(ip) == 8) shown = v4(ip)
+      else shown = any ? "[::]" : "[" ip "]"
+      print shown ":" dec, $8
     }' /proc/net/udp /proc/net/udp6 2>/dev/null
 }
 
@@ -141,15 +148,14 @@ need_udp() {
 # net_device; says so when it had to move away from the usual ones.
 pick_net_addresses() {
   net_port="" net_tool="" net_device=""
-  local port x hex held
+  local port x held
   for port in $(seq 50000 50009); do
     held=$(udp_holders 0.0.0.0 "$port" | awk '{ print $1 }')
     # held on every address: no address is free at this port
-    grep -qxE '0{8}|0{32}' <<<"$held" && continue
+    grep -qE '^(0\.0\.0\.0|\[::\]):' <<<"$held" && continue
     net_tool="" net_device=""
     for x in $(seq 1 254); do
-      printf -v hex '%02X00007F' "$x"
-      [[ $held == *"$hex"* ]] && continue
+      [[ $'\n'$held == *$'\n'"127.0.0.$x:"* ]] && continue
       if [ -z "$net_tool" ]; then net_tool=127.0.0.$x
       else net_device=127.0.0.$x; break
       fi
