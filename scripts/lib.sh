@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # root and me come from the script that sources this
 # Sourced by the scripts, after they set `root` (the checkout) and `me`
 # (their name, for messages).
 
