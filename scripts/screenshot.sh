@@ -37,6 +37,9 @@ default=$build/qmxsetw-main.png
 [ "$aq" = 1 ] && default=$build/qmxsetw-aq.png
 out=$(realpath -m "${1:-$default}")
 build_app "$build" screenshot
+# The virtual screen, when the build was configured by run.sh (which does
+# not need one).
+command -v xvfb-run >/dev/null 2>&1 || bash "$root/scripts/deps.sh" screenshot
 
 link=${QMXSETW_SCREENSHOT_LINK:-serial}
 case "$link" in
