@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (tests/fuzz, libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer, clang) in build/fuzz and runs them.
+# UndefinedBehaviorSanitizer, clang) in build/fuzz (or $QMXSETW_BUILD_DIR/fuzz)
+# and runs them.
 #
 #   scripts/fuzz.sh [TARGET...]
 #       the test command's run: each target from a fixed seed for a fixed
@@ -9,13 +10,16 @@
 #   scripts/fuzz.sh --long [TARGET...]
 #       a campaign: FUZZ_EXECS executions per target in total (default 10
 #       million) on FUZZ_JOBS processes (default 2), on a corpus kept in
-#       build/fuzz/corpus/TARGET and seeded from the simulated device's
+#       FUZZ-BUILD/corpus/TARGET and seeded from the simulated device's
 #       replies; FUZZ_SECONDS, when set, also ends each process after that
-#       many seconds. Crashes land in build/fuzz/crashes; the figures (runs,
+#       many seconds. Crashes land in FUZZ-BUILD/crashes; the figures (runs,
 #       coverage, corpus, crashes) are printed at the end and kept in
-#       build/fuzz/campaign.txt.
+#       FUZZ-BUILD/campaign.txt (FUZZ-BUILD: the build folder above).
 set -euo pipefail
+me=fuzz.sh
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+source "$root/scripts/lib.sh"
 cd "$root"
 
 # The targets, one line each: the name (tests/fuzz/NAME_fuzz.cpp), the
@@ -46,7 +50,7 @@ want=("$@")
 
 bash scripts/deps.sh fuzz
 # Warnings stop this build too: clang warns where g++ does not.
-build=$root/build/fuzz
+build=$(build_dir fuzz build/fuzz)
 CC=${CC_FUZZ:-clang} CXX=${CXX_FUZZ:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQMX_FUZZ=ON -DQMX_SANITIZE=ON -DQMX_WERROR=ON -DQMX_BUILD_GUI=OFF -DQMX_BUILD_TESTS=OFF >/dev/null
 
