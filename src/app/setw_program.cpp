@@ -55,6 +55,18 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
         const auto own = gui::pageLayout(f->name());
         otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
     }
+    // Each window is the dialog of the one that opens it; the main window's
+    // status line, where the pages report, stays in sight where there is room.
+    QWidget* statusLine = mainView_->widgetFor("Text2");
+    for (auto& v : otherViews_) {
+        const std::string& name = v->form().name();
+        if (name == "Form_Resend_Slave")
+            v->setOpener(viewOf("Form_Resend"));
+        else if (name == "ZigbeeAdvanceParam")
+            v->setOpener(viewOf("ZigBee"));
+        else
+            v->setOpener(mainView_.get(), statusLine);
+    }
     // The ZigBee page's dialog runs modal in its window.
     form1_.pages.windows.zigbee.runModal = [this](ui::Form& dialog) {
         if (gui::FormView* v = viewOf(dialog.name())) v->execModal();

@@ -1,13 +1,13 @@
 #pragma once
-// The channel calibration and I/O services as far as they stand: the read
-// requests of the read-back and of the idle poll, the requests the
-// dispatcher builds itself (cold-junction, internal calibration, mixed
-// zero/full), the decoders of the replies that carry channel data on both
-// links, the AI alarm limits, engineering values and internal, self and
-// cold-junction calibration, and the resets of the channel controls when
-// the link stops or the device changes. The procedures that are not built
-// yet (the other writes, the AQ views) have rows that fail as a missing
-// method.
+// The channel calibration and I/O services: the read requests of the
+// read-back and of the idle poll, the requests the dispatcher builds itself
+// (cold-junction, internal calibration, mixed zero/full) and the builders
+// of the other writes, the decoders of the replies that carry channel data
+// on both links, the AI alarm limits, engineering values and internal,
+// self and cold-junction calibration, the sensor types, zero and full
+// points, DI/DO, lamps, clock, RAM test and device program, the AQ
+// outputs, and the resets of the channel controls when the link stops or
+// the device changes.
 //
 // registerChannels adds the rows and subscribes to the link's events; the
 // program calls it once, after the main window's registration.
@@ -33,9 +33,9 @@ namespace qmx::channels {
 // brought the values it would send.
 inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型零点满度值，未写入";
 
-// The channel services' procedures that the rows call and that are not
-// built yet. Each empty one fails as a missing method when its row runs;
-// building one is filling it (or pointing its row at a method).
+// The channel services' procedures that the rows call. The services fill
+// them when they register; one left empty fails as a missing method when
+// its row runs, and the row's trap logs that.
 struct ChannelProcedures {
     using Proc = std::function<void()>;
     using Store = std::function<bool()>;

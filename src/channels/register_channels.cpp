@@ -560,9 +560,18 @@ void registerChannels(link::Engine& e, Channels& c) {
 
     // ---- network write replies
     {
-        // New sensor types change the system information: it is read back.
+        // New sensor types change the system information: it is read back,
+        // unless a system-information write still waits on the stack. That
+        // write sends the window's boxes, and the read-back would first put
+        // the device's old values into them: the engineer's edits would be
+        // lost and the write reported as done.
         ReplyRow r = replyRow("写传感器类型成功", Resume);
-        r.then = [&e](Reply&) { e.push(mainwin::NET_JOB_READ_SYSINFO); };
+        r.then = [&e](Reply&) {
+            const auto& ch = e.state().MainChannel;
+            for (int i = 1; i <= ch.JobTop && i <= link::kJobStackLast; ++i)
+                if (ch.JobStack[static_cast<std::size_t>(i)] == mainwin::NET_JOB_WRITE_SYSINFO) return;
+            e.push(mainwin::NET_JOB_READ_SYSINFO);
+        };
         e.addNetWriteReply(U, 5, std::move(r));
     }
     e.addNetWriteReply(U, 6, replyRow("写零点数据成功", Resume));

@@ -173,6 +173,7 @@ protected:
         return true;
     }
     std::vector<std::string_view> ownProperties() const override { return {"Caption"}; }
+    bool showsText() const override { return true; }
 
 public:
     std::string caption() const override { return get<std::string>(label_, "Caption"); }
@@ -293,6 +294,9 @@ public:
     }
 
     void addNote(QLabel* l) {
+        // Room for a path of two dozen characters ("/dev/ttyUSB0" and
+        // longer ones).
+        l->setFixedWidth(l->fontMetrics().averageCharWidth() * 24);
         notes_.push_back(l);
         updateNotes();
     }
@@ -349,8 +353,13 @@ private:
     }
     void updateNotes() {
         const std::string note = annotate_ ? annotate_(get<std::string>(combo_, "Text")) : std::string();
+        // A note keeps its width, so that what follows it stays put: a
+        // longer one shows its ends, the whole of it in its tooltip.
         for (auto& n : notes_)
-            if (n) n->setText(qs(note));
+            if (n) {
+                n->setText(n->fontMetrics().elidedText(qs(note), Qt::ElideMiddle, n->maximumWidth()));
+                n->setToolTip(qs(note));
+            }
         // The chosen item's note is the list's tooltip unless the program
         // gave it one.
         const std::string own = get<std::string>(combo_, "ToolTipText");
@@ -527,13 +536,18 @@ void Binding::updateAccessibleName() {
     if (!place_.heading.empty()) where += (where.empty() ? "" : " ") + place_.heading;
     const std::string own = caption();
     std::string name;
-    if (namedByCaption())
+    if (namedByCaption() || showsText())
         name = !own.empty() ? own : where;
     else
         name = !where.empty() ? where : own;
     if (name.empty()) name = place_.boxTitle;
     const QString q = qs(name);
     if (widget_->accessibleName() != q) widget_->setAccessibleName(q);
+    // What a label's text is: the caption of its row, read after the value.
+    if (showsText()) {
+        const QString d = qs(name == own && where != own ? where : std::string());
+        if (widget_->accessibleDescription() != d) widget_->setAccessibleDescription(d);
+    }
 }
 
 void Binding::addBuddy(QWidget* w) {
@@ -636,8 +650,18 @@ std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) 
     if (auto* o = dynamic_cast<ui::OptionButton*>(&c)) return std::make_unique<OptionBinding>(*o, new QRadioButton);
     if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) {
         auto it = hints.annotate.find(name);
-        return std::make_unique<ComboBinding>(*cb, new QComboBox, it == hints.annotate.end() ? nullptr : it->second,
-                                              hints.editable.count(name) != 0);
+        auto b = std::make_unique<ComboBinding>(*cb, new QComboBox, it == hints.annotate.end() ? nullptr : it->second,
+                                                hints.editable.count(name) != 0);
+        // A list given its longest text keeps the width of it, whatever it
+        // holds at the moment (the device list fills as devices announce).
+        if (auto l = hints.longest.find(name); l != hints.longest.end()) {
+            auto* w = qobject_cast<QComboBox*>(b->widget());
+            qsizetype chars = 0;
+            for (const auto& t : l->second) chars = std::max(chars, QString::fromStdString(t).size());
+            w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            w->setMinimumContentsLength(static_cast<int>(chars));
+        }
+        return b;
     }
     if (auto* f = dynamic_cast<ui::Frame*>(&c)) return std::make_unique<FrameBinding>(*f, new QGroupBox);
     if (auto* s = dynamic_cast<ui::Shape*>(&c))

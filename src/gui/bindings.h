@@ -72,6 +72,10 @@ protected:
     // Kinds whose caption says what they do (buttons, options, check
     // boxes, frames) are named by it; the others by their place.
     virtual bool namedByCaption() const { return false; }
+    // Kinds that show a text of the program's (labels, often a value) are
+    // named by what they show, so that a screen reader reads the value;
+    // their place becomes their accessible description.
+    virtual bool showsText() const { return false; }
     // After the caption changed: this name and those of the controls
     // whose row this label names.
     void captionChanged();

@@ -24,14 +24,18 @@ namespace {
 
 std::string at(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
 
+// A hardware board number: letters and digits.
+constexpr const char* kBoardCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 // The command area: link choice, port, start and stop, status, progress.
 std::vector<Box> header() {
     return {
         Box::ofFrame("fraComm", {{"optComm(0)"}, {"optComm(1)"}}).at(0, 0),
-        // Strips: the port or the device list comes and goes with the link.
+        // Strips: the port or the device list comes and goes with the link,
+        // in one place, so that the buttons after it stay where they are.
         Box::titled("通讯", {
-                                layout::strip({"=串口", "ComPort", "&ComPort", "=设备", "cmbDevice", "StartRun",
-                                               "cmdStop", "cmdPause", "cmdESC"}),
+                                layout::strip({layout::oneOf({{"=串口", "ComPort", "&ComPort"}, {"=设备", "cmbDevice"}}),
+                                               "StartRun", "cmdStop", "cmdPause", "cmdESC"}),
                                 layout::strip({"=状态", "Text2", "=看门狗", "Text3", "=接收", "Text4", "NowDis"}),
                                 layout::strip({"cmdGetSys", "cmdSetPara", Cell("ProgressBar", 4), "lb_ProgProc"}),
                             })
@@ -235,11 +239,15 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
     const std::string i16 = "-32768", u16 = "65535", byte = "255", i32 = "-2147483648";
     l.hints.longest = {
         {"Text2", {"确保接线无误后，选择通信方式，点击“开始”按钮", "写停止下位机运行并清空下位机程序命令成功"}},
+        // The lists that share their place in the command strip: a port
+        // name and a device address.
+        {"ComPort", {"COM16"}},
+        {"cmbDevice", {"255.255.255.255"}},
         {"Text3", {" 2147483647"}},
         {"Text4", {"2147483647"}},
         {"lblNUM", {"196201611300345"}},
         {"txtDeviceType", {"未编制设备,无法识别", "KVR3400/KVR3000"}},
-        {"txthardwarenum", {"000000000000000"}},
+        {"txthardwarenum", layout::widest(kBoardCharacters, 15)},
         {"txtSeries", {i32}},
         {"txtModuleAddr", {byte}},
         {"txt_HardAddr", {byte}},
@@ -287,8 +295,9 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
         if (n <= 0 || !comPath) return {};
         return comPath(n);
     };
+    // With a title bar and a desktop panel of 30 px, on a 1366x768 screen.
     l.width = 1360;
-    l.height = 740;
+    l.height = 700;
     return l;
 }
 

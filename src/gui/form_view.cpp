@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "gui/qt_mapping.h"
@@ -46,16 +47,18 @@ bool wantsCaption(const ui::Control& c) {
     return k == "TextBox" || k == "ComboBox" || k == "DTPicker" || k == "ProgressBar" || k == "Shape";
 }
 
-QGridLayout* gridOf(QWidget* w) {
+// `rowSpacing`: the pixels between rows.
+QGridLayout* gridOf(QWidget* w, int rowSpacing) {
     if (auto* g = qobject_cast<QGridLayout*>(w->layout())) return g;
     auto* g = new QGridLayout(w);
     g->setContentsMargins(6, 4, 6, 4);
     g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
+    g->setVerticalSpacing(rowSpacing);
     return g;
 }
 
 constexpr int kAutoColumns = 4;  // caption and control pairs per row
+
 
 }  // namespace
 
@@ -81,13 +84,17 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
             --pushing_;
         };
     }
+    // A fixed window keeps its rows close, so that the tallest pages open
+    // below the main window's status line on a 1366x768 screen.
+    if (layout && layout->fixedSize) rowSpacing_ = 1;
     build(layout ? *layout : layout::WindowLayout{});
     for (auto& [c, b] : bindings_) b->pushAll();
     for (int g = 0; g < static_cast<int>(groups_.size()); ++g) updateGroup(g);
     if (layout) {
         keyPages_ = layout->keyPages;
         centred_ = layout->centred;
-        if (layout->noMaximise) setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        noMaximise_ = layout->noMaximise;
+        fixedSize_ = layout->fixedSize;
     }
     if (tabs_)
         connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
@@ -97,10 +104,8 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
                 if (QWidget* w = widgetFor(*a); w && pageOf(w) == page) giveKeyboard(w);
         });
 
-    if (layout && layout->fixedSize) {
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        this->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    }
+    applyWindowFlags();
+    if (fixedSize_) this->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     form_.onPropertyChanged = [this](ui::Form&, std::string_view p) {
         ++pushing_;
@@ -150,6 +155,8 @@ void FormView::build(const layout::WindowLayout& l) {
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(4, 4, 4, 4);
     top->setSpacing(4);
+    captionRoom_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    top->addSpacerItem(captionRoom_);
     if (!l.header.empty()) top->addWidget(boxGrid(b, l.header));
 
     auto pageWidget = [&](QWidget* content) {
@@ -186,7 +193,7 @@ void FormView::build(const layout::WindowLayout& l) {
         if (!loose.empty()) {
             const std::string title = l.pages.empty() && l.header.empty() ? std::string() : std::string("其他");
             auto* g = new QGroupBox(qs(title));
-            autoRows(b, addGroup(g, nullptr, -1, title), gridOf(g), loose, 0);
+            autoRows(b, addGroup(g, nullptr, -1, title), gridOf(g, rowSpacing_), loose, 0);
             grid->addWidget(g, row++, 0, 1, 2);
         }
         int col = 0;
@@ -273,8 +280,8 @@ QGroupBox* FormView::box(Build& b, const layout::Box& bx) {
     }
     if (!g) g = new QGroupBox(qs(bx.title));
     const int group = addGroup(g, frame, -1, title);
-    QGridLayout* grid = gridOf(g);
-    fillRows(b, group, grid, bx.rows, grid->rowCount() > 1 ? grid->rowCount() : 0);
+    QGridLayout* grid = gridOf(g, rowSpacing_);
+    fillRows(b, group, grid, bx.rows, grid->rowCount() > 1 ? grid->rowCount() : 0, bx.qualifiedNames);
     if (frame) {
         // The frame's own controls that no cell names stay inside it.
         std::vector<ui::Control*> rest;
@@ -345,7 +352,8 @@ bool textsOnly(const layout::Row& row) {
 
 }  // namespace
 
-void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow) {
+void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow,
+                        bool qualified) {
     const std::string title = group >= 0 ? groups_[static_cast<size_t>(group)].title : std::string();
     // A table: its first row holds the column headings.
     const bool table = rows.size() > 1 && textsOnly(rows.front());
@@ -367,9 +375,19 @@ void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vecto
             strip->setSpacing(grid->horizontalSpacing());
             grid->addLayout(strip, r, 0, 1, -1);
         }
+        // Where the cells go: the row's grid, its strip, or the run of an
+        // alternative inside the strip, whose widgets keep their room when
+        // hidden.
+        QHBoxLayout* into = strip;
+        bool keepRoom = false;
         auto put = [&](QWidget* w, int col, int span) {
-            if (strip)
-                strip->addWidget(w, span > 1 ? span : 0);
+            if (keepRoom) {
+                QSizePolicy sp = w->sizePolicy();
+                sp.setRetainSizeWhenHidden(true);
+                w->setSizePolicy(sp);
+            }
+            if (into)
+                into->addWidget(w, span > 1 ? span : 0);
             else
                 grid->addWidget(w, r, col, 1, span);
         };
@@ -384,7 +402,7 @@ void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vecto
         // What starts the row, in a table.
         std::string rowText;
         Binding* rowLabel = nullptr;
-        for (const auto& cell : row) {
+        auto placeCell = [&](const layout::Cell& cell) {
             for (const auto& ref : layout::parseCell(cell.ref)) {
                 switch (ref.kind) {
                     case layout::CellRef::Kind::Empty:
@@ -424,7 +442,10 @@ void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vecto
                             if (!firstBinding) firstBinding = bd;
                             Binding::Place place;
                             place.boxTitle = title;
-                            if (table && r > firstRow) {
+                            if (qualified) {
+                                place.rowText = title + (namedHere && !nameText.empty() ? " " + nameText : "");
+                                if (index >= 0) place.heading = std::to_string(index);
+                            } else if (table && r > firstRow) {
                                 if (!first) {
                                     place.rowText = rowText;
                                     place.rowLabel = rowLabel;
@@ -461,6 +482,33 @@ void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vecto
                 col += cell.colSpan;
                 first = false;
             }
+        };
+        for (const auto& cell : row) {
+            if (cell.alternatives.empty() || !strip) {
+                placeCell(cell);
+                continue;
+            }
+            // The runs lie on top of each other in one place, each from its
+            // left edge.
+            auto* place = new QWidget;
+            auto* stack = new QGridLayout(place);
+            stack->setContentsMargins(0, 0, 0, 0);
+            for (const auto& run : cell.alternatives) {
+                auto* part = new QWidget;
+                auto* line = new QHBoxLayout(part);
+                line->setContentsMargins(0, 0, 0, 0);
+                line->setSpacing(strip->spacing());
+                stack->addWidget(part, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+                into = line;
+                keepRoom = true;
+                named = false;
+                for (const auto& c : run) placeCell(c);
+                line->addStretch(1);
+            }
+            into = strip;
+            keepRoom = false;
+            named = false;
+            strip->addWidget(place);
         }
         // Whatever a strip's cells leave over stays at its end.
         if (strip) strip->addStretch(1);
@@ -483,7 +531,7 @@ QGroupBox* FormView::frameBox(Build& b, ui::Frame& frame, int parentGroup) {
         if (c->container().asWidget() == &frame && !b.referenced.count(c) && !b.placed.count(c) &&
             bindings_.count(c))
             inside.push_back(c);
-    QGridLayout* grid = gridOf(g);
+    QGridLayout* grid = gridOf(g, rowSpacing_);
     // One row: a frame drawn in a cell holds a handful of options.
     int col = 0;
     for (ui::Control* c : inside) {
@@ -590,14 +638,23 @@ const ui::Control* FormView::controlOf(QWidget* w) const {
 }
 
 void FormView::pushForm(std::string_view p) {
-    if (p == "Caption" || p == "*") setWindowTitle(qs(formProperty<std::string>(form_, "Caption")));
+    if (p == "Caption" || p == "*") {
+        setWindowTitle(qs(formProperty<std::string>(form_, "Caption")));
+        fitCaption();
+    }
     if (p == "Enabled" || p == "*") setEnabled(formProperty<bool>(form_, "Enabled"));
     if (p == "Visible" || p == "*") {
         const bool show = formProperty<bool>(form_, "Visible");
-        if (show && !isVisible() && centred_) {
-            if (!sized_) adjustSize();
-            if (const QScreen* s = QGuiApplication::primaryScreen())
-                move(s->availableGeometry().center() - rect().center());
+        if (show && !isVisible()) {
+            placeOnOpen();
+            if (opener_) {
+                // Native windows of both, so that the desktop learns whose
+                // dialog this is before it maps it.
+                opener_->winId();
+                winId();
+                if (windowHandle() && opener_->window()->windowHandle())
+                    windowHandle()->setTransientParent(opener_->window()->windowHandle());
+            }
         }
         setVisible(show);
     }
@@ -620,6 +677,72 @@ void FormView::pushForm(std::string_view p) {
     }
     if ((p == "Loaded" || p == "*") && !modelLoaded(form_)) emit unloaded();
     if (modalLoop_ && !formProperty<bool>(form_, "Visible")) modalLoop_->quit();
+}
+
+void FormView::setOpener(QWidget* opener, QWidget* keepInSight) {
+    opener_ = opener;
+    keepInSight_ = keepInSight;
+    applyWindowFlags();
+}
+
+void FormView::applyWindowFlags() {
+    // A window opened by another is its dialog: the desktop keeps it above
+    // that window and does not list it on its own.
+    const Qt::WindowFlags type = opener_ ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags f = type;
+    const Qt::WindowFlags custom = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (fixedSize_)
+        f = type | custom;
+    else if (noMaximise_)
+        f = type | custom | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+    else if (opener_)
+        f = type | custom | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
+    if (windowFlags() != f) setWindowFlags(f);
+}
+
+void FormView::fitCaption() {
+    if (!captionRoom_) return;
+    // The title bar's font is the desktop's; a bold one of the window's
+    // size is a fair guess, and the icon and three buttons take about five
+    // times the text's height.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics m(bold);
+    const int need = m.horizontalAdvance(windowTitle()) + 5 * m.height() + 16;
+    if (captionRoom_->sizeHint().width() == need) return;
+    captionRoom_->changeSize(need, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (layout()) layout()->invalidate();
+}
+
+void FormView::placeOnOpen() {
+    const bool onOpener = opener_ && opener_->isVisible() && !centred_;
+    if (!onOpener && !centred_) return;
+    if (!sized_) adjustSize();
+    const QScreen* screen = onOpener ? opener_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The desktop's frame round this window is not known before it shows:
+    // take the opener's, or the main window's, which the same desktop drew.
+    QMargins frame;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && (!opener_ || w == opener_)) {
+            const QRect outer = w->frameGeometry(), inner = w->geometry();
+            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+            break;
+        }
+    QRect outer(QPoint(0, 0), size().grownBy(frame));
+    outer.moveCenter(onOpener ? opener_->frameGeometry().center() : area.center());
+    if (keepInSight_ && keepInSight_->isVisible()) {
+        const QRect keep(keepInSight_->mapToGlobal(QPoint(0, 0)), keepInSight_->size());
+        if (outer.intersects(keep)) outer.moveTop(keep.bottom() + 1);
+    }
+    // Whole on the screen, its title bar above all.
+    if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom());
+    if (outer.right() > area.right()) outer.moveRight(area.right());
+    if (outer.left() < area.left()) outer.moveLeft(area.left());
+    if (outer.top() < area.top()) outer.moveTop(area.top());
+    move(outer.topLeft());
 }
 
 void FormView::execModal() {

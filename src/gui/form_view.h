@@ -14,6 +14,7 @@
 // procedure makes at any other time (a button's handler, a timer, a reply)
 // moves the model's focus and leaves the page alone; the control gets the
 // keyboard once the user brings its page up.
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@ class QGridLayout;
 class QGroupBox;
 class QTabWidget;
 class QEventLoop;
+class QSpacerItem;
 
 namespace qmx::gui {
 
@@ -57,6 +59,13 @@ public:
     // Turns to the page a control sits on, for the model when the user's
     // own command names that control (a write refused for one box).
     void bringIntoView(const ui::Control& c);
+    // The window that opens this one. This one stays above it (transient
+    // for it, a dialog to the desktop) and opens centred on it, unless the
+    // layout centres it on the screen. `keepInSight`, a widget of the
+    // opener, is left uncovered where the screen has room: the window
+    // moves down below it (the main window's status line, where the pages'
+    // reads and writes report).
+    void setOpener(QWidget* opener, QWidget* keepInSight = nullptr);
 
 signals:
     // The model window was unloaded.
@@ -71,7 +80,9 @@ private:
     void build(const layout::WindowLayout& layout);
     QWidget* boxGrid(Build& b, const std::vector<layout::Box>& boxes);
     QGroupBox* box(Build& b, const layout::Box& box);
-    void fillRows(Build& b, int group, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow);
+    // `qualified`: names carry the box's title and the element's index.
+    void fillRows(Build& b, int group, QGridLayout* grid, const std::vector<layout::Row>& rows, int firstRow,
+                  bool qualified = false);
     // A frame as a group box with its remaining controls in one row.
     QGroupBox* frameBox(Build& b, ui::Frame& frame, int parentGroup);
     void autoRows(Build& b, int group, QGridLayout* grid, const std::vector<ui::Control*>& controls, int firstRow);
@@ -98,6 +109,14 @@ private:
     void updateGroup(int g);
 
     void pushForm(std::string_view property);
+    // The decorations the layout asks for, as a dialog of its opener or a
+    // window of its own.
+    void applyWindowFlags();
+    // Where the window goes as it opens: centred on its opener or the
+    // screen, clear of what must stay in sight, whole on the screen.
+    void placeOnOpen();
+    // Wide enough for the caption in the title bar.
+    void fitCaption();
     void onFocusChanged(QWidget* now, bool byMouse);
     void giveKeyboard(QWidget* w);
     int pageOf(const QWidget* w) const;
@@ -123,6 +142,14 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     // The window opens in the middle of the screen.
     bool centred_ = false;
+    bool fixedSize_ = false;
+    bool noMaximise_ = false;
+    QPointer<QWidget> opener_;
+    QPointer<QWidget> keepInSight_;
+    // Pixels between the rows of a box.
+    int rowSpacing_ = 3;
+    // Room for the caption, in the window's top layout.
+    QSpacerItem* captionRoom_ = nullptr;
     // The layout gave the window its size.
     bool sized_ = false;
 };

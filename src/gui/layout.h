@@ -32,8 +32,10 @@
 //
 // Names: every control's widget carries the control's name as its object
 // name ("optComm_1" for element 1), and an accessible name for screen
-// readers: the caption of a button, option, check box or frame; for any
-// other control (and a button whose caption is empty) its place: the fixed
+// readers: the caption of a button, option, check box or frame; the text
+// a label shows (a value, such as a version, is read out as it stands; the
+// label's place goes into its accessible description); for any
+// other control (and a button or label whose caption is empty) its place: the fixed
 // text or label right before it in its row (elements of the same array in
 // between are passed over), or, in a table (a box whose first row holds
 // texts only), the text or label that starts its row and its column's
@@ -55,9 +57,21 @@ namespace qmx::gui::layout {
 struct Cell {
     std::string ref;
     int colSpan = 1;
+    // Runs of cells that take turns at this place of a strip (see oneOf).
+    std::vector<std::vector<Cell>> alternatives;
     Cell(const char* r) : ref(r) {}  // NOLINT: cells are written as texts
     Cell(std::string r, int span = 1) : ref(std::move(r)), colSpan(span) {}
 };
+
+// One place of a strip shared by runs of cells of which the program shows
+// one at a time (the port list or the device list, by the link). The place
+// is as wide as the widest run, shown or hidden, so the cells after it
+// stay where they are whichever run is in view.
+inline Cell oneOf(std::vector<std::vector<Cell>> runs) {
+    Cell c("");
+    c.alternatives = std::move(runs);
+    return c;
+}
 
 // A row of a box. A plain row shares the box's columns with the rows above
 // and below it (a form or a table). A strip is laid out left to right on
@@ -85,6 +99,10 @@ struct Box {
     std::string frame;  // a model frame drawn as this box
     int row = 0, col = 0, rowSpan = 1, colSpan = 1;
     std::vector<Row> rows;
+    // Several boxes share their row captions (each row a control array):
+    // the names of this box's controls also carry the box's title and the
+    // element's index, so that no two controls of the window share a name.
+    bool qualifiedNames = false;
 
     static Box titled(std::string title, std::vector<Row> rows) {
         Box b;
@@ -96,6 +114,11 @@ struct Box {
         Box b;
         b.frame = std::move(frame);
         b.rows = std::move(rows);
+        return b;
+    }
+    Box qualified() const {
+        Box b = *this;
+        b.qualifiedNames = true;
         return b;
     }
     // The same box at a place in its grid of boxes.
@@ -114,6 +137,15 @@ struct Page {
     std::vector<Box> boxes;
 };
 
+// The texts of n characters of a field that holds any of `alphabet`:
+// each character n times. Which one is widest depends on the font, so a
+// box given them all fits whatever the field holds.
+inline std::vector<std::string> widest(const std::string& alphabet, int n) {
+    std::vector<std::string> out;
+    for (char c : alphabet) out.emplace_back(static_cast<std::size_t>(n), c);
+    return out;
+}
+
 struct Hints {
     // Date/time pickers showing only the date or only the time.
     std::set<std::string> dateOnly, timeOnly;
@@ -123,7 +155,8 @@ struct Hints {
     // The longest texts a text box (every element of an array) must show
     // whole, in the box's own font: the box keeps to the width of the
     // widest. A box without any gets room for ten digits and may grow
-    // where the layout spans it. Lists fit their longest item.
+    // where the layout spans it. Lists fit their longest item, or keep to
+    // the length of the longest text given for them here.
     std::map<std::string, std::vector<std::string>> longest;
     // Lists whose edit part the user may type into, by name.
     std::set<std::string> editable;
@@ -155,7 +188,8 @@ struct WindowLayout {
     bool fixedSize = false;
     // A window without a maximise button.
     bool noMaximise = false;
-    // A window that opens in the middle of the screen.
+    // A window that opens in the middle of the screen (otherwise in the
+    // middle of the window that opens it, where the program names one).
     bool centred = false;
 };
 

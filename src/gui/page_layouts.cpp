@@ -14,6 +14,7 @@ namespace {
 std::string at(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
 
 const std::string kI16 = "-32768", kI32 = "-2147483648", kU16 = "65535", kByte = "255";
+const std::string kHex = "0123456789ABCDEF";
 
 // The control page: the choices and the values on the left, the slave grid
 // on the right, the check code, the freeze values and the V-area below.
@@ -66,7 +67,7 @@ layout::WindowLayout ctrlLayout() {
                 }}};
     l.footer = {Box::titled("", {layout::strip({"bt_readCtrl", "bt_writeCtrl"})})};
     l.hints.longest = {
-        {"txt_fbdCount", {kI32}},       {"txt_QAQ", {"FFFFFFFFFFFFFFFF"}}, {"txt_fbdCheck", {"FFFFFFFFFFFFFFFFFFFF"}},
+        {"txt_fbdCount", {kI32}},       {"txt_QAQ", layout::widest(kHex, 16)}, {"txt_fbdCheck", layout::widest(kHex, 20)},
         {"txt_SlaveADQ", {kI32}},       {"txt_resendFreshTime", {kByte}}, {"txt_freeze", {kI16}},
         {"txt_VKeepAddr", {kI16}},      {"txt_VKeepLen", {kI16}},
     };
@@ -141,7 +142,9 @@ layout::WindowLayout resendLayout() {
     for (int page = 0; page < 2; ++page) {
         layout::Page p;
         p.title = "转发配置" + std::to_string(10 * page + 1) + "~" + std::to_string(10 * page + 10);
-        for (int k = 0; k < 10; ++k) p.boxes.push_back(entry(10 * page + k).at(k / 2, k % 2));
+        // Three abreast: the window stays clear of the main window's status
+        // line, where its reads and writes report.
+        for (int k = 0; k < 10; ++k) p.boxes.push_back(entry(10 * page + k).at(k / 3, k % 3));
         l.pages.push_back(p);
     }
     for (const char* box : {"txt_ipS0", "txt_ipS1", "txt_ipS2", "txt_ipS3", "txt_serialS", "txt_ipD0", "txt_ipD1",
@@ -218,13 +221,18 @@ layout::WindowLayout zigbeeLayout() {
         hexRow("=EXP", "txt_EXPAN", 0),
         hexRow("", "txt_EXPAN", 4),
     };
-    for (int r = 0; r < 4; ++r)
-        rows.push_back(layout::strip({"=" + std::to_string(4 * r) + "-" + std::to_string(4 * r + 3) + "号",
-                                      "Check1(" + std::to_string(4 * r) + ".." + std::to_string(4 * r + 3) + ")"}));
+    // The channels on the grid of the boxes above, each over a box and its
+    // dash, so that they stand in columns.
+    for (int r = 0; r < 4; ++r) {
+        Row row{"=" + std::to_string(4 * r) + "-" + std::to_string(4 * r + 3) + "号"};
+        for (int i = 4 * r; i < 4 * r + 4; ++i) row.push_back(Cell(at("Check1", i), 2));
+        rows.push_back(row);
+    }
     l.pages = {{"", {Box::ofFrame("Frame1", rows)}}};
     l.footer = {
         Box::titled("", {layout::strip({"Cmd_ReadzParam", "Cmd_WritezParam", "Cmd_Advance", "Cmd_TestZigbee"})})};
-    l.hints.longest = {{"Text_DNO", {kU16}}, {"Text_ChainAddr", {kByte}}, {"txt_AC", {"FF"}}, {"txt_EXPAN", {"FF"}}};
+    l.hints.longest = {{"Text_DNO", {kU16}}, {"Text_ChainAddr", {kByte}}, {"txt_AC", layout::widest(kHex, 2)},
+                       {"txt_EXPAN", layout::widest(kHex, 2)}};
     l.hints.editable = {"Combo_zlogic", "Combo_Nettype"};
     l.fixedSize = true;
     return l;

@@ -1,11 +1,11 @@
 #pragma once
-// The image files, firmware download and production chain as far as they
-// stand: the firmware jobs with the end of a download by time-out, the
-// replies that advance the upgrade chain, and the resets of the image
-// buttons and order texts. What other subsystems give the chain (the
-// service's program, the restore of the defaults, the order's parameters)
-// comes through the placeholders below and fails as a missing method while
-// it is not handed over.
+// The image files, firmware download and production chain: the firmware
+// jobs with the end of a download by time-out, the replies that advance
+// the upgrade chain, and the resets of the image buttons and order texts.
+// What other parts give the chain (the service's program, the restore of
+// the defaults, the order's parameters) comes through the procedures
+// below, which the program hands over when it is put together; one left
+// empty fails as a missing method.
 #include <functional>
 #include <string>
 
@@ -23,8 +23,9 @@ public:
     Images(link::Engine& engine, ImagesPanel& panel, ImagesState& state, mainwin::ShellPanel& shell,
            common::ErrorLog& log);
 
-    // The procedures of the download and the chain that are not built yet;
-    // each empty one fails as a missing method when it is called.
+    // The procedures of the download and the chain, filled by the download,
+    // the chain and the program; one left empty fails as a missing method
+    // when it is called.
     struct Procedures {
         std::function<void()> UpdateStart, UpdateBlockCount, UpdateBlock;
         std::function<void(const std::string& settings)> ReopenComm;

@@ -263,7 +263,7 @@ void Engine::cmdStop_Click() {
 void Engine::optComm_Click(int index) {
     static constexpr const char* kTag = "optComm_Click(Form1)";
     // The choice is the engineer's first step and must always reach the
-    // window: a share of a subsystem that is not built yet is logged and
+    // window: a share of a subsystem whose procedure is missing is logged and
     // skipped, while any other failure ends the choice where it stands.
     const auto notBuilt = [this](const Failure& f) {
         if (f.number() != kNoSuchMethod) return false;

@@ -2,7 +2,7 @@
 // The common shapes of job rows and reply rows, for the registrations of
 // the subsystems: a row in one line of its table, and the builders and
 // decoders that call a subsystem's procedure (failing as a missing method
-// while the procedure is not built).
+// when the procedure was never handed over).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -201,17 +201,17 @@ struct ReplyRow {
     Decoder then;                  // runs last: follow-up pushes and the like
 };
 
-// ---------------------------------------------------------- not built yet
+// ---------------------------------------------------------- missing procedures
 
 inline constexpr long kNoSuchMethod = 438;
 
-// The failure of a procedure that is not part of the program yet, as the
-// platform reports a call of a missing method; the caller's trap logs it.
+// The failure of a procedure that was never handed over, as the platform
+// reports a call of a missing method; the caller's trap logs it.
 inline Failure notBuiltFailure(const std::string& name) {
     return Failure("对象不支持该属性或方法: " + name, kNoSuchMethod);
 }
-// Calls a subsystem's procedure, or fails as a missing method while it is
-// not built (the function is empty).
+// Calls a subsystem's procedure, or fails as a missing method when it was
+// never handed over (the function is empty).
 template <class Fn, class... Args>
 auto callProc(const Fn& fn, const char* name, Args&&... args) {
     if (!fn) throw notBuiltFailure(name);

@@ -50,7 +50,7 @@ struct Form1Settings {
 std::string JoinCommandLine(int argc, const char* const* argv);
 
 // The other windows, in the order in which closing the main window unloads
-// them; a window not built yet is a null pointer.
+// them; a window the program does not have is a null pointer.
 struct SecondaryWindows {
     ui::Form* SlaveInfoForm = nullptr;
     ui::Form* Form_AQ = nullptr;

@@ -189,7 +189,7 @@ void registerPages(link::Engine& e, Pages& p) {
     // ---- events
     // The ZigBee window's test button is a serial-only request: hidden
     // first of all for the network option, shown after the RAM test button
-    // for the serial one. The ZigBee window is not built yet.
+    // for the serial one.
     e.events.linkChoosing.subscribe(
         [&p](int index) {
             if (index == 1) callProc(p.procs.ShowZigbeeTest, "ShowZigbeeTest", false);

@@ -1,10 +1,9 @@
 #pragma once
-// The parameter pages as far as they stand: the stored parameters, the
-// Profibus state and the slave-device table (each in its own files); the
-// requests the dispatcher builds itself (ZigBee read and test, the page
-// reads), the decoders of the ZigBee record and test, and the resets of
-// the page openers. The other pages and their builders and callbacks are
-// not built yet: their rows fail as a missing method.
+// The parameter pages: the stored parameters, the Profibus state and the
+// slave-device table (each in its own files); the page windows with their
+// request builders and reply callbacks; the requests the dispatcher builds
+// itself (ZigBee read and test, the page reads), the decoders of the
+// ZigBee record and test, and the resets of the page openers.
 #include <functional>
 
 #include "common/bytes.h"
@@ -20,9 +19,9 @@
 
 namespace qmx::pages {
 
-// The pages' procedures that the rows and the link's events call and that
-// are not built yet. Each empty one fails as a missing method when it is
-// called; building one is filling it (or pointing its row at a method).
+// The pages' procedures that the rows and the link's events call. The
+// page windows fill them when they are made; one left empty fails as a
+// missing method when it is called, and its caller's trap logs that.
 struct PageProcedures {
     using Proc = std::function<void()>;
     // request builders

@@ -88,9 +88,6 @@ struct StationProgram : link::testing::SimRig {
     FormAQ& q = w.station.form();
 
     StationProgram() {
-        // The ZigBee page, whose test button the link choice touches, is
-        // not part of this program yet.
-        w.pages.procs.ShowZigbeeTest = [](bool) {};
         w.Show();
     }
 
@@ -221,16 +218,6 @@ inline Bytes framed(std::initializer_list<Bytes> parts) {
 
 // The serial frame 55 55 cmd payload crc AA AA, the checksum computed here
 // on its own (CRC-16/MODBUS).
-inline Bytes frame(std::uint8_t cmd, const Bytes& payload) {
-    Bytes fr{0x55, 0x55, cmd};
-    fr.insert(fr.end(), payload.begin(), payload.end());
-    // The simulated device's own checksum, written apart from the program's.
-    const std::uint16_t crc = sim::wire::crc16(common::ByteView(fr).subspan(2));
-    fr.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    fr.push_back(static_cast<std::uint8_t>(crc >> 8));
-    fr.push_back(0xAA);
-    fr.push_back(0xAA);
-    return fr;
-}
+using ::qmx::testsupport::frame;
 
 }  // namespace qmx::aqstation::testing

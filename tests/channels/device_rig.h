@@ -15,17 +15,8 @@ namespace qmx::channels::testing {
 
 using Prepare = std::function<void(sim::DeviceState&)>;
 
-// The procedures the read-back reaches that other parts have not built yet
-// are quiet stand-ins here.
-inline void quietStandIns(app::Form1& w) {
-    w.pages.procs.ShowZigbeeTest = [](bool) {};
-    w.pages.procs.ShowZigbeeParam = [] {};
-    w.channels.procs.DistributeAIMixZeroFull = [] {};
-}
-
 struct SerialDeviceRig : link::testing::LinkRig {
     explicit SerialDeviceRig(const Prepare& prepare = {}) {
-        quietStandIns(window.w);
         window.w.shell.InitialComboBox();
         f.show();
         if (prepare) prepare(dev.state());
@@ -61,7 +52,6 @@ struct NetDeviceRig {
     sim::SimDevice dev{loop};
 
     explicit NetDeviceRig(const Prepare& prepare = {}) {
-        quietStandIns(window.w);
         window.w.shell.InitialComboBox();
         f.show();
         if (prepare) prepare(dev.state());

@@ -35,9 +35,6 @@ struct DualLinkRig : LinkRig {
     Via via;
 
     explicit DualLinkRig(Via v) : via(v) {
-        // The ZigBee page's test button follows the link choice; it is not
-        // part of these tests.
-        pages().procs.ShowZigbeeTest = [](bool) {};
         if (via == Via::Serial) {
             startPump({});
         } else {

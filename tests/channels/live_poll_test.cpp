@@ -113,14 +113,7 @@ TEST(LivePoll, RepliesArrivingDuringAPauseOrAWriteWaitLeaveThePumpAsItIs) {
     }
 }
 
-Bytes le16s(std::initializer_list<int> values) {
-    Bytes b;
-    for (int v : values) {
-        b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-    return b;
-}
+Bytes le16s(std::initializer_list<int> values) { return testsupport::le16(values); }
 
 // A 20-byte temperature frame that passes the frame checks holds 13 data
 // bytes: six whole channels, the seventh cut after its first byte.

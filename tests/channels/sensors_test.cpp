@@ -18,11 +18,16 @@ using link::testing::RawRig;
 // and the mode options usable, as after a system-information display.
 template <class Rig>
 void prepare(Rig& r) {
-    auto& shell = r.window.w.shell;
-    auto probe = std::move(shell.hooks.TestCom);
-    shell.hooks.TestCom = nullptr;
-    shell.InitialComboBox();
-    shell.hooks.TestCom = std::move(probe);
+    // The port probe of the start-up closes a port it finds open; a rig
+    // whose port is open gets it opened again after it, as the link start
+    // would.
+    const bool open = r.comm1.isOpen();
+    const std::string settings = r.comm1.settings();
+    r.window.w.shell.InitialComboBox();
+    if (open) {
+        if constexpr (requires { r.pty.slavePath(); }) r.comm1.open(r.pty.slavePath(), settings);
+        else if constexpr (requires { r.path; }) r.comm1.open(r.path, settings);
+    }
     r.f.show();
     r.f.opSingle.setEnabled(true);
     r.f.opUnion.setEnabled(true);
@@ -261,14 +266,14 @@ TEST(ChannelEnable, ButtonTogglesTheFlagAndStartsTheSystemWrite) {
 // A flag that is neither 0 nor 1 is left as it is; the write still runs.
 TEST(ChannelEnable, AnyOtherFlagIsLeftAndTheWriteStillRuns) {
     RawRig r;
-    int writes = 0;
-    r.channels.procs.cmdSetPara_Click = [&] { ++writes; };
     r.st.SysInfo.ChnlEnable[2] = 7;
     r.f.cmdChnlEnable[2].setCaption("Enabled");
     r.channels.cmdChnlEnable_Click(2);
     EXPECT_EQ(r.st.SysInfo.ChnlEnable[2], 7);
     EXPECT_EQ(r.f.cmdChnlEnable[2].caption(), "Enabled");
-    EXPECT_EQ(writes, 1);
+    // The write ran and stopped at its checks (nothing was read into the
+    // window's boxes), telling so in one box.
+    EXPECT_EQ(r.dialogs.messages().size(), 1u);
 }
 
 }  // namespace

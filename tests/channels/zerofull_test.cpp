@@ -16,12 +16,8 @@ namespace {
 using link::testing::NetRig;
 using link::testing::RawRig;
 
-Bytes le32s(std::initializer_list<std::int32_t> values, std::size_t count) {
-    Bytes b;
-    for (std::int32_t v : values)
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF));
-    b.resize(4 * count, 0);
-    return b;
+Bytes le32s(std::initializer_list<std::int64_t> values, std::size_t count) {
+    return testsupport::le32(values, count);
 }
 
 // The row's eleven cells: channel 0 holds `first`, the others 0.

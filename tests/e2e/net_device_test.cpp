@@ -29,16 +29,8 @@ struct NetDeviceRig {
     mainwin::Form1SysWrite& sw = window.w.syswrite;
     platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
     std::vector<std::unique_ptr<sim::SimDevice>> devices;
-    // Decoders of the channel services and the ZigBee page, which the
-    // read-back reaches and which are not built yet: counted here.
-    int zigbee = 0;
 
     NetDeviceRig() {
-        auto& pg = window.w.pages.procs;
-        pg.ShowZigbeeTest = [](bool) {};
-        pg.ShowZigbeeParam = [this] { ++zigbee; };
-        sw.hooks.bt_WriteAQType_Click = [] {};
-        sw.hooks.Command3_Click = [] {};
         f.load();
         window.w.shell.InitialComboBox();
         for (int i = 0; i < 8; ++i) {
@@ -74,23 +66,7 @@ struct NetDeviceRig {
             if (e.link == sim::Link::Udp && !e.write) out.emplace_back(e.object, e.subindex);
         return out;
     }
-    std::vector<std::string> logTags() const {
-        std::ifstream in(common::kMainLogName, std::ios::binary);
-        std::vector<std::string> tags;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> items;
-            std::size_t p = 0;
-            while ((p = line.find('"', p)) != std::string::npos) {
-                const auto q = line.find('"', p + 1);
-                if (q == std::string::npos) break;
-                items.push_back(line.substr(p + 1, q - p - 1));
-                p = q + 1;
-            }
-            tags.push_back(items.size() >= 4 ? items[3] : "?");
-        }
-        return tags;
-    }
+    std::vector<std::string> logTags() const { return testsupport::logTags(); }
 };
 
 TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
@@ -114,6 +90,7 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     s.aiAlarm = 0x04;
     s.aiDown[2] = -300;
     s.setWeekDay(4);
+    s.zigbee[0] = 1;
     r.choose(0);
 
     // Every item of the device, in the order of the seed list (the kinds'
@@ -152,7 +129,9 @@ TEST(NetDevice, AnnouncedDevicesAreListedAndTheChosenOneIsReadWhole) {
     EXPECT_EQ(r.f.txt_AIDown[2].text(), "-300");
     EXPECT_EQ(r.f.sapAI[2].backColor(), ui::colors::Red);
     EXPECT_EQ(r.f.sapAI[1].backColor(), ui::colors::White);
-    EXPECT_EQ(r.zigbee, 1);
+    // The ZigBee record is shown on its page, which comes alive.
+    EXPECT_EQ(r.window.w.pages.windows.zigbee.Combo_zlogic.listIndex(), 1);
+    EXPECT_TRUE(r.window.w.pages.windows.zigbee.Cmd_WritezParam.enabled());
     EXPECT_EQ(r.f.Text4.text(), std::to_string(r.st.NetReplyCount));
     EXPECT_TRUE(r.logTags().empty()) << ::testing::PrintToString(r.logTags());
 }

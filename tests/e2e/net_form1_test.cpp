@@ -17,9 +17,6 @@ TEST(NetMainWindow, StartChooseReadAndStopOverTheNetwork) {
     platform::SerialPort comm1{loop};
     app::Form1 window(loop, dialogs, log, st, comm1, [](int) { return std::string(); }, mainwin::Form1Settings{}, "",
                       &common::ErrorLog::localNow, loopbackConfig());
-    // The ZigBee page, whose test button the link choice hides, is not
-    // built yet.
-    window.pages.procs.ShowZigbeeTest = [](bool) {};
     window.Show();
     auto& f = window.controls;
     f.optComm[1].setValue(true);

@@ -4,6 +4,8 @@
 // and the start's messages for a port that is missing or in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/sysinfo.h"
 #include "link_rig.h"
 #include "pages/pages_jobs.h"
@@ -15,22 +17,10 @@ namespace {
 const ui::Color kGreen = ui::Color::rgb(0, 255, 0);
 
 struct StartRig : LinkRig {
-    std::vector<std::string> handed;
-
     explicit StartRig(link::NetLinkConfig config = loopbackConfig()) : LinkRig(std::move(config)) {
         // The lists the window's start-up fills: the ports, and those the
         // system information's display chooses from.
         window.w.shell.InitialComboBox();
-        // Procedures of the subsystems not built yet that take replies:
-        // recorded.
-        auto rec = [this](std::function<void()>& p, const char* name) {
-            p = [this, name] { handed.push_back(name); };
-        };
-        rec(channels.procs.DistributeAIMixZeroFull, "DistributeAIMixZeroFull");
-        rec(pages().procs.ShowZigbeeParam, "ShowZigbeeParam");
-        // The ZigBee page's test button, which the link choice shows or
-        // hides: the page is not built yet.
-        pages().procs.ShowZigbeeTest = [](bool) {};
         for (const char* d : {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"})
             f.Combo_WeekDay.addItem(d);
         // The lists listed COM1, the one port there is; COM2 is there to
@@ -107,7 +97,13 @@ TEST(SerialStart, ReadsTheWholeDeviceThenPolls) {
     EXPECT_EQ(r.f.txtSeries.text(), "4321");
     EXPECT_EQ(r.f.txtGate[0].text(), "127");
     EXPECT_EQ(r.f.txt_MAC[1].text(), "FC");
-    EXPECT_EQ(r.handed, (std::vector<std::string>{"ShowZigbeeParam"}));
+    // The ZigBee record is shown on its page, which comes alive; no mixed
+    // zero/full values were asked for, so none were decoded.
+    const auto& zb = r.pages().windows.zigbee;
+    EXPECT_EQ(zb.Combo_zlogic.listIndex(), 2);
+    EXPECT_TRUE(zb.Combo_zlogic.enabled());
+    EXPECT_TRUE(zb.Cmd_WritezParam.enabled());
+    EXPECT_EQ(std::count(got.begin(), got.end(), 89), 0);
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     EXPECT_EQ(r.st.SerialReplyCount, static_cast<std::int32_t>(r.commands().size()));
     EXPECT_TRUE(r.logLines().empty());
@@ -185,10 +181,9 @@ TEST(SerialStart, RestartAfterAUserUpgradeReadsEverythingAgain) {
 
 TEST(LinkChoice, OptionsPrepareTheWindow) {
     StartRig r;
-    bool zigbeeTestShown = true;
-    r.pages().procs.ShowZigbeeTest = [&](bool on) { zigbeeTestShown = on; };
+    const ui::CommandButton& zigbeeTest = r.pages().windows.zigbee.Cmd_TestZigbee;
     r.f.optComm[1].setValue(true);
-    EXPECT_FALSE(zigbeeTestShown);
+    EXPECT_FALSE(zigbeeTest.visible());
     EXPECT_FALSE(r.f.bt_CheckRAM.visible());
     EXPECT_FALSE(r.f.ComPort.visible());
     EXPECT_FALSE(r.f.ComPort.enabled());
@@ -197,7 +192,7 @@ TEST(LinkChoice, OptionsPrepareTheWindow) {
     EXPECT_EQ(r.st.AQSerialLink, 0);
     r.f.ComPort.setListIndex(1);
     r.f.optComm[0].setValue(true);
-    EXPECT_TRUE(zigbeeTestShown);
+    EXPECT_TRUE(zigbeeTest.visible());
     EXPECT_TRUE(r.f.bt_CheckRAM.visible());
     EXPECT_TRUE(r.f.ComPort.visible());
     EXPECT_EQ(r.f.ComPort.text(), "COM1");

@@ -14,9 +14,6 @@ namespace {
 
 TEST_F(MainWindowTest, TheAqStationOpensCentredWithEveryControlPlacedAndItsReadingsShown) {
     sim->state().aqType = {1, 1, 1, 1, 0, 0, 2, 2};
-    // The ZigBee page, whose test button the link choice touches before
-    // the station follows the choice, is not part of this program yet.
-    program->form1().pages.procs.ShowZigbeeTest = [](bool) {};
     program->show();
     ASSERT_TRUE(startSerialLink());
     program->form1().station.bt_AQAuto_Click();

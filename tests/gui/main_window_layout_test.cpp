@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, AWriteRefusedForABoxBringsThatBoxIntoViewBehindItsMessage
     gui::FormView& view = program->mainView();
     auto& f = program->form1().controls;
     ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
-    // The boxes the services not built yet would fill from the device.
+    // Every box the read-back left empty gets a number.
     for (ui::Control* c : f.controls())
         if (auto* b = dynamic_cast<ui::TextBox*>(c); b && b->text().empty()) b->setText("0");
     f.txtIp[3].setText("256");
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, EveryPageFitsThe1366By768ScreenWithoutScrolling) {
     ASSERT_TRUE(startSerialLink());
     // The window as it opens on that screen, less the frame the desktop
     // draws round it.
-    view.resize(1360, 740);
+    view.resize(1360, 700);
     EXPECT_LE(view.minimumSizeHint().width(), 1366);
     QTabWidget* tabs = view.tabs();
     for (int page = 0; page < tabs->count(); ++page) {
@@ -340,14 +340,20 @@ TEST_F(MainWindowTest, HiddenControlsLeaveNoHolesAndNoEmptyFrames) {
         EXPECT_EQ(caption->text().toStdString(), "DI" + std::to_string(k));
     }
 
-    // Without the port list (the network link hides it) the buttons right
-    // of it close up, its caption and path note gone with it.
+    // The network link hides the port list and shows the device list in
+    // its place: the buttons right of them stay where they were, so that
+    // a click meant for one never lands on another.
     QWidget* start = view.widgetFor("StartRun");
-    const int startAt = start->x();
+    QWidget* exit = view.widgetFor("cmdESC");
+    const QPoint startAt = start->mapTo(&view, QPoint(0, 0)), exitAt = exit->mapTo(&view, QPoint(0, 0));
     f.ComPort.setVisible(false);
+    f.cmbDevice.setVisible(true);
     QApplication::processEvents();
     for (auto* l : view.findChildren<QLayout*>()) l->activate();
-    EXPECT_LT(start->x(), startAt - view.widgetFor("ComPort")->width());
+    EXPECT_TRUE(view.widgetFor("ComPort")->isHidden());
+    EXPECT_FALSE(view.widgetFor("cmbDevice")->isHidden());
+    EXPECT_EQ(start->mapTo(&view, QPoint(0, 0)), startAt);
+    EXPECT_EQ(exit->mapTo(&view, QPoint(0, 0)), exitAt);
     for (const auto& h : holesOnEveryPage(view)) ADD_FAILURE() << "without the port list: " << h;
 }
 
@@ -451,7 +457,7 @@ TEST_F(MainWindowTest, EachParameterPageOpensInAFixedWindowThatFitsTheScreen) {
         EXPECT_FALSE(view->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_FALSE(view->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_LE(view->width(), 1366);
-        EXPECT_LE(view->height(), 740);
+        EXPECT_LE(view->height(), 700);
         const auto layout = gui::pageLayout(p.form.name());
         ASSERT_TRUE(layout);
         // A window of several tabs shows each box on its own tab.

@@ -215,10 +215,16 @@ TEST(DownOrderInfo, AppliesAtOnceOnlyWhenNoDownloadIsNeeded) {
         OrderRig r;
         r.f.lblNUM.setText("SN3");
         r.st.OrderText = item("员工编号", "E1");
-        r.p.procs.CheckAndDownBin = [&] { return upToDate; };
+        // The device runs 2604; the order names it, or 2605, whose main
+        // program the service does not have: the download stops at once.
+        r.st.SysInfo.BinVer = "2604";
+        r.st.OrderBinVersion = upToDate ? "2604" : "2605";
+        r.st.OrderBinFile = "main.bin";
         r.f.cmd_DownOrderInfo.onClick();
         EXPECT_EQ(r.st.OrderDeviceNo, "SN3");
         EXPECT_TRUE(r.fake.deviceParameterCalls.empty());
+        EXPECT_EQ(r.fake.binContentCalls, upToDate ? std::vector<std::string>{} : std::vector<std::string>{"main.bin"});
+        EXPECT_EQ(r.st.UpgradeState, upToDate ? UPGRADE_USER : UPGRADE_FAILED);
         EXPECT_EQ(r.st.OrderEmployee, upToDate ? "E1" : "");
     }
 }

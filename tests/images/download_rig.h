@@ -1,7 +1,7 @@
 #pragma once
 // The program's main window and the simulated device, with what the
 // firmware tests read: the boxes shown, the firmware requests the device
-// took, the speeds the port was reopened at.
+// took and the line speeds it took them at.
 #include <fstream>
 #include <functional>
 #include <string>
@@ -26,14 +26,13 @@ inline Bytes padded(Bytes b) {
 }
 
 struct DownloadRig : channels::testing::CalibrationRig {
-    std::vector<std::string> reopened;
-
-    DownloadRig() {
-        auto real = images().procs.ReopenComm;
-        images().procs.ReopenComm = [this, real](const std::string& s) {
-            reopened.push_back(s);
-            real(s);
-        };
+    // The line speeds at which the device took each serial request with
+    // `command`, in order.
+    std::vector<int> baudsOf(int command) const {
+        std::vector<int> out;
+        for (const auto& e : dev.log())
+            if (e.link == sim::Link::Serial && e.command == command) out.push_back(e.baud);
+        return out;
     }
     void package(const Bytes& b, const std::string& name = "fw.bin") {
         std::ofstream out(name, std::ios::binary);

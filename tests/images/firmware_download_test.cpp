@@ -45,7 +45,10 @@ TEST(FirmwareDownload, SerialGoldenFramesOfAOneBytePackage) {
     block.insert(block.end(), 511, 0xFF);
     block.insert(block.end(), {0x63, 0xAB, 0xAA, 0xAA});
     EXPECT_EQ(r.firstRequest([](const sim::LogEntry& e) { return e.command == 47; }), block);
-    EXPECT_EQ(r.reopened, std::vector<std::string>{"115200,N,8,1"});
+    // The port was reopened at the download speed before the block.
+    EXPECT_EQ(r.baudsOf(45), std::vector<int>{9600});
+    EXPECT_EQ(r.baudsOf(46), std::vector<int>{9600});
+    EXPECT_EQ(r.baudsOf(47), std::vector<int>{115200});
 }
 
 // The whole download on either link: what the device reassembles is the
@@ -68,7 +71,8 @@ TEST(FirmwareDownload, EndToEndOnBothLinks) {
         EXPECT_EQ(r.f.Timer1.interval(), r.st.PollInterval);
         if (network) {
             EXPECT_EQ(r.boxes().back(), "升级成功！");
-            EXPECT_TRUE(r.reopened.empty());
+            // No serial port was opened for it.
+            EXPECT_FALSE(r.comm1.isOpen());
             const Bytes start = r.firstRequest([](const sim::LogEntry& e) { return e.write && e.subindex == 0; });
             ASSERT_EQ(start.size(), 19u);
             EXPECT_EQ(start, (Bytes{0x0D, 0, 0, 0, 0x13, 0, start[6], start[7], 0, 0, 0x13, 0x27, 0, 0, 0, 0, 0, 0, 0}));
@@ -80,9 +84,12 @@ TEST(FirmwareDownload, EndToEndOnBothLinks) {
         } else {
             EXPECT_EQ(r.firstRequest([](const sim::LogEntry& e) { return e.command == 46; }),
                       (Bytes{0x55, 0x55, 0x2E, 0x2C, 0x01, 0xCC, 0xC9, 0xAA, 0xAA}));
-            // Only block 0 reopened the port; the last reply set it back, and
-            // the link was started again (it reads the device back at 9600).
-            EXPECT_EQ(r.reopened, std::vector<std::string>{"115200,N,8,1"});
+            // Only block 0 reopened the port: every block went at the
+            // download speed, what came before at 9600. The last reply set
+            // it back, and the link was started again (it reads the device
+            // back at 9600).
+            EXPECT_EQ(r.baudsOf(45), std::vector<int>{9600});
+            EXPECT_EQ(r.baudsOf(47), std::vector<int>(300, 115200));
             EXPECT_EQ(r.comm1.settings(), "9600,N,8,1");
             // The restart reads the device back: the system information
             // follows the last block.
@@ -188,7 +195,7 @@ TEST(FirmwareDownload, APortThatWillNotReopenIsTriedAgainUntilItDoes) {
     r.download();
     ASSERT_TRUE(r.runUntil([&] { return r.dev.state().firmware.size() == 1536; }, 20000));
     EXPECT_TRUE(r.dev.state().firmware == padded(pkg));
-    EXPECT_EQ(r.reopened.size(), 4u);  // three refusals, then the port opened
+    EXPECT_EQ(refusals, -1);  // asked four times: three refusals, then the port opened
     EXPECT_EQ(r.logTags(), std::vector<std::string>{"Timer1_Timer(Form1)"});
     EXPECT_FALSE(r.shown("通讯超时，系统升级失败！"));
     EXPECT_EQ(r.firmwareRequests(), DownloadRig::expected(false, 3));

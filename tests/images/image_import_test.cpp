@@ -351,7 +351,6 @@ struct StartupRig : link::testing::SimRig {
                                          [this](int n) { return n == 1 ? path : std::string(); },
                                          mainwin::Form1Settings{}, commandLine, link::testing::fixedTime,
                                          link::testing::loopbackConfig());
-        w->pages.procs.ShowZigbeeTest = [](bool) {};
         w->Show();
     }
 };

@@ -149,7 +149,6 @@ inline void clearWindow(mainwin::Form1Controls& f, mainwin::State& st) {
 
 struct ImageRig : link::testing::LinkRig {
     ImageRig() {
-        pages().procs.ShowZigbeeTest = [](bool) {};
         // what the start-up and the link start put into the lists
         window.w.shell.InitialComboBox();
         channels.ResetAQTypes();

@@ -39,11 +39,7 @@ struct ProductionRig : link::testing::LinkRig {
     }
     // The firmware chain's log: tags and descriptions.
     std::vector<std::string> firmwareLogTags() const { return logItemsOf(common::kFirmwareLogName, 3); }
-    std::vector<std::string> firmwareLogTexts() const {
-        std::vector<std::string> out;
-        for (const auto& d : logItemsOf(common::kFirmwareLogName, 2)) out.push_back(platform::cp936ToUtf8(d));
-        return out;
-    }
+    std::vector<std::string> firmwareLogTexts() const { return testsupport::logTexts(common::kFirmwareLogName); }
     std::vector<std::pair<int, int>> stackTopFirst() const { return entriesTopFirst(st.MainChannel); }
 };
 

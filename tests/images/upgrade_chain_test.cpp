@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "download_rig.h"
+#include "fake_production_service.h"
 #include "images/upgrade_chain.h"
 #include "mainwin/sysinfo_jobs.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using common::Bytes;
+using testing::FakeProductionService;
 using testing::padded;
 using testing::pattern;
 
@@ -36,20 +38,15 @@ struct ChainRig : testing::DownloadRig {
     // carries firmware 2604 and boot loader 2.1.
     fs::path app = fs::current_path() / "app";
     Bytes iap = pattern(700), boot = pattern(1300), program = pattern(1600);
-    std::vector<std::string> fetched;
-    int ordersApplied = 0;
+    // The production data service: it has the order's main program, and
+    // no final-test parameters.
+    FakeProductionService fake;
 
     ChainRig() {
         fs::create_directory(app);
         images().appFolder = app.string();
-        images().procs.TransferBinContent = [this](const std::string& name, Bytes& out, std::int32_t& count) {
-            fetched.push_back(name);
-            if (name != "main.bin") return false;
-            out = program;
-            count = static_cast<std::int32_t>(program.size());
-            return true;
-        };
-        images().procs.DownParaAndOrder = [this] { ++ordersApplied; };
+        window.w.production.service = fake.factory();
+        fake.programs["main.bin"] = program;
         st.OrderBinFile = "main.bin";
         dev.state().setFirmwareVersion(0x2604);
         dev.state().setBootVersion(0x21);
@@ -100,11 +97,11 @@ TEST(UpgradeChain, OrderedVersionAgainstTheDevice) {
         r.st.OrderBootVersion = c.upToDate ? "9.9" : "";
         EXPECT_EQ(CheckAndDownBin(r.images()), c.upToDate);
         if (c.upToDate) {
-            EXPECT_TRUE(r.fetched.empty());
+            EXPECT_TRUE(r.fake.binContentCalls.empty());
             EXPECT_TRUE(r.boxes().empty());
             EXPECT_EQ(r.st.UpgradeState, UPGRADE_USER);
         } else {
-            EXPECT_EQ(r.fetched, std::vector<std::string>{"missing.bin"});
+            EXPECT_EQ(r.fake.binContentCalls, std::vector<std::string>{"missing.bin"});
             EXPECT_EQ(r.boxes(), std::vector<std::string>{"获取下位机升级文件失败：missing.bin"});
             EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
         }
@@ -135,7 +132,7 @@ TEST(UpgradeChain, SerialChainRunsIapBootMainThenDefaultsAndOrder) {
     EXPECT_FALSE(CheckAndDownBin(r.images()));
     EXPECT_EQ(r.st.UpgradeState, UPGRADE_IAP);
     EXPECT_EQ(r.f.Text2.text(), "准备升级IAP");
-    ASSERT_TRUE(r.runUntil([&] { return r.ordersApplied > 0; }, 60000));
+    ASSERT_TRUE(r.runUntil([&] { return !r.fake.deviceParameterCalls.empty(); }, 60000));
 
     EXPECT_EQ(seen, (std::vector<std::string>{"请为设备重新上电，重新上完电后再点我！ @2", "等待下位机初始化结束 @3"}));
     const auto& d = r.dev.state().downloads;
@@ -146,9 +143,9 @@ TEST(UpgradeChain, SerialChainRunsIapBootMainThenDefaultsAndOrder) {
     EXPECT_EQ(d[2].count, 4);
     EXPECT_EQ(d[1].powerCyclesBefore, 0);
     EXPECT_EQ(d[2].powerCyclesBefore, 1);
-    EXPECT_EQ(r.fetched, std::vector<std::string>{"main.bin"});
+    EXPECT_EQ(r.fake.binContentCalls, std::vector<std::string>{"main.bin"});
     EXPECT_EQ(r.st.UpgradeState, UPGRADE_PARAMS);
-    EXPECT_EQ(r.ordersApplied, 1);
+    EXPECT_EQ(r.fake.deviceParameterCalls.size(), 1u);
     // The restore of the defaults follows the last block of the main
     // program, at the normal speed.
     std::vector<std::string> after;
@@ -182,7 +179,7 @@ TEST(UpgradeChain, DefaultsWithoutAnswerStopTheChain) {
     ASSERT_TRUE(r.runUntil([&] { return r.f.Text2.text() == "恢复默认参数成功"; }, 15000));
     r.run(500);
     EXPECT_EQ(r.countOf(52), 2);
-    EXPECT_EQ(r.ordersApplied, 0);
+    EXPECT_TRUE(r.fake.deviceParameterCalls.empty());
     EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
 }
 
@@ -199,7 +196,7 @@ TEST(UpgradeChain, BootLoaderAsOrderedDownloadsTheMainProgramAlone) {
         r.dialogs.pushAnswer(platform::Answer::Ok);
         EXPECT_FALSE(CheckAndDownBin(r.images()));
         EXPECT_EQ(r.st.UpgradeState, UPGRADE_MAIN);
-        ASSERT_TRUE(r.runUntil([&] { return r.ordersApplied > 0; }, 30000));
+        ASSERT_TRUE(r.runUntil([&] { return !r.fake.deviceParameterCalls.empty(); }, 30000));
         EXPECT_EQ(r.downloaded(), std::vector<Bytes>{padded(r.program)});
     }
 }
@@ -220,7 +217,7 @@ TEST(UpgradeChain, MissingLoaderFilesStopTheChain) {
         EXPECT_EQ(r.f.Text2.text(), "打开IAP文件失败");
         EXPECT_EQ(r.st.UpgradeState, UPGRADE_FAILED);
         EXPECT_EQ(r.st.MainChannel.JobTop, top);
-        EXPECT_TRUE(r.fetched.empty());
+        EXPECT_TRUE(r.fake.binContentCalls.empty());
         r.run(3000);
         EXPECT_TRUE(r.firmwareRequests().empty());
     }
@@ -237,7 +234,7 @@ TEST(UpgradeChain, MissingLoaderFilesStopTheChain) {
         EXPECT_EQ(r.f.Text2.text(), "打开Boot文件失败：1.8");
         r.run(3000);
         EXPECT_EQ(r.downloaded(), std::vector<Bytes>{padded(r.iap)});
-        EXPECT_TRUE(r.fetched.empty());
+        EXPECT_TRUE(r.fake.binContentCalls.empty());
     }
 }
 
@@ -273,7 +270,7 @@ TEST(UpgradeChain, MainProgramThatCannotBeFetchedOrCut) {
         ChainRig r;
         r.startSerial();
         r.st.OrderBinFile = "main.bin";
-        r.program.clear();
+        r.fake.programs["main.bin"].clear();
         r.st.UpgradeBlocks.assign(3, Bytes(512, 0x11));
         r.st.UpgradeBlockCount = 3;
         DownBin(r.images());
@@ -286,7 +283,7 @@ TEST(UpgradeChain, MainProgramThatCannotBeFetchedOrCut) {
     {
         ChainRig r;
         r.startSerial();
-        r.images().procs.TransferBinContent = nullptr;
+        r.fake.creationFails = true;
         DownBin(r.images());
         EXPECT_EQ(r.boxes(), std::vector<std::string>{"DownBin异常3"});
         EXPECT_NE(firmwareLog().find("DownBin(Form1)"), std::string::npos);
@@ -308,7 +305,7 @@ TEST(UpgradeChain, NetworkLinkRefusesADownloadAndSendsNothing) {
     EXPECT_EQ(r.boxes(), std::vector<std::string>{"订单升级需要串行通信"});
     EXPECT_EQ(r.st.UpgradeState, UPGRADE_USER);
     EXPECT_EQ(r.st.UpgradeBlockCount, 0);
-    EXPECT_TRUE(r.fetched.empty());
+    EXPECT_TRUE(r.fake.binContentCalls.empty());
     r.run(3000);
     EXPECT_TRUE(r.firmwareRequests().empty());
     // Nothing to download: the order is applied at once all the same.

@@ -1,7 +1,8 @@
 // Every job of the serial catalogue, dispatched once: what the status line
-// shows, what goes out on the line (or which procedure is asked to send
-// it), what reply length is waited for, how long the pump waits and what
-// else changes. The expected values are the catalogue's, written out here.
+// shows, what goes out on the line (built by the dispatcher or by the
+// job's own procedure), what reply length is waited for, how long the pump
+// waits and what else changes. The expected values are the catalogue's,
+// written out here.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,36 +13,7 @@ namespace qmx::link::testing {
 namespace {
 
 struct CatalogueRig : RawRig {
-    std::vector<std::string> called;
-    std::vector<std::string> reopened;
-
     CatalogueRig() {
-        auto rec = [this](std::function<void()>& p, const char* name) {
-            p = [this, name] { called.push_back(name); };
-        };
-        auto& c = channels.procs;
-        rec(c.SetSensorType, "SetSensorType");
-        rec(c.SetZero, "SetZero");
-        rec(c.SetFull, "SetFull");
-        rec(c.WriteDo, "WriteDo");
-        rec(c.WriteClock_S, "WriteClock_S");
-        rec(c.SetLightState, "SetLightState");
-        rec(c.ClearCode, "ClearCode");
-        rec(c.CheckLight, "CheckLight");
-        rec(c.RunStop, "RunStop");
-        rec(c.CheckRAM, "CheckRAM");
-        auto& p = pages().procs;
-        rec(p.WriteZigbeeParam, "WriteZigbeeParam");
-        rec(p.WriteCtrl, "WriteCtrl");
-        rec(p.WriteSM, "WriteSM");
-        rec(p.WriteResend, "WriteResend");
-        rec(p.WriteSlave, "WriteSlave");
-        rec(p.WriteRongyu, "WriteRongyu");
-        auto& i = images().procs;
-        rec(i.UpdateStart, "UpdateStart");
-        rec(i.UpdateBlockCount, "UpdateBlockCount");
-        rec(i.UpdateBlock, "UpdateBlock");
-        i.ReopenComm = [this](const std::string& s) { reopened.push_back(s); };
         // What the main window's own builders read: a MAC address, a
         // gateway and mask, values read from this device for job 90, the
         // AQ zero/full points.
@@ -78,7 +50,7 @@ struct Job {
     int sendLen;
     int replyLen;
     int wait;           // 0: the pump goes on
-    const char* built;  // the procedure that builds it; nullptr: the program sends it itself
+    const char* built;  // the procedure that builds it; nullptr: the dispatcher builds it
 };
 
 // The catalogue of the serial link.
@@ -151,12 +123,21 @@ bool wellFramed(const Bytes& fr) {
     return common::CrcCheck(common::slice(fr, 2, fr.size() - 4)) == 0;
 }
 
+// The page windows' builders read their own window, which nothing has
+// filled here: each stops in its own trap and sends nothing.
+const std::map<std::int16_t, std::string> kPageTraps = {
+    {67, "WriteCtrl(Form_Ctrl)"},     {69, "WriteSM(Form_SM)"},         {71, "WriteResend(Form_Resend)"},
+    {74, "WriteRongyu(Form_Rongyu)"}, {78, "WriteSlave(Form_Resend_Slave)"},
+};
+
 TEST(SerialCatalogue, EveryJob) {
     for (const Job& j : kJobs) {
         SCOPED_TRACE("job " + std::to_string(j.job));
         CatalogueRig r;
         for (int i = 0; i < 8; ++i) r.f.txt_LeiCkeck[i].setText("0");
         for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
+        // The zero and full rows of the channel table.
+        for (int i = 11; i < 33; ++i) r.f.ChnlDis[i].setText("0");
         r.dispatchOne(j.job);
         EXPECT_EQ(r.f.Text2.text(), j.status ? j.status : "");
         EXPECT_EQ(r.st.MainChannel.JobTop, 0);
@@ -169,17 +150,25 @@ TEST(SerialCatalogue, EveryJob) {
             EXPECT_FALSE(r.f.Timer2.enabled());
         }
         EXPECT_EQ(r.f.Timer1.interval(), 300);
+        // One request on the line, whoever builds it.
         const Bytes wire = r.wire();
-        if (j.built) {
-            EXPECT_EQ(r.called, (std::vector<std::string>{j.built}));
+        SCOPED_TRACE(j.built ? j.built : "dispatcher");
+        if (const auto trap = kPageTraps.find(j.job); trap != kPageTraps.end()) {
             EXPECT_TRUE(wire.empty());
-        } else {
-            EXPECT_TRUE(r.called.empty());
-            ASSERT_EQ(static_cast<int>(wire.size()), j.sendLen);
-            EXPECT_EQ(wire[2], j.command);
-            EXPECT_TRUE(wellFramed(wire));
-            EXPECT_EQ(r.comm1.rThreshold(), j.replyLen);
+            EXPECT_EQ(r.logTags(), std::vector<std::string>{trap->second});
+        } else if (j.sendLen > 0) {
+            EXPECT_EQ(static_cast<int>(wire.size()), j.sendLen);
             EXPECT_EQ(r.st.MainChannel.SendLen, j.sendLen);
+        } else {
+            EXPECT_GE(wire.size(), 7u);
+        }
+        if (!kPageTraps.contains(j.job)) {
+            EXPECT_TRUE(r.logTags().empty()) << ::testing::PrintToString(r.logTags());
+            if (wire.size() >= 7) {
+                EXPECT_EQ(wire[2], j.command);
+                EXPECT_TRUE(wellFramed(wire));
+            }
+            EXPECT_EQ(r.comm1.rThreshold(), j.replyLen);
             EXPECT_EQ(r.st.MainChannel.ReplyLen, j.replyLen);
         }
         // The row announces the same request: the late-reply rule keys on it.
@@ -193,7 +182,6 @@ TEST(SerialCatalogue, EveryJob) {
             EXPECT_EQ(row->replyLen, j.replyLen);
         }
         EXPECT_EQ(row->wait.ms, j.wait);
-        EXPECT_TRUE(r.logTags().empty());
     }
 }
 
@@ -348,7 +336,13 @@ TEST(SerialCatalogue, LampCheckStatusByArgument) {
         CatalogueRig r;
         r.dispatchOne(44, arg);
         EXPECT_EQ(r.f.Text2.text(), text);
-        EXPECT_EQ(r.called, (std::vector<std::string>{"CheckLight"}));
+        // The argument travels as the one payload byte, whatever it is.
+        const Bytes w = r.wire();
+        ASSERT_EQ(w.size(), 8u);
+        EXPECT_EQ(w[2], 44);
+        EXPECT_EQ(w[3], arg);
+        EXPECT_TRUE(wellFramed(w));
+        EXPECT_EQ(r.comm1.rThreshold(), 8);
         EXPECT_EQ(r.f.Timer2.interval(), 2000);
     }
 }
@@ -356,7 +350,11 @@ TEST(SerialCatalogue, LampCheckStatusByArgument) {
 TEST(SerialCatalogue, RamTestStretchesTheWatchdogAndStartsTheBar) {
     CatalogueRig r;
     r.dispatchOne(40);
-    EXPECT_EQ(r.called, (std::vector<std::string>{"CheckRAM"}));
+    const Bytes w = r.wire();
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_EQ(w[2], 40);
+    EXPECT_TRUE(wellFramed(w));
+    EXPECT_EQ(r.comm1.rThreshold(), 8);
     EXPECT_EQ(r.f.Text2.text(), "正在测试扩展RAM");
     EXPECT_EQ(r.f.timMscon.interval(), 8000);
     EXPECT_TRUE(r.f.timMscon.enabled());
@@ -372,30 +370,48 @@ TEST(SerialCatalogue, FirmwareJobs) {
         std::int16_t job;
         std::int16_t blockNo;
         const char* status;
-        const char* builder;
+        int command, sendLen, replyLen;
         int wait;
         int interval;
         bool reopen;
     };
     const Case cases[] = {
-        {45, 0, "正在启动下位机刷主程序", "UpdateStart", 7000, 300, false},
-        {46, 0, "正在通知下位机主程序大小", "UpdateBlockCount", 7000, 100, false},
-        {47, 0, "正在发送主程序", "UpdateBlock", 5000, 10, true},
-        {47, 3, "正在发送主程序", "UpdateBlock", 5000, 10, false},
+        {45, 0, "正在启动下位机刷主程序", 45, 7, 7, 7000, 300, false},
+        {46, 0, "正在通知下位机主程序大小", 46, 9, 9, 7000, 100, false},
+        {47, 0, "正在发送主程序", 47, 519, 7, 5000, 10, true},
+        {47, 3, "正在发送主程序", 47, 519, 7, 5000, 10, false},
     };
     for (const auto& c : cases) {
         CatalogueRig r;
+        // Four blocks, each filled with its own number.
+        r.st.UpgradeBlocks.clear();
+        for (std::uint8_t b = 0; b < 4; ++b) r.st.UpgradeBlocks.push_back(Bytes(512, b));
+        r.st.UpgradeBlockCount = 4;
         r.st.UpgradeBlockNo = c.blockNo;
         const double before = r.f.ProgressBar.value();
         r.dispatchOne(c.job);
         EXPECT_EQ(r.f.Text2.text(), c.status);
-        EXPECT_EQ(r.called, (std::vector<std::string>{c.builder}));
+        const Bytes w = r.wire();
+        ASSERT_EQ(static_cast<int>(w.size()), c.sendLen);
+        EXPECT_EQ(w[2], c.command);
+        EXPECT_TRUE(wellFramed(w));
+        EXPECT_EQ(r.comm1.rThreshold(), c.replyLen);
+        if (c.job == 46) {
+            EXPECT_EQ(w[3], 4);  // the block count, low byte first
+            EXPECT_EQ(w[4], 0);
+        }
+        if (c.job == 47) {
+            EXPECT_EQ(Bytes(w.begin() + 3, w.begin() + 515), Bytes(512, static_cast<std::uint8_t>(c.blockNo)));
+            EXPECT_EQ(r.st.UpgradeBlockNo, c.blockNo + 1);
+        }
         EXPECT_EQ(r.st.FlashPending, 1);
         EXPECT_EQ(r.f.Timer2.interval(), c.wait);
         EXPECT_FALSE(r.f.Timer1.enabled());
         EXPECT_EQ(r.f.Timer1.interval(), c.interval);
         EXPECT_EQ(r.f.ProgressBar.value(), before + 1);
-        EXPECT_EQ(r.reopened, c.reopen ? std::vector<std::string>{"115200,N,8,1"} : std::vector<std::string>{});
+        // Before block 0 the port is opened again at the download speed.
+        EXPECT_TRUE(r.comm1.isOpen());
+        EXPECT_EQ(r.comm1.settings(), c.reopen ? "115200,N,8,1" : "9600,N,8,1");
     }
     // The next tick clears the flag again.
     CatalogueRig r;

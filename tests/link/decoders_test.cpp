@@ -13,14 +13,7 @@ namespace {
 using ui::colors::ButtonFace;
 const ui::Color kGreen = ui::Color::rgb(0, 255, 0);
 
-Bytes le16(std::initializer_list<int> values) {
-    Bytes b;
-    for (int v : values) {
-        b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-    return b;
-}
+using ::qmx::testsupport::le16;
 
 Bytes temperatures(std::array<int, 11> t) {
     Bytes b;
@@ -316,8 +309,10 @@ TEST(DecodeSmallReplies, RunStopAndDQEchoColours) {
 
 TEST(DecodeZigbee, RecordIntoItsVariablesKeepingTheHighDeviceNumber) {
     RawRig r;
+    // Each showing of the record on the ZigBee page chooses its logic type.
+    auto& zb = r.pages().windows.zigbee;
     int shown = 0;
-    r.pages().procs.ShowZigbeeParam = [&] { ++shown; };
+    zb.Combo_zlogic.onClick = [&] { ++shown; };
     r.st.ZigbeeDevNo = 0x12340000;
     Bytes rec{3, 4, 0x78, 0x56, 0x01, 0x02, 0x03, 0x04};
     for (int i = 0; i < 8; ++i) rec.push_back(static_cast<std::uint8_t>(0x10 + i));
@@ -341,7 +336,25 @@ TEST(DecodeZigbee, RecordIntoItsVariablesKeepingTheHighDeviceNumber) {
     EXPECT_EQ(r.st.ZigbeeWriteIntv, 600);
     EXPECT_EQ(r.st.ZigbeeMaxWait, -1);
     EXPECT_EQ(r.st.ZigbeeSelfTest, 7);
+    // Logic code 3 is beyond the page's list of three: the display ends
+    // there in its trap and the page stays inert.
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(r.logTags(), std::vector<std::string>{"ShowZigbeeParam(Form1)"});
+    EXPECT_FALSE(zb.Cmd_WritezParam.enabled());
+
+    // The same record as an end device: shown whole, and the page alive.
+    rec[0] = 2;
+    r.reply(57, rec);
+    EXPECT_EQ(r.st.ZigbeeLogic, 2);
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(zb.Combo_zlogic.text(), "端点设备");
+    EXPECT_EQ(zb.Combo_Nettype.text(), "链4");
+    EXPECT_EQ(zb.Text_DNO.text(), "22136");  // the box keeps the low 16 bits
+    EXPECT_EQ(zb.txt_AC[7].text(), "17");
+    EXPECT_EQ(zb.txt_EXPAN[0].text(), "20");
+    EXPECT_EQ(zb.Text_ChainAddr.text(), "200");
+    EXPECT_TRUE(zb.Cmd_WritezParam.enabled());
+    EXPECT_EQ(r.logTags().size(), 1u);
 }
 
 TEST(DecodeMeasurements, VoltagesAndADCodes) {

@@ -2,7 +2,7 @@
 // in the program as it is put together. Each effect is recorded as it
 // happens, with what the others had done by then; a failing share ends the
 // event there, as a failing step ends one procedure, except a share of the
-// link choice that is not built yet.
+// link choice whose procedure is missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,9 +17,8 @@ namespace {
 const char* const kNetPrompt = "点击“开始”后，请选择设备IP";
 const char* const kSerialPrompt = "确保接线无误后，选择通信方式，点击“开始”按钮";
 
-// The link option's effects: the ZigBee page's test button (a stand-in
-// that records its calls), the RAM test button, the status line and the AQ
-// station's link.
+// The link option's effects: the ZigBee page's test button, the RAM test
+// button, the status line and the AQ station's link.
 struct ChoiceRig : LinkRig {
     std::vector<std::string> seen;
 
@@ -30,9 +29,11 @@ struct ChoiceRig : LinkRig {
         };
     }
     void recordZigbeeTest() {
-        pages().procs.ShowZigbeeTest = [this](bool on) {
-            seen.push_back(std::string("ZigBee test ") + shown(on) + ", RAM " + shown(f.bt_CheckRAM.visible()) +
-                           context());
+        ui::CommandButton& b = pages().windows.zigbee.Cmd_TestZigbee;
+        b.onPropertyChanged = [this, &b](ui::Control&, std::string_view p) {
+            if (p == "Visible")
+                seen.push_back(std::string("ZigBee test ") + shown(b.visible()) + ", RAM " +
+                               shown(f.bt_CheckRAM.visible()) + context());
         };
     }
     static const char* shown(bool v) { return v ? "shown" : "hidden"; }
@@ -68,7 +69,7 @@ TEST(EventOrder, LinkChoiceRunsTheSubsystemsInTheProceduresOrder) {
     EXPECT_TRUE(r.logLines().empty());
 }
 
-TEST(EventOrder, AShareNotBuiltIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
+TEST(EventOrder, AMissingShareIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
     // The ZigBee page's procedure missing: its share is logged as a missing
     // method and the choice goes on to its end on either option.
     {

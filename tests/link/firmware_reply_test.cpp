@@ -3,23 +3,28 @@
 // texts the link start shows for serial and socket failure numbers.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "fake_production_service.h"
 #include "link/comm_errors.h"
 #include "link_rig.h"
 
 namespace qmx::link::testing {
 namespace {
 
+// The chain's next steps run as the program has them: the order's main
+// program (600 bytes, two blocks) comes from the production data service,
+// its boot loader "1.8" (700 bytes, two blocks) from the program's folder.
 struct ChainRig : RawRig {
-    std::vector<std::string> called;
+    images::testing::FakeProductionService fake;
     ChainRig() {
-        auto rec = [this](std::function<void()>& p, const char* name) {
-            p = [this, name] { called.push_back(name); };
-        };
-        auto& chain = images().procs;
-        rec(chain.Cmd_SetDefault_Click, "Cmd_SetDefault_Click");
-        rec(chain.DownBin, "DownBin");
-        rec(chain.DownBoot, "DownBoot");
-        rec(chain.DownParaAndOrder, "DownParaAndOrder");
+        window.w.production.service = fake.factory();
+        fake.programs["main.bin"] = Bytes(600, 0x5A);
+        st.OrderBinFile = "main.bin";
+        st.OrderBootVersion = "1.8";
+        st.OrderDeviceNo = "SN7";
+        images().appFolder = cwd.dir();
+        std::ofstream(cwd.dir() + "/1.8.bin", std::ios::binary) << std::string(700, '\x3C');
         // A download of three blocks, the block job waiting for its reply.
         st.UpgradeBlockCount = 3;
         mainwin::ProgressStart(f, 6, false);
@@ -30,6 +35,8 @@ struct ChainRig : RawRig {
         f.Timer2.setEnabled(true);
         comm1.setSettings("115200,N,8,1");
     }
+    // The job on top of the stack, -1 when only the idle poll is there.
+    int topJob() const { return st.MainChannel.JobTop > 0 ? st.MainChannel.JobStack[st.MainChannel.JobTop] : -1; }
 };
 
 TEST(BlockAcknowledged, BetweenBlocksTheChainGoesOnQuietly) {
@@ -45,25 +52,31 @@ TEST(BlockAcknowledged, BetweenBlocksTheChainGoesOnQuietly) {
     EXPECT_EQ(r.f.Timer1.interval(), 10);
     EXPECT_EQ(r.comm1.settings(), "115200,N,8,1");
     EXPECT_TRUE(r.f.ProgressBar.visible());
-    EXPECT_TRUE(r.called.empty());
+    // No next step of the chain: nothing pushed, the service not asked.
+    EXPECT_EQ(r.topJob(), -1);
+    EXPECT_EQ(r.fake.created, 0);
     EXPECT_TRUE(r.dialogs.messages().empty());
 }
 
 TEST(BlockAcknowledged, TheLastBlockEndsTheDownloadByState) {
+    // After the main program the defaults are restored (job 80); after the
+    // boot loader the main program is fetched and its download queued;
+    // after the IAP the boot loader is read and its download queued (start
+    // job 45 on top, the bar started again at two blocks plus three).
     struct Case {
         std::int16_t state;
         const char* text;
         const char* box;  // nullptr: no box
-        std::vector<std::string> calls;
+        int topJob;       // -1: nothing pushed
+        bool downloadQueued;
         std::int16_t stateAfter;
     };
     const Case cases[] = {
-        {images::UPGRADE_MAIN, "升级下位机成功", "等待下位机初始化结束", {"Cmd_SetDefault_Click"},
-         images::UPGRADE_DEFAULTS},
-        {images::UPGRADE_BOOT, "升级Boot成功", "请为设备重新上电，重新上完电后再点我！", {"DownBin"},
-         images::UPGRADE_BOOT},
-        {images::UPGRADE_IAP, "升级IAP成功", nullptr, {"DownBoot"}, images::UPGRADE_IAP},
-        {images::UPGRADE_FAILED, "", nullptr, {}, images::UPGRADE_FAILED},
+        {images::UPGRADE_MAIN, "升级下位机成功", "等待下位机初始化结束", 80, false, images::UPGRADE_DEFAULTS},
+        {images::UPGRADE_BOOT, "开始升级下位机", "请为设备重新上电，重新上完电后再点我！", 45, true,
+         images::UPGRADE_MAIN},
+        {images::UPGRADE_IAP, "准备升级boot1.8", nullptr, 45, true, images::UPGRADE_BOOT},
+        {images::UPGRADE_FAILED, "", nullptr, -1, false, images::UPGRADE_FAILED},
     };
     for (const auto& c : cases) {
         ChainRig r;
@@ -74,11 +87,20 @@ TEST(BlockAcknowledged, TheLastBlockEndsTheDownloadByState) {
         std::vector<std::string> boxes;
         for (const auto& m : r.dialogs.messages()) boxes.push_back(m.text);
         EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
-        EXPECT_EQ(r.called, c.calls);
+        EXPECT_EQ(r.topJob(), c.topJob);
         EXPECT_EQ(r.st.UpgradeState, c.stateAfter);
-        EXPECT_FALSE(r.f.ProgressBar.visible());
-        EXPECT_FALSE(r.f.lb_ProgProc.visible());
-        EXPECT_EQ(r.f.ProgressBar.value(), 0);
+        if (c.downloadQueued) {
+            EXPECT_EQ(r.st.MainChannel.JobTop, 4);  // 45, 46 and a 47 per block
+            EXPECT_EQ(r.st.UpgradeBlockCount, 2);
+            EXPECT_EQ(r.st.UpgradeBlockNo, 0);
+            EXPECT_TRUE(r.f.ProgressBar.visible());
+            EXPECT_EQ(r.f.ProgressBar.max(), 5);
+        } else {
+            EXPECT_FALSE(r.f.ProgressBar.visible());
+            EXPECT_FALSE(r.f.lb_ProgProc.visible());
+            EXPECT_EQ(r.f.ProgressBar.value(), 0);
+        }
+        EXPECT_TRUE(testsupport::logTags(common::kFirmwareLogName).empty());
         EXPECT_EQ(r.f.Timer1.interval(), 300);
         EXPECT_EQ(r.comm1.settings(), "9600,N,8,1");
         EXPECT_TRUE(r.comm1.isOpen());
@@ -95,14 +117,18 @@ TEST(BlockAcknowledged, TheBarDoesNotDecideWhichBlockWasLast) {
     r.st.UpgradeBlockNo = 2;
     r.f.ProgressBar.setValue(6);
     r.reply(47, {});
-    EXPECT_TRUE(r.called.empty());
+    EXPECT_EQ(r.topJob(), -1);
+    EXPECT_EQ(r.st.UpgradeState, images::UPGRADE_MAIN);
     EXPECT_EQ(r.comm1.settings(), "115200,N,8,1");
     // A stray acknowledgement with no download under way ends nothing.
     ChainRig idle;
     idle.st.UpgradeBlockCount = 0;
     idle.st.UpgradeBlockNo = 0;
+    const std::int16_t stateBefore = idle.st.UpgradeState;
     idle.reply(47, {});
-    EXPECT_TRUE(idle.called.empty());
+    EXPECT_EQ(idle.topJob(), -1);
+    EXPECT_EQ(idle.st.UpgradeState, stateBefore);
+    EXPECT_EQ(idle.fake.created, 0);
     EXPECT_TRUE(idle.dialogs.messages().empty());
 }
 
@@ -121,7 +147,9 @@ TEST(BlockAcknowledged, NothingRunsWhileItsBoxIsOpen) {
     });
     r.reply(47, {});
     EXPECT_EQ(topWhileOpen, 1);  // no tick ran inside the box
-    EXPECT_EQ(r.called, (std::vector<std::string>{"Cmd_SetDefault_Click"}));
+    // Then the restore of the defaults went on top.
+    EXPECT_EQ(r.st.MainChannel.JobTop, 2);
+    EXPECT_EQ(r.topJob(), 80);
 }
 
 TEST(BlockAcknowledged, UserUpgradeStartsTheLinkAgain) {
@@ -139,14 +167,20 @@ TEST(BlockAcknowledged, UserUpgradeStartsTheLinkAgain) {
 }
 
 TEST(DefaultsRestored, ProductionChainGoesOnOnlyAfterAnUpgrade) {
-    for (auto [state, calls] : {std::pair<std::int16_t, std::vector<std::string>>{images::UPGRADE_DEFAULTS,
-                                                                                   {"DownParaAndOrder"}},
+    // After an upgrade the device's final-test parameters are asked for
+    // under its number (the service has none for it: a box says so).
+    for (auto [state, asked] : {std::pair<std::int16_t, std::vector<std::string>>{images::UPGRADE_DEFAULTS, {"SN7"}},
                                 {images::UPGRADE_USER, {}}}) {
         ChainRig r;
         r.st.UpgradeState = state;
         r.reply(52, {});
         EXPECT_EQ(r.f.Text2.text(), "恢复默认参数成功");
-        EXPECT_EQ(r.called, calls);
+        EXPECT_EQ(r.fake.deviceParameterCalls, asked);
+        std::vector<std::string> boxes;
+        for (const auto& m : r.dialogs.messages()) boxes.push_back(m.text);
+        EXPECT_EQ(boxes, asked.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{
+                                             "该设备终调参数未找到,请与研发联系或手动下载终调参数,设备编号:SN7"});
         EXPECT_EQ(r.st.UpgradeState, state == images::UPGRADE_DEFAULTS ? images::UPGRADE_PARAMS : state);
         EXPECT_TRUE(r.f.Timer1.enabled());
         EXPECT_FALSE(r.f.Timer2.enabled());

@@ -27,6 +27,8 @@
 #include "common/crc.h"
 #include "channels/channels_jobs.h"
 #include "sim/sim_device.h"
+#include "log_lines.h"
+#include "wire_bytes.h"
 
 namespace qmx::link::testing {
 
@@ -100,27 +102,11 @@ struct SimRig {
     // 3 the tag.
     std::vector<std::string> logItems(std::size_t item) const { return logItemsOf(common::kMainLogName, item); }
     static std::vector<std::string> logItemsOf(const char* fileName, std::size_t item) {
-        std::vector<std::string> out;
-        for (const auto& l : logLinesOf(fileName)) {
-            std::vector<std::string> items;
-            std::size_t p = 0;
-            while ((p = l.find('"', p)) != std::string::npos) {
-                auto q = l.find('"', p + 1);
-                if (q == std::string::npos) break;
-                items.push_back(l.substr(p + 1, q - p - 1));
-                p = q + 1;
-            }
-            out.push_back(items.size() > item ? items[item] : std::string("?"));
-        }
-        return out;
+        return testsupport::logItems(fileName, item);
     }
     std::vector<std::string> logTags() const { return logItems(3); }
     // The descriptions as text.
-    std::vector<std::string> logTexts() const {
-        std::vector<std::string> out;
-        for (const auto& d : logItems(2)) out.push_back(platform::cp936ToUtf8(d));
-        return out;
-    }
+    std::vector<std::string> logTexts() const { return testsupport::logTexts(common::kMainLogName); }
 
     void run(platform::Millis ms) { loop.runFor(ms); }
     bool runUntil(const std::function<bool()>& done, platform::Millis maxMs = 60000) {
@@ -128,8 +114,7 @@ struct SimRig {
     }
 };
 
-// What the log says of a procedure that is not built yet, called from the
-// trap `tag`.
+// What the log says of a missing procedure, called from the trap `tag`.
 inline std::string missing(const std::string& name) { return "对象不支持该属性或方法: " + name; }
 
 // Sockets on the loopback address at ports the system chooses.
@@ -190,38 +175,15 @@ struct RawBase {
     // Sends the frame 55 55 cmd payload crc AA AA with the threshold set
     // to its length, as if the request that it answers had gone out.
     void reply(std::uint8_t cmd, const Bytes& payload) {
-        Bytes fr{0x55, 0x55, cmd};
-        fr.insert(fr.end(), payload.begin(), payload.end());
-        const auto crc = common::CrcCheck(common::slice(fr, 2, fr.size() - 2));
-        fr.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-        fr.push_back(static_cast<std::uint8_t>(crc >> 8));
-        fr.push_back(0xAA);
-        fr.push_back(0xAA);
+        const Bytes fr = testsupport::frame(cmd, payload);
         comm1.setRThreshold(static_cast<int>(fr.size()));
         send(fr);
     }
     std::vector<std::string> logItems(std::size_t item) const {
-        std::ifstream in(common::kMainLogName, std::ios::binary);
-        std::vector<std::string> out;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> items;
-            std::size_t p = 0;
-            while ((p = line.find('"', p)) != std::string::npos) {
-                auto q = line.find('"', p + 1);
-                items.push_back(line.substr(p + 1, q - p - 1));
-                p = q + 1;
-            }
-            out.push_back(items.size() > item ? items[item] : "?");
-        }
-        return out;
+        return testsupport::logItems(common::kMainLogName, item);
     }
     std::vector<std::string> logTags() const { return logItems(3); }
-    std::vector<std::string> logTexts() const {
-        std::vector<std::string> out;
-        for (const auto& d : logItems(2)) out.push_back(platform::cp936ToUtf8(d));
-        return out;
-    }
+    std::vector<std::string> logTexts() const { return testsupport::logTexts(common::kMainLogName); }
 };
 
 // The program's main window on the bare pty.

@@ -1,5 +1,9 @@
 // The network job catalogue, dispatched through the pump: what each job
 // shows, which request goes out, whether and how long the pump waits.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "net_rig.h"
 
 namespace qmx::link::testing {
@@ -79,32 +83,9 @@ const JobCase kJobs[] = {
     {181, "正在读取内部AI参数校准值", 10003, 21, 0, false, 1000},
 };
 
-// Stand-ins for the builders of the subsystems not built yet: the Store...
-// ones fill a block, the others fill one and send it. The main window's
-// own builders are real and read the controls filled here.
+// The builders read the window: the controls they need are filled here.
 struct CatalogueRig : NetRig {
-    int stores = 0;
     CatalogueRig() {
-        auto storeOk = [this] {
-            ++stores;
-            st.NetSendBuf = Bytes{1, 2, 3};
-            return true;
-        };
-        auto sendsItself = [this] {
-            st.NetSendBuf = Bytes{9};
-            net.WriteCmd();
-        };
-        auto& c = channels.procs;
-        for (auto* s : {&c.StoreSensortype, &c.StoreZeroPoint, &c.StoreFullPoint, &c.StoreDOstate, &c.StoreLightState})
-            *s = storeOk;
-        for (auto* p : {&c.WriteClock_E, &c.WriteWeekDay_E, &c.ClearCode, &c.CheckLight, &c.RunStop})
-            *p = sendsItself;
-        auto& pg = window.w.pages.procs;
-        for (auto* p : {&pg.WriteCtrl, &pg.WriteSM, &pg.WriteResend, &pg.WriteRongyu, &pg.WriteSlave,
-                        &pg.WriteZigbeeParam})
-            *p = sendsItself;
-        auto& im = window.w.images.procs;
-        for (auto* p : {&im.UpdateStart, &im.UpdateBlockCount, &im.UpdateBlock}) *p = sendsItself;
         for (int i = 0; i < 8; ++i) f.txt_LeiCkeck[i].setText(std::to_string(i + 1));
         for (int k = 0; k < 6; ++k) f.txt_MAC[k].setText("0" + std::to_string(k));
         for (int k = 0; k < 4; ++k) {
@@ -131,6 +112,19 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
     // The engineering values the write checks (the device choice empties
     // their boxes).
     for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
+    // The zero and full points the writes of jobs 6 and 7 send, and the
+    // one firmware block job 36 sends.
+    for (int i = 11; i < 33; ++i) r.f.ChnlDis[i].setText("0");
+    r.st.UpgradeBlocks.assign(1, Bytes(512, 0x11));
+    r.st.UpgradeBlockCount = 1;
+    r.st.UpgradeBlockNo = 0;
+    // The page windows' builders read their own window, which nothing has
+    // filled here: each stops in its own trap and sends nothing.
+    const std::map<std::int16_t, std::string> pageTraps = {
+        {67, "WriteCtrl(Form_Ctrl)"},     {69, "WriteSM(Form_SM)"},         {71, "WriteResend(Form_Resend)"},
+        {74, "WriteRongyu(Form_Rongyu)"}, {78, "WriteSlave(Form_Resend_Slave)"},
+    };
+    std::vector<std::string> trapped;
     for (const JobCase& c : kJobs) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         r.f.Timer2.setEnabled(false);
@@ -138,12 +132,18 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
         r.dispatch(c.job, 77);
         EXPECT_EQ(r.f.Text2.text(), c.status ? c.status : "");
         const auto sent = r.drain();
-        ASSERT_EQ(sent.size(), 1u);
-        const Bytes& d = sent[0];
-        EXPECT_EQ(d[0], c.write ? 0x0D : 0x0C);
-        EXPECT_EQ(u16(d, 10), c.object);
-        EXPECT_EQ(u16(d, 12), c.subindex);
-        EXPECT_EQ(u16(d, 14), c.offset == kKeep ? 77 : c.offset);
+        if (const auto trap = pageTraps.find(c.job); trap != pageTraps.end()) {
+            EXPECT_TRUE(sent.empty());
+            trapped.push_back(trap->second);
+            EXPECT_EQ(r.logTags(), trapped);
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            const Bytes& d = sent[0];
+            EXPECT_EQ(d[0], c.write ? 0x0D : 0x0C);
+            EXPECT_EQ(u16(d, 10), c.object);
+            EXPECT_EQ(u16(d, 12), c.subindex);
+            EXPECT_EQ(u16(d, 14), c.offset == kKeep ? 77 : c.offset);
+        }
         EXPECT_EQ(r.f.Timer2.enabled(), c.waitMs > 0);
         if (c.waitMs > 0) {
             EXPECT_EQ(r.f.Timer2.interval(), c.waitMs);
@@ -153,17 +153,20 @@ TEST(NetCatalogue, EveryJobShowsSendsAndWaitsAsItsRowSays) {
         }
         EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     }
-    EXPECT_TRUE(r.logTags().empty());
+    // Nothing but the page windows' traps was logged.
+    EXPECT_EQ(r.logTags(), trapped);
 }
 
 TEST(NetCatalogue, AnIncompleteBlockIsNeverSentButTheWaitFollows) {
     CatalogueRig r;
     r.choosePeer();
-    // The DO block refuses; the tag block has no read before it; the
-    // system block has a timing that is not a number.
-    r.channels.procs.StoreDOstate = [] { return false; };
+    // The zero-point block has a cell that is not a number; the tag block
+    // has no read before it; the system block has a timing that is not a
+    // number.
+    for (int i = 0; i < 11; ++i) r.f.ChnlDis[11 + i].setText("0");
+    r.f.ChnlDis[11].setText("x");
     r.f.Text_ErrorTimeComm2.setText("x");
-    for (std::int16_t job : {channels::NET_JOB_WRITE_DO, mainwin::NET_JOB_WRITE_PDTAG, mainwin::NET_JOB_WRITE_SYSINFO}) {
+    for (std::int16_t job : {channels::NET_JOB_WRITE_ZERO, mainwin::NET_JOB_WRITE_PDTAG, mainwin::NET_JOB_WRITE_SYSINFO}) {
         SCOPED_TRACE(job);
         r.f.Timer2.setEnabled(false);
         r.f.Timer1.setEnabled(true);

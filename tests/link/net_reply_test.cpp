@@ -76,20 +76,8 @@ struct ReplyRig : NetRig {
     bool resumed() const { return f.Timer1.enabled() && !f.Timer2.enabled(); }
 };
 
-Bytes le32s(std::initializer_list<std::int32_t> v) {
-    Bytes b;
-    for (auto x : v)
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(x) >> (8 * k)) & 0xFF));
-    return b;
-}
-Bytes le16s(std::initializer_list<std::int16_t> v) {
-    Bytes b;
-    for (auto x : v) {
-        b.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(x) & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(x) >> 8));
-    }
-    return b;
-}
+Bytes le32s(std::initializer_list<std::int64_t> v) { return testsupport::le32(v); }
+Bytes le16s(std::initializer_list<int> v) { return testsupport::le16(v); }
 
 TEST(NetReply, ReadReplyOfTheCurrentRequestIsDecodedAndLeavesThePump) {
     ReplyRig r;
@@ -173,8 +161,9 @@ TEST(NetReply, ALateReplyIsDecodedAsTheAnswerToItsOwnRequest) {
 
 TEST(NetReply, OnlyTheReplyWaitedForEndsTheWait) {
     ReplyRig r;
-    int ctrl = 0;
-    r.window.w.pages.procs.OnReadCtrl = [&] { ++ctrl; };
+    // The control-parameter page takes the read's reply: it is loaded
+    // and shows the run choice the block carries.
+    const auto& ctrl = r.window.w.pages.windows.ctrl;
     const auto lampWrite = r.write(10003, 12);  // sent without a wait
     r.dispatch(pages::NET_JOB_READ_CTRL);
     const auto ctrlId = static_cast<std::uint16_t>(r.st.ReadInvokeID);
@@ -184,9 +173,11 @@ TEST(NetReply, OnlyTheReplyWaitedForEndsTheWait) {
     EXPECT_EQ(r.f.Text2.text(), "写小灯成功");
     EXPECT_TRUE(r.f.Timer2.enabled());
     EXPECT_FALSE(r.f.Timer1.enabled());
+    EXPECT_FALSE(ctrl.loaded());
     r.answer(reply(0x4C, ctrlId, Bytes(10, 0)));
     EXPECT_EQ(r.f.Text2.text(), "读取控制参数成功");
-    EXPECT_EQ(ctrl, 1);
+    EXPECT_TRUE(ctrl.loaded());
+    EXPECT_EQ(ctrl.cb_Run.listIndex(), 0);
     EXPECT_TRUE(r.resumed());
 }
 
@@ -241,16 +232,19 @@ TEST(NetReply, HostileDeviceIdsKeepTheUserBlockFileInTheWorkingDirectory) {
 
 TEST(NetReply, Object107IsDispatchedOnTheOffsetOfItsRequest) {
     ReplyRig r;
-    int sm = 0;
-    r.window.w.pages.procs.OnReadSM = [&] { ++sm; };
+    // The SM page takes the reply at offset 256 only: it is loaded and
+    // shows the block's words.
+    const auto& sm = r.window.w.pages.windows.sm;
     Bytes words(512, 0);
     words[128 - 12] = 3;
     r.answer(reply(0x4C, r.readWaiting(107, 0, 0), words));
     EXPECT_EQ(r.f.Combo_WeekDay.listIndex(), 2);
     EXPECT_TRUE(r.resumed());
-    EXPECT_EQ(sm, 0);
+    EXPECT_FALSE(sm.loaded());
     r.answer(reply(0x4C, r.read(107, 0, 256), words));
-    EXPECT_EQ(sm, 1);
+    EXPECT_TRUE(sm.loaded());
+    EXPECT_EQ(sm.txt_sm[29].text(), "3");  // block bytes 116 to 119
+    EXPECT_EQ(sm.txt_sm[0].text(), "0");
 }
 
 TEST(NetReply, FirmwareBlockAcknowledgementsAndTheLastBlock) {
@@ -288,10 +282,6 @@ TEST(NetReply, FirmwareBlockAcknowledgementsAndTheLastBlock) {
 
 TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) {
     ReplyRig r;
-    r.window.w.images.procs.UpdateStart = [&] {
-        r.st.NetSendBuf = Bytes{0};
-        r.net.WriteCmd();
-    };
     r.dispatch(images::NET_JOB_UPDATE_START);
     const auto id = static_cast<std::uint16_t>(r.st.WriteInvokeID);
     r.drain();
@@ -432,8 +422,10 @@ TEST(NetDecoders, DigitalIoAndAnalogReadBack) {
 
 TEST(NetDecoders, ClockZigbeeAndInternalCalibration) {
     ReplyRig r;
+    // Each showing of the ZigBee record on its page chooses its logic type.
+    auto& page = r.window.w.pages.windows.zigbee;
     int shown = 0;
-    r.window.w.pages.procs.ShowZigbeeParam = [&] { ++shown; };
+    page.Combo_zlogic.onClick = [&] { ++shown; };
     r.answer(reply(0x4C, r.read(10003, 5), Bytes{0xEB, 0x07, 3, 9, 14, 30, 59}));
     EXPECT_EQ(r.f.Text2.text(), "读实时时钟成功");
     EXPECT_TRUE(r.f.cmdWrclock.enabled());
@@ -459,6 +451,10 @@ TEST(NetDecoders, ClockZigbeeAndInternalCalibration) {
     EXPECT_EQ(r.st.ZigbeeChainAddr, 9);
     EXPECT_EQ(r.st.ZigbeeSelfTest, -3);
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page.Combo_zlogic.text(), "路由设备");
+    EXPECT_EQ(page.Combo_Nettype.text(), "链2");
+    EXPECT_EQ(page.Text_ChainAddr.text(), "9");
+    EXPECT_EQ(page.Check1[0].value(), 1);  // channel mask bit 11
 
     r.answer(reply(0x4C, r.readWaiting(10003, 21), le16s({1, -2, 3, 4, 5, 6, 7, 8})));
     EXPECT_EQ(r.f.Text2.text(), "读内部AI校准值成功");

@@ -113,23 +113,7 @@ struct NetRig {
         loop.settle();
     }
 
-    std::vector<std::string> logTags() const {
-        std::ifstream in(common::kMainLogName, std::ios::binary);
-        std::vector<std::string> tags;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> items;
-            std::size_t p = 0;
-            while ((p = line.find('"', p)) != std::string::npos) {
-                const auto q = line.find('"', p + 1);
-                if (q == std::string::npos) break;
-                items.push_back(line.substr(p + 1, q - p - 1));
-                p = q + 1;
-            }
-            tags.push_back(items.size() >= 4 ? items[3] : "?");
-        }
-        return tags;
-    }
+    std::vector<std::string> logTags() const { return testsupport::logTags(); }
 
     // One tick of the pump with `job` on top, pushed with `arg`.
     void dispatch(std::int16_t job, std::int32_t arg = 0) {

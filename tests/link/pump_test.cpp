@@ -27,7 +27,6 @@ TEST(JobStack, PushOntoAFullStackIsRefusedAndLeavesItAsItWas) {
 
 TEST(Pump, NewestJobFirstThenTheIdlePollAlternates) {
     LinkRig r;
-    r.pages().procs.ShowZigbeeParam = [] {};
     r.startPump({55, 56, 57});
     // One job per tick; each of these waits for its reply, which the device
     // sends at once, so the next tick follows one interval after it.
@@ -120,27 +119,6 @@ TEST(Pump, ARowsStepAfterItsOwnTimeOut) {
 
 TEST(Pump, FirmwareTimeOutAbandonsTheDownload) {
     LinkRig r;
-    // The firmware chain's builders as their subsystem specifies them.
-    auto& fw = r.window.w.images.procs;
-    fw.UpdateStart = [&] {
-        r.link.prepareFrame(45, 7, 7);
-        r.link.SendCommand();
-    };
-    fw.UpdateBlockCount = [&] {
-        r.link.prepareFrame(46, 9, 9);
-        common::put16le(r.st.Serial.Frame, 3, static_cast<std::uint16_t>(r.st.UpgradeBlockCount));
-        r.link.SendCommand();
-    };
-    fw.UpdateBlock = [&] {
-        r.link.prepareFrame(47, 519, 7);
-        common::putBytes(r.st.Serial.Frame, 3, r.st.UpgradeBlocks[static_cast<std::size_t>(r.st.UpgradeBlockNo)]);
-        r.link.SendCommand();
-        ++r.st.UpgradeBlockNo;
-    };
-    fw.ReopenComm = [&](const std::string& settings) {
-        r.comm1.close();
-        r.comm1.open(r.path, settings);
-    };
     r.st.UpgradeBlocks.assign(2, common::Bytes(512, 0x11));
     r.st.UpgradeBlockCount = 2;
     r.st.UpgradeBlockNo = 0;
@@ -198,8 +176,9 @@ TEST(Pump, ARowsOwnTimeOutStepRunsOnlyWhenItsWaitRunsOut) {
 
 TEST(Replies, SplitReplyIsHandledOnce) {
     LinkRig r;
+    // Each showing of the ZigBee record on its page chooses its logic type.
     int shown = 0;
-    r.pages().procs.ShowZigbeeParam = [&] { ++shown; };
+    r.pages().windows.zigbee.Combo_zlogic.onClick = [&] { ++shown; };
     r.dev.faults().setSerial(57, Fault::split(8, 30));
     r.startPump({57});
     ASSERT_TRUE(r.runUntil([&] { return shown > 0; }, 3000));

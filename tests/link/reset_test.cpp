@@ -258,9 +258,9 @@ TEST(LinkReset, NetworkLinkEmptiesTheDeviceList) {
     EXPECT_EQ(r.f.Text2.text(), "");
 }
 
-TEST(LinkReset, AFailingStepDoesNotKeepTheRestUndone) {
-    // The ZigBee window's part of the reset is not built: that step fails,
-    // every later step is still carried out.
+TEST(LinkReset, EveryStepIsCarriedOutAndNoneFails) {
+    // The subsystems' shares of the reset (the ZigBee window's among
+    // them) all run, and none logs a failure.
     LinkRig r;
     r.startPump({});
     r.run(310);

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "fixed_time.h"
+
 namespace qmx::link::testing {
 
 // Changes into a new empty directory for the life of the object.
@@ -35,15 +37,6 @@ private:
     std::string old_, dir_;
 };
 
-inline std::tm fixedTime() {
-    std::tm t{};
-    t.tm_year = 2027 - 1900;
-    t.tm_mon = 1;
-    t.tm_mday = 1;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 3;
-    return t;
-}
+using ::qmx::testsupport::fixedTime;
 
 }  // namespace qmx::link::testing

@@ -54,9 +54,7 @@ protected:
         window = std::make_unique<app::Form1>(loop, dialogs, log, st, comm1,
                                               [this](int n) { return catalogue->pathFor(n); }, Form1Settings{},
                                               std::move(commandLine));
-        // The ZigBee page, whose test button the link choice shows, is not
-        // built yet; the end of the program is the program's.
-        window->pages.procs.ShowZigbeeTest = [](bool) {};
+        // The end of the program is the test's to see.
         window->endProgram = [this] { ++ended; };
     }
 

@@ -13,15 +13,7 @@ namespace {
 
 const std::string kGreen = "RGB(0,255,0)";
 
-// The rig with the read requests and reply decoders of the subsystems not
-// built yet as small stand-ins, so that the read-back runs through.
 struct ReadRig : SysRig {
-    ReadRig() {
-        auto& c = w.channels.procs;
-        for (auto* p : {&c.DistributeAIMixZeroFull, &w.pages.procs.ShowZigbeeParam})
-            *p = [] {};
-    }
-
     // Presses the read button and runs until the read-back is through.
     void read() {
         dev.clearLog();

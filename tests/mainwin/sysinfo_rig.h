@@ -5,40 +5,18 @@
 // logs go to a fresh working directory per rig.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "common/error_log.h"
-#include "scratch_dir.h"
 #include "common/sysinfo.h"
-#include "app/form1.h"
-#include "mainwin/form1_shell.h"
 #include "mainwin/sysinfo_view.h"
-#include "platform/dialogs.h"
-#include "platform/serial_port.h"
-#include "platform/virtual_loop.h"
-#include "sim/sim_device.h"
 #include "ui/dump.h"
+#include "window_rig.h"
 
 namespace qmx::mainwin::testing {
-
-using TempCwd = link::testing::TempCwd;
-
-inline std::tm fixedTime() {
-    std::tm t{};
-    t.tm_year = 2027 - 1900;
-    t.tm_mon = 1;
-    t.tm_mday = 1;
-    t.tm_hour = 9;
-    return t;
-}
 
 // A SysInfoReadBlock laid out by hand, offsets as the device sends them.
 struct Block {
@@ -93,28 +71,10 @@ struct Block {
 };
 
 // The main window as the program composes it, opened (its start-up runs).
-struct SysRig {
-    TempCwd cwd;
-    platform::VirtualLoop loop;
-    platform::ScriptedDialogs dialogs{loop};
-    State st;
-    common::ErrorLog log{fixedTime};
-    platform::SerialPort comm1{loop};
-    sim::SimDevice dev{loop};
-    std::string path = dev.openPty();
-    app::Form1 w{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
-                 Form1Settings{}, "", fixedTime, link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
-    Form1Controls& f = w.controls;
-    link::Engine& link = w.link;
-    Form1Shell& shell = w.shell;
+struct SysRig : PtyWindowRig {
     Form1SysInfo& sys = w.sysinfo;
 
-    SysRig() {
-        // The ZigBee page, whose test button the link choice shows, is not
-        // built yet.
-        w.pages.procs.ShowZigbeeTest = [](bool) {};
-        f.show();
-    }
+    SysRig() { f.show(); }
 
     // A serial reply 1 carrying `blk` in the frame buffer, decoded and shown
     // as the reply handler does.
@@ -144,32 +104,12 @@ struct SysRig {
     }
     // The tag item of every line of an error log.
     static std::vector<std::string> tags(const char* file = common::kMainLogName) {
-        std::vector<std::string> out;
-        for (const auto& l : lines(file)) {
-            std::vector<std::string> items;
-            std::size_t p = 0;
-            while ((p = l.find('"', p)) != std::string::npos) {
-                auto q = l.find('"', p + 1);
-                if (q == std::string::npos) break;
-                items.push_back(l.substr(p + 1, q - p - 1));
-                p = q + 1;
-            }
-            out.push_back(items.size() >= 4 ? items[3] : std::string("?"));
-        }
-        return out;
+        return testsupport::logTags(file);
     }
     static int count(const std::vector<std::string>& v, const std::string& s) {
         int n = 0;
         for (const auto& x : v) n += x == s;
         return n;
-    }
-
-    // Serial command bytes the device received, in order.
-    std::vector<int> commands() const {
-        std::vector<int> out;
-        for (const auto& e : dev.log())
-            if (e.link == sim::Link::Serial) out.push_back(e.command);
-        return out;
     }
 
     // One property of one control as the window dump writes it, such as

@@ -10,6 +10,7 @@
 
 #include "common/crc.h"
 #include "syswrite_rig.h"
+#include "wire_bytes.h"
 
 namespace qmx::mainwin {
 namespace {
@@ -49,6 +50,18 @@ void readyToWrite(SysWriteRig& r) {
         f.txtSubNet[i].setText("255");
     }
     f.ophandornot[0].setValue(true);  // MAC by hand: the boxes as they are
+    // The window on screen as after a device's read, a sensor-type option
+    // and an AQ setting option chosen, the first two AQ kinds selected: the
+    // sequences that run the sensor-type and AQ-kind writes as steps queue
+    // them.
+    f.show();
+    f.opSingle.setEnabled(true);
+    f.opSingle.setValue(true);
+    f.OpAqSingle.setEnabled(true);
+    f.OpAqUnion.setEnabled(true);
+    f.OpAqUnion.setValue(true);
+    f.ComboType2[0].setListIndex(0);
+    f.ComboType2[1].setListIndex(0);
     r.st.SysInfo.DeviceCode = 7;
     r.st.SysInfo.InnerVersion = 0x2604;
 }
@@ -239,9 +252,21 @@ TEST(WriteCommand, ProductionVariantSequences) {
     EXPECT_EQ(n.f.txtDevID.text(), "0ABCDEFGHIJKLMNO0095201605090012");
 }
 
+// The device's mixed zero/full block: in each of the four groups of 16
+// channels the first 8 hold 4-byte values, the rest zero; then the base.
+Bytes mixBlock() {
+    Bytes b(260, 0);
+    for (std::size_t g = 0; g < 4; ++g)
+        for (std::size_t i = 0; i < 8; ++i)
+            for (std::size_t k = 0; k < 4; ++k) b[64 * g + 4 * i + k] = static_cast<std::uint8_t>(0x10 * g + i + k);
+    b[256] = 0x0D, b[257] = 0x0C, b[258] = 0x0B, b[259] = 0x0A;
+    return b;
+}
+
 // Job 90 writes back values that a job-89 reply of this device brought.
 TEST(MixedZeroFull, WrittenOnlyAfterThisDevicesOwnRead) {
     SysWriteRig r;
+    r.dev.state().aiMix = mixBlock();
     r.startPump({channels::JOB_WRITE_AI_MIX_ZEROFULL});
     EXPECT_TRUE(r.runUntil([&] { return r.f.Text2.text() == channels::kNoMixValuesText; }, 2000));
     r.runUntil([&] { return r.f.Text2.text() == "通讯超时"; }, 3000);
@@ -251,9 +276,11 @@ TEST(MixedZeroFull, WrittenOnlyAfterThisDevicesOwnRead) {
     r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ,
                           {channels::JOB_WRITE_AI_MIX_ZEROFULL, channels::JOB_READ_AI_MIX_ZEROFULL});
     r.runUntil([&] { return !r.requests(90).empty(); }, 5000);
-    EXPECT_EQ(r.mixDecodes, 1);
     ASSERT_EQ(r.requests(90).size(), 1u);
     EXPECT_EQ(r.requests(90)[0].size(), 267u);
+    // What reply 89 brought is what goes back.
+    const Bytes written = r.requests(90)[0];
+    EXPECT_EQ(Bytes(written.begin() + 3, written.begin() + 263), mixBlock());
     EXPECT_TRUE(r.st.AIMixFromDevice);
 
     // A new system-information reply starts over.
@@ -268,10 +295,7 @@ TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
     readyToWrite(r);
     r.st.SysInfo.SensorCode[1] = 1;
     for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(0);
-    // The channel services' decoder, handed over after the window was put
-    // together.
-    int lateDecodes = 0;
-    r.w.channels.procs.DistributeAIMixZeroFull = [&] { ++lateDecodes; };
+    r.dev.state().aiMix = mixBlock();
     r.sw.cmdSetPara_Click();
     ASSERT_THAT(r.stack(), ElementsAre(8, 90, 89, 4));
     r.startPump({});
@@ -283,21 +307,15 @@ TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
     for (int c : r.commands())
         if (c == 4 || c == 89 || c == 90) order.push_back(c);
     EXPECT_THAT(order, ElementsAre(4, 89, 90));
-    EXPECT_EQ(lateDecodes, 1);
+    // The read's values decoded and written back.
+    ASSERT_EQ(r.requests(90).size(), 1u);
+    const Bytes written = r.requests(90)[0];
+    EXPECT_EQ(Bytes(written.begin() + 3, written.begin() + 263), mixBlock());
 }
 
 // ---- MAC address and gateway
 
-Bytes frame(std::uint8_t command, const Bytes& payload) {
-    Bytes fr{0x55, 0x55, command};
-    fr.insert(fr.end(), payload.begin(), payload.end());
-    const std::uint16_t crc = common::CrcCheck(common::ByteView(fr).subspan(2));
-    fr.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    fr.push_back(static_cast<std::uint8_t>(crc >> 8));
-    fr.push_back(0xAA);
-    fr.push_back(0xAA);
-    return fr;
-}
+using ::qmx::testsupport::frame;
 
 std::vector<std::string> macBoxes(SysWriteRig& r) {
     std::vector<std::string> out;

@@ -29,9 +29,6 @@ TEST(SysWriteWindow, WriteButtonAfterAReadStoresTheEditsInTheDevice) {
 
     app::Form1 w(loop, dialogs, log, st, comm1, [&](int n) { return n == 1 ? path : std::string(); },
                  Form1Settings{}, "");
-    // The ZigBee page, whose test button the link choice shows, is not
-    // built yet.
-    w.pages.procs.ShowZigbeeTest = [](bool) {};
     w.Show();
     auto& f = w.controls;
     ASSERT_TRUE(f.StartRun.press());

@@ -28,8 +28,6 @@ struct NetSysRig : testing::SysWriteRig {
     platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
 
     NetSysRig() {
-        sw.hooks.bt_WriteAQType_Click = [] {};
-        sw.hooks.Command3_Click = [] {};
         f.optComm[1].setValue(true);
         dev.serveUdp({"127.0.0.4", 0});
     }
@@ -70,24 +68,6 @@ struct NetSysRig : testing::SysWriteRig {
                 out.push_back(std::string(e.write ? "w" : "r") + std::to_string(e.object) + "/" +
                               std::to_string(e.subindex));
         return out;
-    }
-
-    std::vector<std::string> logTags() const {
-        std::ifstream in(common::kMainLogName, std::ios::binary);
-        std::vector<std::string> tags;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> items;
-            std::size_t p = 0;
-            while ((p = line.find('"', p)) != std::string::npos) {
-                const auto q = line.find('"', p + 1);
-                if (q == std::string::npos) break;
-                items.push_back(line.substr(p + 1, q - p - 1));
-                p = q + 1;
-            }
-            tags.push_back(items.size() >= 4 ? items[3] : "?");
-        }
-        return tags;
     }
 };
 

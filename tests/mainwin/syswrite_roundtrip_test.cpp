@@ -108,8 +108,6 @@ void expectNoWriteFailures(SysWriteRig& r) {
 TEST(SysInfoRoundTrip, LongBlockLeavesTheDeviceHoldingTheWindow) {
     SysWriteRig r;
     seedDevice(r.dev.state(), 0x2604);
-    r.sw.hooks.bt_WriteAQType_Click = [] {};
-    r.sw.hooks.Command3_Click = [] {};
     r.link.StartRun_Click();
     readAll(r);
     ASSERT_EQ(r.f.txtDIPrevent.text(), "300");
@@ -159,8 +157,6 @@ TEST(SysInfoRoundTrip, LongBlockLeavesTheDeviceHoldingTheWindow) {
 TEST(SysInfoRoundTrip, ShortBlockLeavesTheDeviceHoldingTheWindow) {
     SysWriteRig r;
     seedDevice(r.dev.state(), 0x2000);
-    r.sw.hooks.bt_WriteAQType_Click = [] {};
-    r.sw.hooks.Command3_Click = [] {};
     r.link.StartRun_Click();
     readAll(r);
     ASSERT_EQ(r.f.Text_WaitTimeComm2.text(), "65535");

@@ -82,16 +82,6 @@ struct PageRig : LinkRig {
 
 // A serial frame of `command` with `payload`, its checksum by the bit-wise
 // definition (not the program's).
-inline Bytes frame(std::uint8_t command, const Bytes& payload) {
-    Bytes fr{0x55, 0x55, command};
-    fr.insert(fr.end(), payload.begin(), payload.end());
-    // The simulated device's own checksum, written apart from the program's.
-    const std::uint16_t crc = sim::wire::crc16(common::ByteView(fr).subspan(2));
-    fr.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    fr.push_back(static_cast<std::uint8_t>(crc >> 8));
-    fr.push_back(0xAA);
-    fr.push_back(0xAA);
-    return fr;
-}
+using ::qmx::testsupport::frame;
 
 }  // namespace qmx::pages::testing

@@ -33,10 +33,6 @@ struct PagesRig : link::testing::SimRig {
     PagesRig()
         : window{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
                  link::testing::loopbackConfig()} {
-        // The ZigBee page that the link choice and the read-back reach is
-        // not built yet.
-        pages.procs.ShowZigbeeTest = [](bool) {};
-        pages.procs.ShowZigbeeParam = [] {};
         f.load();
     }
 
@@ -56,8 +52,8 @@ struct PagesRig : link::testing::SimRig {
         f.cmbDevice.setListIndex(0);
         ASSERT_TRUE(runUntil([&] { return st.MainChannel.JobTop == 0 && f.Timer1.enabled(); }, 60000));
         dev.clearLog();
-        // The read-back reaches parts of the window that are not built or
-        // not set up here; what they logged is not the pages' business.
+        // The read-back reaches parts of the window that are not set up
+        // here; what they logged is not the pages' business.
         std::remove(common::kMainLogName);
     }
     void start(Link l) {

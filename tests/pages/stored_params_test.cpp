@@ -1,6 +1,7 @@
 // Store, restore, restore of selected groups and defaults, against the
 // simulated device on both links: the questions, the masks, the requests
 // and the texts.
+#include "fake_production_service.h"
 #include "images/images_state.h"
 #include "pages_rig.h"
 
@@ -125,14 +126,15 @@ TEST(StoredParameters, DefaultsAskUnlessTheUpgradeChainWaitsForThem) {
         // from the answer.
         PagesRig r;
         r.startSerial();
-        int chainSteps = 0;
-        r.window.w.images.procs.DownParaAndOrder = [&] { ++chainSteps; };
+        // The chain's next step asks the production data service.
+        images::testing::FakeProductionService service;
+        r.window.w.production.service = service.factory();
         r.st.UpgradeState = images::UPGRADE_DEFAULTS;
         r.f.Cmd_SetDefault.onClick();
         EXPECT_TRUE(r.dialogs.messages().empty());
         EXPECT_EQ(r.st.MainChannel.JobTop, 1);
         EXPECT_EQ(r.st.MainChannel.JobStack[1], JOB_SET_DEFAULT);
-        ASSERT_TRUE(r.runUntil([&] { return chainSteps == 1; }, 5000));
+        ASSERT_TRUE(r.runUntil([&] { return service.deviceParameterCalls.size() == 1; }, 5000));
         EXPECT_EQ(serialRequests(r, 52).size(), 1u);
         EXPECT_EQ(r.f.Text2.text(), "恢复默认参数成功");
     }

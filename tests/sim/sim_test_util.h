@@ -23,6 +23,8 @@ namespace qmx::sim::testing {
 using common::Bytes;
 
 // A request frame: 55 55, command, payload, CRC-16/MODBUS low/high, AA AA.
+// The checksum is the program's, not the device's own (which the shared
+// test frame uses): these tests check the device's checksum against it.
 inline Bytes frame(std::uint8_t cmd, const Bytes& payload = {}) {
     Bytes f{0x55, 0x55, cmd};
     f.insert(f.end(), payload.begin(), payload.end());

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fixed_time.h"
 #include "app/form1.h"
 #include "common/error_log.h"
 #include "scratch_dir.h"
@@ -37,14 +38,8 @@ namespace qmx::trace {
 
 using ScratchDir = link::testing::TempCwd;
 
-inline std::tm fixedTime() {
-    std::tm t{};
-    t.tm_year = 2027 - 1900;
-    t.tm_mon = 1;
-    t.tm_mday = 1;
-    t.tm_hour = 9;
-    return t;
-}
+// Nine o'clock sharp: the traces show the clock.
+inline std::tm fixedTime() { return testsupport::fixedTimeAt(9, 0, 0); }
 
 // The program's composition: the main window as the program puts it
 // together (the program hands it only the end of the program), COM1 on the
