@@ -45,21 +45,6 @@ QWidget* keyTarget(gui::FormView& view) {
     return f && f->window() == &view ? f : &view;
 }
 
-// The width a line edit leaves for its text: inside the frame the style
-// draws, less the text margins and the two pixels the line edit keeps on
-// either side.
-int textRoom(const QLineEdit* e) {
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.rect = e->rect();
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken;
-    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-    const QMargins tm = e->textMargins();
-    return r.width() - tm.left() - tm.right() - 2 * 2;
-}
-
 TEST_F(MainWindowTest, TheSystemPageStaysInViewAfterTheSerialStartAndF8BringsTheChannelPage) {
     program->show();
     gui::FormView& view = program->mainView();

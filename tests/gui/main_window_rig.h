@@ -4,6 +4,8 @@
 // working directory of its own.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,21 @@
 #include "test_app.h"
 
 namespace qmx::app {
+
+// The width a line edit leaves for its text: inside the frame the style
+// draws, less the text margins and the two pixels the line edit keeps on
+// either side.
+inline int textRoom(const QLineEdit* e) {
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins tm = e->textMargins();
+    return r.width() - tm.left() - tm.right() - 2 * 2;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -24,20 +24,6 @@
 namespace qmx::app {
 namespace {
 
-// The width a line edit leaves for its text (inside the style's frame, less
-// the text margins and the line edit's own two pixels on either side).
-int textRoom(const QLineEdit* e) {
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.rect = e->rect();
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken;
-    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-    const QMargins tm = e->textMargins();
-    return r.width() - tm.left() - tm.right() - 2 * 2;
-}
-
 std::vector<std::string> repeated(const std::string& alphabet, int n) {
     std::vector<std::string> out;
     for (char c : alphabet) out.emplace_back(static_cast<std::size_t>(n), c);
