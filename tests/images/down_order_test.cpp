@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "channels/channels_jobs.h"
+#include "common/device_constants.h"
 #include "images/upgrade_chain.h"
 #include "device_rig.h"
+#include "mainwin/sysinfo_jobs.h"
 #include "mainwin/syswrite_text.h"
 #include "production_rig.h"
 
@@ -23,39 +25,144 @@ using Stack = std::vector<std::pair<int, int>>;
 // the boxes.
 using OrderRig = ProductionRig;
 
+enum class Link { Serial, Network, Neither };
+
+// The window as the whole write needs it: the program's lists, a device read
+// over the link in use (over the serial line when neither option is chosen
+// at the write), a sensor-type option and an AQ setting option chosen, every
+// AQ kind selected, and AQ points, engineering and internal calibration
+// values of the window's own.
+void readyForTheWholeWrite(OrderRig& r, Link link) {
+    auto& f = r.f;
+    r.window.w.shell.InitialComboBox();
+    f.show();
+    const auto settle = [&r] {
+        ASSERT_TRUE(r.runUntil([&r] { return r.st.MainChannel.JobTop == 0 && r.f.Timer1.enabled(); }, 120000));
+        r.run(3000);
+    };
+    if (link != Link::Network) {
+        r.link.StartRun_Click();
+        settle();
+    } else {
+        r.dev.serveUdp({"127.0.0.2", 0});
+        link::testing::chooseLink(f, 1);
+        r.link.StartRun_Click();
+        r.dev.startAnnouncements({"127.0.0.1", r.link.discoverySocket().localPort()}, 3000);
+        ASSERT_TRUE(r.runUntil([&f] { return f.cmbDevice.listCount() == 1; }, 10000));
+        f.cmbDevice.setListIndex(0);
+        settle();
+    }
+    if (link == Link::Neither) {
+        // read over the serial line, then no option chosen
+        f.optComm[0].setValue(false);
+        f.optComm[1].setValue(false);
+    }
+    f.opSingle.setEnabled(true);
+    f.opSingle.setValue(true);
+    f.OpAqSingle.setEnabled(true);
+    f.OpAqSingle.setValue(true);
+    f.ophandornot[0].setValue(true);  // the MAC as the boxes hold it
+    for (int i = 0; i < 8; ++i) {
+        f.ComboType2[i].setListIndex(i % 2);
+        f.txt_AQV[i].setText(std::to_string(i) + ".5");  // zero points
+        f.txt_AQV[i + 8].setText(std::to_string(10 - i % 3));
+        f.txt_AQM[i].setText(std::to_string(4 + i));
+        f.txt_AQM[i + 8].setText("20.25");
+        f.txt_AQjust[i].setText(std::to_string(-20 + i));
+        f.txt_LeiCkeck[i].setText(std::to_string(300 + i));
+    }
+    r.dialogs.clear();
+    r.dev.clearLog();
+}
+
 TEST(DownOrder, QueuesTheWholeWriteOnEachLink) {
+    using namespace channels;
+    using namespace mainwin;
     struct Case {
         const char* name;
-        int option;  // -1 neither
-        int pairJob;
+        Link link;
+        // Top first: the order's own jobs (internal calibration, engineering
+        // values, the zero/full pair, AQ kinds written and read back, sensor
+        // types), then the parameter write laid down beneath them, which
+        // carries its own MAC, sensor-type, alarm-limit, zero/full-pair and
+        // AQ-kind jobs.
+        Stack want;
+    } cases[] = {
+        {"serial", Link::Serial,
+         {{JOB_WRITE_LEI_CHECK, 0}, {JOB_WRITE_AQ_PRJVAL, 0},
+          {JOB_WRITE_OR_OUT_AQ_ZEROFULL, 8}, {JOB_WRITE_OR_OUT_AQ_ZEROFULL, 9},
+          {JOB_WRITE_AQ_TYPE, 0}, {JOB_READ_AQ_TYPE, 0}, {JOB_WRITE_SENSOR_TYPE, 0},
+          {JOB_WRITE_MAC, 0}, {JOB_WRITE_SENSOR_TYPE, 0}, {JOB_WRITE_AI_WARNING, 0},
+          {JOB_WRITE_OR_OUT_AQ_ZEROFULL, 2}, {JOB_WRITE_OR_OUT_AQ_ZEROFULL, 3},
+          {JOB_WRITE_AQ_TYPE, 0}, {JOB_READ_AQ_TYPE, 0},
+          {JOB_WRITE_PDTAG, 0}, {JOB_READ_PDTAG, 0}, {JOB_WRITE_SYSINFO, 0}, {JOB_WRITE_ZERO, 0},
+          {JOB_WRITE_FULL, 0}}},
+        {"network", Link::Network,
+         {{NET_JOB_WRITE_LEI_CHECK, 0}, {NET_JOB_WRITE_AQ_PRJVAL, 0},
+          {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, 8}, {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, 9},
+          {NET_JOB_WRITE_AQ_TYPE, 0}, {NET_JOB_READ_AQ_TYPE, 0}, {NET_JOB_WRITE_SENSOR_TYPE, 0},
+          {NET_JOB_WRITE_MAC, 0}, {NET_JOB_WRITE_SENSOR_TYPE, 0}, {NET_JOB_WRITE_AI_WARNING, 0},
+          {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, 2}, {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, 3},
+          {NET_JOB_WRITE_AQ_TYPE, 0}, {NET_JOB_READ_AQ_TYPE, 0},
+          {NET_JOB_READ_PDTAG, 0}, {NET_JOB_WRITE_PDTAG, 0}, {NET_JOB_WRITE_SYSINFO, 0},
+          {NET_JOB_READ_PDTAG, 0}, {NET_JOB_WRITE_ZERO, 0}, {NET_JOB_WRITE_FULL, 0}}},
+        // No link: the parameter write leaves the stack as it was, and only
+        // the jobs that go on either link or on neither are queued.
+        {"neither", Link::Neither,
+         {{JOB_WRITE_AQ_PRJVAL, 0},
+          {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, 8}, {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, 9}, {77, 0}}},
     };
-    for (const Case c : {Case{"serial", 0, 34}, Case{"network", 1, 18}, Case{"neither", -1, 18}}) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OrderRig r;
-        r.f.optComm[0].setValue(false);
-        r.f.optComm[1].setValue(false);
-        if (c.option >= 0) link::testing::chooseLink(r.f, c.option);
-        // The write sequence of the window, as the system-information write
-        // lays it down; the calls after it push on top.
-        std::vector<std::string> calls;
-        auto& pr = r.window.w.imageImport.procs;
-        pr.cmdSetPara_Vk = [&] {
-            calls.push_back("cmdSetPara_Vk");
-            r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {1001, 1002});
-        };
-        pr.Command3_Click = [&] { calls.push_back("Command3_Click"), r.st.MainChannel.push(1003); };
-        pr.bt_WriteAQType_Click = [&] { calls.push_back("bt_WriteAQType_Click"), r.st.MainChannel.push(1004); };
-        pr.bt_AQAdjust_Click = [&] { calls.push_back("bt_AQAdjust_Click"), r.st.MainChannel.push(1005); };
-        pr.Cmd_LeiCheck_Click = [&] { calls.push_back("Cmd_LeiCheck_Click"), r.st.MainChannel.push(1006); };
-        r.st.MainChannel.push(77);  // replaced by the write sequence
+        readyForTheWholeWrite(r, c.link);
+        r.st.MainChannel.push(77);  // replaced by the parameter write on a link
         r.st.UpgradeState = UPGRADE_PARAMS;
         r.p.DownOrder();
-        // zero points (8) go out before full points (9)
-        EXPECT_EQ(r.stackTopFirst(),
-                  (Stack{{1006, 0}, {1005, 0}, {c.pairJob, 8}, {c.pairJob, 9}, {1004, 0}, {1003, 0}, {1002, 0}, {1001, 0}}));
-        EXPECT_EQ(calls, (std::vector<std::string>{"cmdSetPara_Vk", "Command3_Click", "bt_WriteAQType_Click",
-                                                   "bt_AQAdjust_Click", "Cmd_LeiCheck_Click"}));
+        EXPECT_EQ(r.stackTopFirst(), c.want);
         EXPECT_EQ(r.st.UpgradeState, UPGRADE_USER);
+        EXPECT_EQ(r.f.Text2.text(), "正在设置系统信息，请稍候");
+        EXPECT_TRUE(r.boxes().empty()) << ::testing::PrintToString(r.boxes());
+        EXPECT_TRUE(r.logTags().empty()) << ::testing::PrintToString(r.logTags());
+        EXPECT_TRUE(r.firmwareLogTags().empty()) << ::testing::PrintToString(r.firmwareLogTags());
+        if (c.link == Link::Neither) continue;
+
+        // The pump takes the jobs from the top: the order's zero/full pair
+        // goes out before the parameter write's, each zero points (mode 2)
+        // first, and the device ends holding the window's values. The flag
+        // of the parameter write's pair is still set when the order's first
+        // write goes out, so that one carries the flagged write's offset 2;
+        // its reply clears the flag.
+        const bool serial = c.link == Link::Serial;
+        ASSERT_TRUE(r.runUntil([&r] { return r.st.MainChannel.JobTop == 0; }, 120000));
+        r.run(3000);
+        std::vector<int> modes, offsets;
+        for (const auto& e : r.dev.log()) {
+            if (serial && e.link == sim::Link::Serial && e.command == JOB_WRITE_OR_OUT_AQ_ZEROFULL)
+                modes.push_back(e.request.at(3));
+            if (!serial && e.link == sim::Link::Udp && e.write && e.object == common::OBJ_USER_BLOCK &&
+                e.subindex == 18) {
+                modes.push_back(e.request.at(18));
+                offsets.push_back(e.offset);
+            }
+        }
+        EXPECT_EQ(modes, (std::vector<int>{2, 3, 2, 3}));
+        if (!serial) {
+            EXPECT_EQ(offsets, (std::vector<int>{2, 0, 2, 3}));
+        }
+        const auto& d = r.dev.state();
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const auto k = static_cast<std::size_t>(i);
+            EXPECT_EQ(d.aqType[k], i % 2);
+            EXPECT_EQ(d.aqZeroFull[k].vZero, i * 1000 + 500);
+            EXPECT_EQ(d.aqZeroFull[k].vFull, (10 - i % 3) * 1000);
+            EXPECT_EQ(d.aqZeroFull[k].iZero, (4 + i) * 1000);
+            EXPECT_EQ(d.aqZeroFull[k].iFull, 20250);
+            EXPECT_EQ(d.sys.aqPrjval[k], -20 + i);
+            EXPECT_EQ(d.innerCal[k], 300 + i);
+        }
+        EXPECT_TRUE(r.logTags().empty()) << ::testing::PrintToString(r.logTags());
     }
 }
 
