@@ -291,7 +291,6 @@ TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) 
     EXPECT_FALSE(r.f.Timer2.enabled());
     EXPECT_TRUE(r.f.Sleep_Timer.enabled());
     EXPECT_FALSE(r.f.Timer1.enabled());
-    r.f.Timer1.onTimer = [] {};  // the pause's end, without dispatching
     r.loop.advance(5000);
     EXPECT_TRUE(r.dialogs.messages().empty());
     EXPECT_TRUE(r.f.Timer1.enabled());
