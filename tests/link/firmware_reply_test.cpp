@@ -203,7 +203,7 @@ TEST(AQPairWrite, ZeroWriteReplySwitchesTheNextWriteToFull) {
 TEST(AQStation, WellFramedRepliesGoToTheStation) {
     ChainRig r;
     int station = 0;
-    // A stand-in holder of the link in the station's place.
+    // A holder that counts: the station drops replies it did not ask for, so it could not show that all reach it.
     r.link.setTakeover({[&] { return r.st.AQStationOpen != 0; }, [&] { ++station; }, [] {}});
     r.st.AQStationOpen = -1;
     r.f.Text2.setText("x");

@@ -300,7 +300,7 @@ TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) 
 TEST(NetReply, WhileTheAqStationHoldsTheLinkEveryReplyGoesToIt) {
     ReplyRig r;
     int station = 0;
-    // A stand-in holder of the link in the station's place.
+    // A holder that counts: the station drops replies it did not ask for, so it could not show that all reach it.
     r.link.setTakeover({[&] { return r.st.AQStationOpen != 0; }, [] {}, [&] { ++station; }});
     r.st.AQStationOpen = -1;
     r.answer(reply(0x4C, r.read(10003, 1)));
