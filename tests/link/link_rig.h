@@ -39,6 +39,7 @@ struct Window {
            platform::SerialPort& comm1, link::ComPathFn comPath, link::NetLinkConfig config = {})
         : w(loop, dialogs, log, st, comm1, std::move(comPath), mainwin::Form1Settings{}, "", fixedTime,
             std::move(config)) {
+        // Unit rig of the link: its tests start from the design; whole-program tests run the start-up.
         w.controls.onLoad = nullptr;
     }
     app::Form1 w;

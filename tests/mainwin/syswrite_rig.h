@@ -24,6 +24,7 @@ struct SysWriteRig : PtyWindowRig {
     Form1SysWrite& sw = w.syswrite;
 
     SysWriteRig() {
+        // Its tests start from the design with the lists filled below; whole-program tests run the start-up.
         f.onLoad = nullptr;
         f.load();
         shell.InitialComboBox();
