@@ -25,12 +25,6 @@ struct BoxRig {
     static constexpr platform::Millis kStep = 20;
 
     BoxRig() {
-        // The ZigBee page's share of the link choice and read-back is not
-        // this test's business.
-        window.w.pages.procs.ShowZigbeeTest = [](bool) {};
-        window.w.pages.procs.ShowZigbeeParam = [] {};
-        window.w.syswrite.hooks.bt_WriteAQType_Click = [] {};
-        window.w.syswrite.hooks.Command3_Click = [] {};
         // The device answers only when its own clock moves: waiting in
         // real time for it would only slow the test.
         loop.setSettleMs(0);

@@ -132,7 +132,6 @@ void walk(gui::FormView& view, Findings& out) {
 }
 
 TEST_F(MainWindowTest, EveryWindowNamesItsValuesAndFitsThemAndIsTheDialogOfItsOpener) {
-    program->form1().pages.procs.ShowZigbeeTest = [](bool) {};
     program->show();
     ASSERT_TRUE(startSerialLink());
     auto& main = program->form1().controls;
