@@ -118,7 +118,9 @@ public:
         if (ok) {
             check(logged_ == 0 && shown.empty() && controls_.Text2.text() == kReadOk && holdsCut(st, pkg, pkgSize));
         } else {
-            check(logged_ == 1 && shown.size() == 1 && shown[0].text == "文件已损坏，读取失败: " + typed &&
+            // The one refusal here is the empty file: refused before the cut,
+            // so it leaves no log line, only the message.
+            check(logged_ == 0 && shown.size() == 1 && shown[0].text == "文件已损坏，读取失败: " + typed &&
                   controls_.Text2.text() != kReadOk && sameStore(st, before));
         }
     }
