@@ -14,8 +14,9 @@ struct Announcer {
     platform::UdpSocket sock;
     Address ip;
     Announcer(platform::VirtualLoop& loop, Address a) : sock(loop), ip(a) {
-        sock.bind(0, std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-                         std::to_string(a[3]));
+        const std::string at = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) +
+                               "." + std::to_string(a[3]);
+        sock.bind(sim::twinPort(at), at);
     }
     void announce(NetRig& r, const std::string& id = "0212345678901234", std::optional<std::uint16_t> port = {}) {
         r.announce(sock, ip, port.value_or(sock.localPort()), id);

@@ -18,6 +18,7 @@
 #include "mainwin/sysinfo_jobs.h"
 #include "pages/pages_jobs.h"
 #include "platform/udp_socket.h"
+#include "sim/twin_port.h"
 
 namespace qmx::link::testing {
 
@@ -67,7 +68,7 @@ struct NetRig {
         for (const char* d : {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"})
             f.Combo_WeekDay.addItem(d);
         chooseLink(f, 1);
-        peer.bind(0, "127.0.0.3");
+        peer.bind(sim::twinPort("127.0.0.3"), "127.0.0.3");
         peer.setOnDataArrival([this](std::size_t) {
             if (auto d = peer.receive()) received.push_back(d->data);
         });

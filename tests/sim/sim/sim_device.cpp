@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sim/endpoints.h"
+#include "sim/twin_port.h"
 
 namespace qmx::sim {
 
@@ -58,7 +59,9 @@ int SimDevice::lineBaud() const { return serial_ ? serial_->lineBaud() : 0; }
 
 void SimDevice::serveUdp(const UdpAddress& at) {
     udp_.reset();
-    udp_ = std::make_unique<UdpEndpoint>(*this, at);
+    UdpAddress where = at;
+    if (where.port == 0) where.port = twinPort(where.ip);
+    udp_ = std::make_unique<UdpEndpoint>(*this, where);
     const sockaddr_in a = toSockaddr(udp_->address());
     const auto* octets = reinterpret_cast<const std::uint8_t*>(&a.sin_addr.s_addr);
     for (int i = 0; i < 4; ++i) state().sys.ip[i] = octets[i];

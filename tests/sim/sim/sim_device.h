@@ -54,6 +54,7 @@ public:
     // ---- UDP ----
     // Binds the service socket; throws std::runtime_error on failure. The
     // device's IP address and UDP port in its system information follow.
+    // Port 0 takes a port the tool can bind on 127.0.0.1 too (twin_port.h).
     void serveUdp(const UdpAddress& at);
     UdpAddress udpAddress() const;
     // Sends a DeviceAnnouncement to `target` now and every `intervalMs`.
