@@ -636,13 +636,7 @@ void registerChannels(link::Engine& e, Channels& c) {
     // current group is followed by the read of its mixed zero/full values.
     e.events.replyDecoded.subscribe([&c](const link::ReplyKey& k) {
         if (k.link != link::LinkKind::Serial || k.command != 1 || !c.engine().serialChosen()) return;
-        for (std::size_t i = 0; i < 8; ++i) {
-            const auto code = c.main().SysInfo.SensorCode[i];
-            if (code == 1 || code == 2 || code == 24 || code == 25) {
-                c.engine().push(JOB_READ_AI_MIX_ZEROFULL);
-                return;
-            }
-        }
+        if (common::anyVoltageCurrentChannel(c.main().SysInfo)) c.engine().push(JOB_READ_AI_MIX_ZEROFULL);
     });
 
     registerAqOutputs(e, c.aq());

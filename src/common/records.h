@@ -5,6 +5,7 @@
 // groups. The program keeps one of each in its state; the project decoder
 // fills them too.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,18 @@ struct SysInfoRecord {
     std::string BootVer;
     std::string BinVer;
 };
+
+// Sensor codes 1, 2, 24 and 25 make an analog input a channel of the
+// voltage or current group, whose zero and full points are kept apart.
+inline constexpr bool isVoltageCurrentSensor(int code) {
+    return code == 1 || code == 2 || code == 24 || code == 25;
+}
+// Whether one of the eight channels that can take those sensors has one.
+inline bool anyVoltageCurrentChannel(const SysInfoRecord& r) {
+    for (std::size_t i = 0; i < 8; ++i)
+        if (isVoltageCurrentSensor(r.SensorCode[i])) return true;
+    return false;
+}
 
 // What the last display of the system information could not show as the
 // record holds it. The write sends the record's own value where the window

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "link/row_makers.h"
-#include "mainwin/syswrite_text.h"
+#include "common/text.h"
 
 namespace qmx::images {
 
-using mainwin::trimBlanks;
+using common::trimBlanks;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "images/images.h"
 #include "images/images_jobs.h"
 #include "mainwin/shell_panel.h"
-#include "mainwin/syswrite_text.h"
+#include "common/text.h"
 #include "platform/control_errors.h"
 #include "platform/failure.h"
 
@@ -35,7 +35,7 @@ void putCount(common::Bytes& to, std::size_t at, std::int16_t count) {
 
 void bt_Updata_Click(Images& img) {
     common::guarded(img.log(), "bt_Updata_Click(Form1)", [&] {
-        const std::string path = mainwin::trimBlanks(img.panel().txt_UpdataAddr.text());
+        const std::string path = common::trimBlanks(img.panel().txt_UpdataAddr.text());
         if (path.empty()) {
             message(img, "升级文件地址不能为空");
             return;
@@ -143,7 +143,7 @@ void ReopenComm(Images& img, const std::string& settings) {
     if (port.isOpen()) port.close();
     int number = ls.ComPortIndex + 1;
     if (lf.ComPort.listIndex() != -1) {
-        const std::string t = mainwin::trimBlanks(lf.ComPort.text());
+        const std::string t = common::trimBlanks(lf.ComPort.text());
         try {
             number = std::stoi(t.size() > 3 ? t.substr(3) : std::string());
         } catch (const std::exception&) {

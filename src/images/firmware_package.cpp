@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "images/images.h"
-#include "mainwin/syswrite_text.h"
+#include "common/text.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -46,7 +46,7 @@ bool ReadUpdateFile(Images& img, const std::string& path) {
     bool ok = false;
     try {
         text2.setText("正在读取并解析升级文件");
-        const std::vector<std::uint8_t> bytes = platform::readWholeFile(mainwin::trimBlanks(path));
+        const std::vector<std::uint8_t> bytes = platform::readWholeFile(common::trimBlanks(path));
         // An empty file is no package: refused here, as a file that cannot
         // be read, rather than by the cut, which would log it as a fault.
         if (bytes.empty()) throw Failure(failtext::kSubscript);

@@ -114,11 +114,7 @@ void ImageImport::QueueConfigurationWrite(bool mixZeroFull) {
     link::callProc(procs.cmdSetPara_Vk, "cmdSetPara_Vk");
     const bool serial = e_.serialChosen();
     if (mixZeroFull && serial) {
-        const auto& codes = st_.SysInfo.SensorCode;
-        const bool grouped = std::any_of(codes.begin(), codes.begin() + 8, [](std::uint8_t c) {
-            return c == 1 || c == 2 || c == 24 || c == 25;
-        });
-        if (grouped) e_.push(channels::JOB_WRITE_AI_MIX_ZEROFULL);
+        if (common::anyVoltageCurrentChannel(st_.SysInfo)) e_.push(channels::JOB_WRITE_AI_MIX_ZEROFULL);
     }
     link::callProc(procs.Command3_Click, "Command3_Click");
     link::callProc(procs.bt_WriteAQType_Click, "bt_WriteAQType_Click");

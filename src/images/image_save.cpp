@@ -40,8 +40,6 @@ std::string_view firstChars(std::string_view s, std::size_t n) {
     return s.substr(0, i);
 }
 
-bool isGroupCode(int code) { return code == 1 || code == 2 || code == 24 || code == 25; }
-
 std::string date3(int a, int b, int c) {
     return std::to_string(a) + "-" + std::to_string(b) + "-" + std::to_string(c);
 }
@@ -70,7 +68,7 @@ std::string SafeFileName(std::string_view text) {
 
 bool GroupCondition(mainwin::Form1Controls& f) {
     for (int i = 0; i < 11; ++i)
-        if (isGroupCode(f.ChnlSensor[i].listIndex())) return true;
+        if (common::isVoltageCurrentSensor(f.ChnlSensor[i].listIndex())) return true;
     return false;
 }
 

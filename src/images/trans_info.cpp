@@ -4,11 +4,11 @@
 #include "channels/channels_panel.h"
 #include "images/param_text.h"
 #include "images/production.h"
-#include "mainwin/syswrite_text.h"
+#include "common/text.h"
 
 namespace qmx::images {
 
-using mainwin::trimBlanks;
+using common::trimBlanks;
 
 namespace {
 

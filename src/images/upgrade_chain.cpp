@@ -6,7 +6,7 @@
 #include "images/firmware_download.h"
 #include "images/firmware_package.h"
 #include "images/images.h"
-#include "mainwin/syswrite_text.h"
+#include "common/text.h"
 
 namespace qmx::images {
 
@@ -95,7 +95,7 @@ bool CheckAndDownBoot(Images& img) {
 void DownIAP(Images& img) {
     common::guarded(img.log(), "DownIAP(Form1)", common::LogFile::Firmware, [&] {
         const std::string path = inAppFolder(img, "IAP.bin");
-        if (ReadUpdateFile(img, mainwin::trimBlanks(path))) {
+        if (ReadUpdateFile(img, common::trimBlanks(path))) {
             setStatus(img, "准备升级IAP");
             startDownload(img, UPGRADE_IAP);
             return;
@@ -112,8 +112,8 @@ void DownBoot(Images& img) {
         const std::string path = inAppFolder(img, version + ".bin");
         // The order's text names a file of the program's folder and no
         // other: a version that is not a plain token is not read at all.
-        const bool usable = bootVersionUsable(version) && insideFolder(img.appFolder, mainwin::trimBlanks(path));
-        if (usable && ReadUpdateFile(img, mainwin::trimBlanks(path))) {
+        const bool usable = bootVersionUsable(version) && insideFolder(img.appFolder, common::trimBlanks(path));
+        if (usable && ReadUpdateFile(img, common::trimBlanks(path))) {
             setStatus(img, "准备升级boot" + version);
             startDownload(img, UPGRADE_BOOT);
             return;

@@ -5,19 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "common/text.h"
 #include "ui/keys.h"
 
 namespace qmx::mainwin {
 
 namespace {
-
-// The platform's Trim: blanks only, not tabs or line ends.
-std::string_view trimBlanks(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 void fill(ui::ComboBox& list, std::initializer_list<const char*> items) {
     for (const char* item : items) list.addItem(item);
@@ -152,7 +145,7 @@ void Form1Shell::Form_Load() {
         f_.Text_WaitTimeComm2.setText("1000");
 
         st_.OrderText = commandLine_;
-        if (!trimBlanks(st_.OrderText).empty()) {
+        if (!common::trimBlanks(st_.OrderText).empty()) {
             if (hooks.AnalysisParam) hooks.AnalysisParam(st_.OrderText);
             f_.Time2Start.setEnabled(true);
         }

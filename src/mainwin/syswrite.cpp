@@ -69,13 +69,7 @@ void Form1SysWrite::callOut(const Proc& p, const char* tag) {
     });
 }
 
-bool Form1SysWrite::anyMixedSensor() const {
-    for (std::size_t i = 0; i < 8; ++i) {
-        const auto c = st_.SysInfo.SensorCode[i];
-        if (c == 1 || c == 2 || c == 24 || c == 25) return true;
-    }
-    return false;
-}
+bool Form1SysWrite::anyMixedSensor() const { return common::anyVoltageCurrentChannel(st_.SysInfo); }
 
 void Form1SysWrite::refuse(const RefusedBox& refused, const common::SysInfoRecord& before) {
     st_.SysInfo = before;

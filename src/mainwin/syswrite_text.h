@@ -9,23 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
+
 namespace qmx::mainwin {
+
+using common::charCount;
+using common::midChars;
+using common::toUtf16;
+using common::toUtf8;
+using common::trimBlanks;
 
 inline constexpr std::size_t kTagFieldLen = 32;
 using TagField = std::array<std::uint8_t, kTagFieldLen>;
-
-// The UTF-16 code units of a UTF-8 text, as the window's text boxes count
-// characters. Malformed bytes count as U+FFFD.
-std::u16string toUtf16(std::string_view utf8);
-std::string toUtf8(std::u16string_view u16);
-
-// Characters (UTF-16 units) of a text: its count, and the characters from
-// 1-based position `from`, at most n.
-std::size_t charCount(std::string_view utf8);
-std::string midChars(std::string_view utf8, std::size_t from, std::size_t n);
-
-// The text without leading and trailing blanks.
-std::string trimBlanks(std::string_view s);
 
 // DeviceID field: "0" characters, then each of the first 32 characters as
 // the low 8 bits of its code.
