@@ -90,7 +90,6 @@ struct Tool {
             loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
             qmx::mainwin::Form1Settings{}, std::string(), &qmx::common::ErrorLog::localNow,
             qmx::link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"});
-        window->pages.procs.ShowZigbeeTest = [](bool) {};
         window->Show();
         auto& e = window->link;
         e.events.replyDecoded.subscribe([this](const qmx::link::ReplyKey& k) {

@@ -119,7 +119,6 @@ struct Tool {
         window = std::make_unique<qmx::app::Form1>(
             loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
             qmx::mainwin::Form1Settings{}, std::string());
-        window->pages.procs.ShowZigbeeTest = [](bool) {};
         window->Show();
         // The link's own reply handler, stamped when it returns.
         comm1.setOnComm([this] {

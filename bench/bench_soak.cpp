@@ -68,7 +68,6 @@ void BM_IdlePollHourRss(benchmark::State& state) {
         dev.setOnLog([&](const qmx::sim::LogEntry&) { ++requests; });
         auto comPath = [&](int n) { return n == 1 ? path : std::string(); };
         qmx::app::Form1 window(loop, dialogs, log, st, comm1, comPath, qmx::mainwin::Form1Settings{}, std::string());
-        window.pages.procs.ShowZigbeeTest = [](bool) {};
         const auto layout = qmx::gui::form1Layout(comPath);
         qmx::gui::FormView mainView(window.controls, &layout);
         std::vector<std::unique_ptr<qmx::gui::FormView>> others;

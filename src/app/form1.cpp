@@ -31,14 +31,15 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
       sysinfo(state, controls, dialogs, log, link),
       syswrite(state, controls, dialogs, log, link),
-      channels(link, controls, state, state, state, controls, controls, log),
-      pages(link, controls, state, state, log),
+      channelPorts(state, controls, controls, sysinfo, syswrite, state, images),
+      channels(link, controls, state, state.SysInfo, log, channelPorts.forChannels(localNow)),
+      pages(link, controls, state, channelPorts.upgradeState, channelPorts.sysParams, log),
       images(link, controls, state, controls, log),
       itemDispatcher(link, controls, state, log),
       imageImport(link, controls, state, log, itemDispatcher),
       imageSave(link, controls, state, log),
       production(link, controls, state, log, imageImport, localNow),
-      station(link, controls, state, state) {
+      station(link, controls, state, channels.outputRecords()) {
     link.wire();
     images.comPath = std::move(comPath);
     images.appFolder = programFolder();
@@ -53,9 +54,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
 
     sysinfo.wire();
     syswrite.wire();
-    pages.stored.cmdGetSys_Click = [this] { sysinfo.cmdGetSys_Click(); };
     images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
-    pages.stored.defaultsLost = [this] { images.defaultsLost(); };
     shell.windows.SlaveInfoForm = &pages.slaves.page();
     station.followSerialNumber(controls.lblNUM);
     auto& h = shell.hooks;
@@ -76,7 +75,6 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     h.cmdSetFull_Click = [this] { channels.cmdSetFull_Click(); };
     h.cmdZFCancel_Click = [this] { channels.cmdZFCancel_Click(); };
     syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
-    channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
     syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
     // The image import queues the whole write through the window's own
     // procedures; the command line's order data goes to its parser.
@@ -93,8 +91,6 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     controls.cmdRead.onClick = [this] { imageSave.cmdRead_Click(); };
     controls.ReadTxt.onClick = [this] { imageImport.ReadTxt_Click(); };
     controls.ReadTxtAndDown.onClick = [this] { imageImport.ReadTxtAndDown_Click(); };
-    // "初始化" reads the window's own clock.
-    channels.tools().localNow = localNow;
     registerPageWindows(shell.windows, pages.windows);
     h.EndProgram = [this] {
         if (endProgram) endProgram();

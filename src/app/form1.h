@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ports_for_channels.h"
 #include "aqstation/station.h"
 #include "channels/channels.h"
 #include "common/error_log.h"
@@ -47,6 +48,9 @@ public:
     mainwin::Form1Shell shell;
     mainwin::Form1SysInfo sysinfo;
     mainwin::Form1SysWrite syswrite;
+    // What the channel services and the pages use of the main window and
+    // the images.
+    PortsForChannels channelPorts;
     channels::Channels channels;
     pages::Pages pages;
     images::Images images;

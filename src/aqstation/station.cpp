@@ -49,7 +49,7 @@ private:
     Station& s_;
 };
 
-Station::Station(link::Engine& engine, StationPanel& panel, StationState& state, channels::ChannelsState& io)
+Station::Station(link::Engine& engine, StationPanel& panel, StationState& state, channels::OutputRecordsPort& io)
     : e_(engine),
       ls_(engine.state()),
       panel_(panel),

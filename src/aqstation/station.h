@@ -28,7 +28,7 @@
 #include "aqstation/station_jobs.h"
 #include "aqstation/station_panel.h"
 #include "aqstation/station_state.h"
-#include "channels/channels_state.h"
+#include "channels/output_records_port.h"
 #include "link/engine.h"
 #include "link/pump.h"
 #include "platform/udp_socket.h"
@@ -41,9 +41,9 @@ std::string fixed3(double v);
 
 class Station {
 public:
-    // `io` holds the output byte and values the station shares with the
-    // main window's channel services.
-    Station(link::Engine& engine, StationPanel& panel, StationState& state, channels::ChannelsState& io);
+    // `io` holds the output kinds, byte and values the station shares with
+    // the main window's channel services.
+    Station(link::Engine& engine, StationPanel& panel, StationState& state, channels::OutputRecordsPort& io);
     ~Station();
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
@@ -230,7 +230,7 @@ private:
     link::LinkState& ls_;
     StationPanel& panel_;
     StationState& st_;
-    channels::ChannelsState& io_;
+    channels::OutputRecordsPort& io_;
     FormAQ f_;
     const std::int16_t pumpInterval_ = 500;
     link::JobPump pump_;

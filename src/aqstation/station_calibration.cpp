@@ -51,12 +51,13 @@ bool Station::valueBoxesConvert(std::initializer_list<ValueRow> rows) {
 
 void Station::WriteAQType() {
     guarded(e_.log(), "WriteAQType(Form_AQ)", [&] {
+        const auto kinds = io_.aqKinds();
         if (st_.AQSerialLink != 0) {
             prepareFrame(38, 15, 15);
-            for (std::size_t i = 0; i < 8; ++i) ls_.Serial.Frame[3 + i] = io_.AQTypeBuf[i];
+            for (std::size_t i = 0; i < 8; ++i) ls_.Serial.Frame[3 + i] = kinds[i];
             SendCommand();
         } else {
-            ls_.NetSendBuf.assign(io_.AQTypeBuf.begin(), io_.AQTypeBuf.end());
+            ls_.NetSendBuf.assign(kinds.begin(), kinds.end());
             WriteCmd();
         }
     });
@@ -127,12 +128,12 @@ void Station::typeChange(const char* question, std::uint8_t code, std::uint8_t f
         if (a != platform::Answer::Yes) return;
         for (int i = 0; i < 8; ++i) {
             f_.cbAQType[i].setEnabled(true);
-            io_.AQTypeBuf[static_cast<std::size_t>(i)] = code;
+            io_.setAqKind(static_cast<std::size_t>(i), code);
         }
         startRun(RunKind::TypeChange);
         push(AQ_JOB_READ_AQ_TYPE);
         push(AQ_JOB_WRITE_AQ_TYPE);
-        io_.DOByte = fixture;
+        io_.setDoByte(fixture);
         push(AQ_JOB_FIXTURE, fixture);
         st_.AQCheckStep = 0;
         st_.AQManualPoint = 0;

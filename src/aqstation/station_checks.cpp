@@ -82,7 +82,7 @@ void Station::StoreAQ() {
         if (!p || *p < 0 || *p > 2) return;
         const std::int16_t v = pointValue(st_.AQCheckKind, *p);
         for (std::size_t i = 0; i < 8; ++i) {
-            io_.AOValue[i] = v;
+            io_.setAoValue(i, v);
             common::put16le(ls_.NetSendBuf, 2 * i, static_cast<std::uint16_t>(v));
         }
     });
@@ -90,9 +90,9 @@ void Station::StoreAQ() {
 
 void Station::WriteDQ() {
     guarded(e_.log(), "ShowSysInfo(Form_AQ::WriteDQ)", [&] {
-        io_.DOByte = dqByte();
+        io_.setDoByte(dqByte());
         prepareFrame(14, 8, 8);
-        ls_.Serial.Frame[3] = io_.DOByte;
+        ls_.Serial.Frame[3] = io_.doByte();
         SendCommand();
     });
 }
@@ -101,10 +101,10 @@ void Station::WriteAQDQState() {
     guarded(e_.log(), "WriteAQDQState(Form_AQ)", [&] {
         if (st_.AQSerialLink != 0) {
             prepareFrame(41, 8, 8);
-            ls_.Serial.Frame[3] = io_.DOByte;
+            ls_.Serial.Frame[3] = io_.doByte();
             SendCommand();
         } else {
-            ls_.NetSendBuf.assign(1, io_.DOByte);
+            ls_.NetSendBuf.assign(1, io_.doByte());
             WriteCmd();
         }
     });

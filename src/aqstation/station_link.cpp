@@ -152,7 +152,7 @@ std::uint8_t Station::dqByte() const {
 
 void Station::writeNetDQ() {
     const std::uint8_t b = dqByte();
-    io_.DOByte = b;
+    io_.setDoByte(b);
     ls_.NetSendBuf.assign(1, b);
     WriteCmd();
 }
@@ -163,7 +163,7 @@ void Station::writeNetDQ() {
 void Station::sendFixture(std::uint8_t byte) {
     st_.AQFixtureSwitch = 0;
     guarded(e_.log(), "WriteCmd(Form_AQ)", [&] {
-        io_.DOByte = byte;
+        io_.setDoByte(byte);
         ls_.NetSendBuf.assign(1, byte);
         sendNet(Peer::ModuleV, NetService::Write, SocketV_);
     });

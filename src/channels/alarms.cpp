@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "channels/channel_rows.h"
 #include "channels/channels.h"
 #include "channels/channels_jobs.h"
 #include "common/bytes.h"
@@ -76,6 +77,36 @@ void Channels::DistributeAIWarning() {
             f_.txt_AIDown[k].setText(std::to_string(common::i16le(b, base + 3 + 4 * i)));
         }
     });
+}
+
+void registerAlarms(link::Engine& e, Channels& c) {
+    using link::Reply;
+    using link::ReplyOrder;
+    using link::replyRow;
+    using rows::text;
+    constexpr auto Resume = link::PumpEffect::Resume;
+    constexpr auto U = common::OBJ_USER_BLOCK;
+
+    e.serialJobs().add(link::serialRow(JOB_READ_AI_WARNING, "JOB_READ_AI_WARNING", text("正在刷新AI报警灯状态"), 50, 7,
+                                       40, link::runs([&c] { c.ReadFreshAI(); }), 3000));
+    e.serialJobs().add(link::serialRow(JOB_WRITE_AI_WARNING, "JOB_WRITE_AI_WARNING", text("正在写AI报警上下限值"), 51,
+                                       39, 39, link::runs([&c] { c.WriteAIWarning(); }), 3000));
+    e.addSerialReply(50, replyRow("读取AI通道报警灯成功", Resume, ReplyOrder::PumpTextDecode,
+                                  [&c](Reply&) { c.DistributeAIWarning(); }));
+    e.addSerialReply(51, replyRow("写入AI通道报警值成功", Resume));
+
+    // Jobs 50 and 51: their pushers set no offset either.
+    e.netJobs().add(rows::netRead(NET_JOB_READ_AI_WARNING, "JOB_READ_AI_WARNING", text("正在刷新AI报警灯状态"), 20, 3000));
+    e.netJobs().add(link::netRow(NET_JOB_WRITE_AI_WARNING, "JOB_WRITE_AI_WARNING", text("正在写AI上下限报警值"), U, 26,
+                                 link::Send::Builder, link::runs([&c] { c.WriteAIWarning(); }), 3000));
+    e.addNetReadReply(U, 20, replyRow("读AI上下限报警状态成功", Resume, ReplyOrder::TextDecodePump,
+                                      [&c](Reply&) { c.DistributeAIWarning(); }));
+    e.addNetWriteReply(U, 26, replyRow("写AI报警值成功", Resume));
+
+    auto& f = c.panel();
+    f.cmdFreshAI.onClick = [&c] { c.cmdFreshAI_Click(); };
+    f.cmd_ReadAIWarning.onClick = [&c] { c.cmd_ReadAIWarning_Click(); };
+    f.cmd_WriteAIWarning.onClick = [&c] { c.cmd_WriteAIWarning_Click(); };
 }
 
 }  // namespace qmx::channels

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "channels/aq_pairs.h"
 #include "channels/channels_jobs.h"
 #include "common/bytes.h"
 #include "common/numconv.h"
@@ -37,9 +38,9 @@ std::string thousandthsText(std::int32_t v) {
     return (v < 0 ? "-" : "") + std::to_string(m / 1000) + "." + frac;
 }
 
-AqOutputs::AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
-                     images::ImagesState& images, common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), main_(main), images_(images), log_(log) {}
+AqOutputs::AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::SysInfoRecord& sysInfo,
+                     mainwin::WriteFlagsPort& flags, images::AqViewRefreshPort& refresh, common::ErrorLog& log)
+    : e_(engine), f_(panel), st_(state), sys_(sysInfo), flags_(flags), refresh_(refresh), log_(log) {}
 
 common::ByteView AqOutputs::replyData(std::size_t count) const {
     if (e_.serialChosen()) return common::slice(e_.replyBody(), 3, count);
@@ -178,9 +179,10 @@ void AqOutputs::SetAQDQChange() {
 }
 
 void AqOutputs::kindWriteAnswered() {
-    if (images_.SkipAQViewRefresh != 0) images_.SkipAQViewRefresh = 0;
-    else SetAQDQChange();
+    if (!refresh_.takeAqViewRefreshSkip()) SetAQDQChange();
 }
+
+void AqOutputs::kindWriteLost() { refresh_.takeAqViewRefreshSkip(); }
 
 // ===================================================================
 // Switch outputs
@@ -270,7 +272,7 @@ void AqOutputs::GetAQZeroFull() {
 
 void AqOutputs::WriteOrOutAQ(std::int32_t arg) {
     common::guarded(log_, "WriteOrOutAQ(Form1)", [&] {
-        const AQZeroFullRequest req = aqZeroFullRequest(arg, main_.AQPairWrite != 0);
+        const AQZeroFullRequest req = aqZeroFullRequest(arg, flags_.aqPairWritePending());
         e_.state().JobArg = req.offset;
         // The full points only for "写满度"; every other mode sends the
         // zero points, "输出满度" too.
@@ -294,10 +296,14 @@ void AqOutputs::WriteOrOutAQ(std::int32_t arg) {
     });
 }
 
+void AqOutputs::pushAQZeroFullPair(bool serial, AQZeroFullPair pair) {
+    pushAQZeroFullPairWith(e_.state().MainChannel, serial, pair, [this] { flags_.setAqPairWritePending(); });
+}
+
 void AqOutputs::zeroFullWriteEnded() {
-    if (main_.AQPairWrite == 0) return;
+    if (!flags_.aqPairWritePending()) return;
     e_.state().JobArg = kAQWriteFullMode;
-    main_.AQPairWrite = 0;
+    flags_.clearAqPairWrite();
 }
 
 void AqOutputs::DistributeAQZeroFullInfo() {
@@ -320,7 +326,7 @@ void AqOutputs::DistributeAQZeroFullInfo() {
 void AqOutputs::bt_AQAdjust_Click() {
     common::guarded(log_, "bt_AQAdjust_Click(Form1)", [&] {
         for (int i = 0; i < 8; ++i)
-            main_.SysInfo.AQPrjval[static_cast<std::size_t>(i)] =
+            sys_.AQPrjval[static_cast<std::size_t>(i)] =
                 common::toInteger<std::int16_t>(common::leadingNumber(f_.txt_AQjust[i].text()));
         e_.push(JOB_WRITE_AQ_PRJVAL);
     });
@@ -330,7 +336,7 @@ void AqOutputs::SetAQPrjval() {
     common::guarded(log_, "SetAQPrjval(Form1)", [&] {
         e_.prepareFrame(10, 23, 23);
         for (std::size_t i = 0; i < 8; ++i)
-            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(main_.SysInfo.AQPrjval[i]));
+            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(sys_.AQPrjval[i]));
         e_.SendCommand();
     });
 }
@@ -340,7 +346,7 @@ void AqOutputs::StorAQPrj() {
         auto& buf = e_.state().NetSendBuf;
         buf.assign(16, 0);
         for (std::size_t i = 0; i < 8; ++i)
-            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(main_.SysInfo.AQPrjval[i]));
+            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(sys_.AQPrjval[i]));
         e_.WriteCmd();
     });
 }

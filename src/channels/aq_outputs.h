@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "channels/aq_pairs.h"
+#include "channels/aq_pair_port.h"
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
 #include "common/error_log.h"
-#include "images/images_state.h"
+#include "common/records.h"
+#include "images/aq_view_refresh_port.h"
 #include "link/engine.h"
-#include "mainwin/main_state.h"
+#include "mainwin/write_flags_port.h"
 
 namespace qmx::channels {
 
@@ -37,10 +38,13 @@ AQZeroFullRequest aqZeroFullRequest(std::int32_t arg, bool pairFlag);
 // -500 "-0.500").
 std::string thousandthsText(std::int32_t v);
 
-class AqOutputs {
+class AqOutputs final : public AqPairPort {
 public:
-    AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
-              images::ImagesState& images, common::ErrorLog& log);
+    // `sysInfo` holds the AQ engineering values; `flags` the production
+    // write's pair flag; `refresh` says when the image download skips the
+    // views' refresh.
+    AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::SysInfoRecord& sysInfo,
+              mainwin::WriteFlagsPort& flags, images::AqViewRefreshPort& refresh, common::ErrorLog& log);
 
     // ---- kinds and views
     void bt_ReadAQType_Click();
@@ -83,6 +87,9 @@ public:
     void WriteAO();
     bool StoreAO();
 
+    // ---- the pairs other parts of the window queue
+    void pushAQZeroFullPair(bool serial, AQZeroFullPair pair) override;
+
     // ---- the replies' own steps
     // A zero/full write answered, or its wait ran out: the pair's flag, when
     // set, hands the full points' mode to what follows and is cleared.
@@ -90,12 +97,13 @@ public:
     // A kind write answered: the views follow the kinds just written, unless
     // the image download asked to skip them once.
     void kindWriteAnswered();
+    // A kind write's wait ran out: a skip the image download asked for is
+    // spent with it.
+    void kindWriteLost();
 
     link::Engine& engine() { return e_; }
     ChannelsPanel& panel() { return f_; }
     ChannelsState& state() { return st_; }
-    mainwin::MainState& main() { return main_; }
-    images::ImagesState& images() { return images_; }
     common::ErrorLog& log() { return log_; }
 
 private:
@@ -109,8 +117,9 @@ private:
     link::Engine& e_;
     ChannelsPanel& f_;
     ChannelsState& st_;
-    mainwin::MainState& main_;
-    images::ImagesState& images_;
+    common::SysInfoRecord& sys_;
+    mainwin::WriteFlagsPort& flags_;
+    images::AqViewRefreshPort& refresh_;
     common::ErrorLog& log_;
 };
 

@@ -2,6 +2,7 @@
 // the buttons of the alarm limits, engineering values and calibration.
 #include <string>
 
+#include "channels/channel_rows.h"
 #include "channels/channels.h"
 #include "channels/channels_jobs.h"
 #include "common/bytes.h"
@@ -18,15 +19,6 @@ constexpr const char* kBadTemperatureText = "通道温度值存在问题，请�
 constexpr const char* kColdCalSerialOnlyText = "冷端校准值只能通过串口写入";
 
 }  // namespace
-
-void Channels::wireCalibration() {
-    f_.cmdFreshAI.onClick = [this] { cmdFreshAI_Click(); };
-    f_.cmd_ReadAIWarning.onClick = [this] { cmd_ReadAIWarning_Click(); };
-    f_.cmd_WriteAIWarning.onClick = [this] { cmd_WriteAIWarning_Click(); };
-    f_.cmdWriteprj.onClick = [this] { cmdWriteprj_Click(); };
-    f_.Cmd_LeiCheck.onClick = [this] { Cmd_LeiCheck_Click(); };
-    f_.Cmd_Wtite_Temprature.onClick = [this] { Cmd_Wtite_Temprature_Click(); };
-}
 
 // ===================================================================
 // Internal calibration values
@@ -58,7 +50,7 @@ void Channels::Cmd_Wtite_Temprature_Click() {
             sum = static_cast<std::int16_t>(sum + (3000 - t));
         }
         const auto correction = common::toInteger<std::int32_t>(sum / 8.0);
-        const auto comp = common::textToInteger<std::int32_t>(sys_.txtTempComp.text());
+        const auto comp = common::textToInteger<std::int32_t>(ports_.deviceBoxes.coldJunctionText());
         st_.ColdCalValue =
             common::toInteger<std::int16_t>(static_cast<double>(comp) + static_cast<double>(correction));
         if (e_.serialChosen()) {
@@ -115,6 +107,74 @@ void Channels::ExecuteSelfOffect() {
 
 void Channels::StoreSelfoffset() {
     common::guarded(log_, "StoreSelfoffset(Form1)", [&] { e_.state().NetSendBuf.assign(1, st_.SelfOffsetByte); });
+}
+
+// ===================================================================
+// Rows
+// ===================================================================
+
+void registerCalibration(link::Engine& e, Channels& c) {
+    using link::Job;
+    using link::Reply;
+    using link::ReplyOrder;
+    using link::replyRow;
+    using link::serialRow;
+    using rows::onEntry;
+    using rows::text;
+    constexpr auto Resume = link::PumpEffect::Resume;
+    constexpr auto U = common::OBJ_USER_BLOCK;
+    auto& sj = e.serialJobs();
+    auto& nj = e.netJobs();
+
+    // The self-gain calibration takes the device long: the receive
+    // watchdog waits longer for it.
+    e.setSerialSendWatchdog(11, 5000);
+    e.setNetWriteWatchdog(11, 10000);
+
+    // ---- serial
+    {
+        // The request goes out before the status text; the mode is the
+        // entry's argument.
+        link::JobRow r = serialRow(JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"),
+                                   11, 8, 14,
+                                   onEntry([&c](Job& j) { c.ExecuteSelfGain(static_cast<std::uint8_t>(j.arg)); }),
+                                   20000);
+        r.statusLast = true;
+        sj.add(std::move(r));
+    }
+    sj.add(serialRow(JOB_WRITE_COLD_CAL, "JOB_WRITE_COLD_CAL", text("正在写入冷端校准值"), 60, 9, 9,
+                     onEntry([&c](Job& j) { c.buildColdCalWrite(j.row); }), 1000));
+    sj.add(serialRow(JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI工程校准值"), 61, 23, 7,
+                     onEntry([&c](Job& j) { c.buildLeiCheckWrite(j.row); }), 1000));
+    sj.add(serialRow(JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI工程校准值"), 62, 7, 23, {}, 1000));
+    // The calibration writes bring the watchdog back to its normal time.
+    e.addSerialReply(11, replyRow("执行自增益校准成功", Resume, ReplyOrder::TextPumpDecode,
+                                  [&e](Reply&) { e.panel().timMscon.setInterval(5000); }));
+    e.addSerialReply(60, replyRow("写入冷端校准成功", Resume));
+    e.addSerialReply(61, replyRow("写入内部工程校准值成功", Resume));
+    e.addSerialReply(62, replyRow("读取内部工程校准值成功", Resume, ReplyOrder::TextDecodePump,
+                                  [&c](Reply&) { c.decodeLeiCheck(); }));
+
+    // ---- network
+    {
+        link::JobRow r = link::netRow(
+            NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), U, 11,
+            link::Send::StoreThenWrite, [&c](Job& j) { return c.StoreSelfGain(static_cast<std::uint8_t>(j.arg)); },
+            20000);
+        r.statusLast = true;
+        nj.add(std::move(r));
+    }
+    nj.add(link::netRow(NET_JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI参数校准值"), U, 27,
+                        link::Send::Builder, link::runs([&c] { c.buildNetLeiCheckWrite(); }), 1000));
+    nj.add(rows::netRead(NET_JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI参数校准值"), 21, 1000));
+    e.addNetReadReply(U, 21, replyRow("读内部AI校准值成功", Resume, ReplyOrder::TextDecodePump,
+                                      [&c](Reply&) { c.decodeNetLeiCheck(); }));
+    e.addNetWriteReply(U, 11, replyRow("写自增益校准成功", Resume));
+    e.addNetWriteReply(U, 27, replyRow("写内部AI校准值成功", Resume));
+
+    auto& f = c.panel();
+    f.Cmd_LeiCheck.onClick = [&c] { c.Cmd_LeiCheck_Click(); };
+    f.Cmd_Wtite_Temprature.onClick = [&c] { c.Cmd_Wtite_Temprature_Click(); };
 }
 
 }  // namespace qmx::channels

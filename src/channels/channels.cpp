@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "channels/channel_rows.h"
+#include "channels/channels_jobs.h"
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "common/print_zone.h"
@@ -11,19 +13,16 @@
 
 namespace qmx::channels {
 
-Channels::Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
-                   images::ImagesState& images, mainwin::ShellPanel& shell, mainwin::SysInfoPanel& sys,
-                   common::ErrorLog& log)
+Channels::Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::SysInfoRecord& sysInfo,
+                   common::ErrorLog& log, const ChannelPorts& ports)
     : e_(engine),
       f_(panel),
       st_(state),
-      main_(main),
-      images_(images),
-      shell_(shell),
-      sys_(sys),
+      sys_(sysInfo),
       log_(log),
-      aq_(engine, panel, state, main, images, log),
-      tools_(engine, panel, state, log) {}
+      ports_(ports),
+      aq_(engine, panel, state, sysInfo, ports.writeFlags, ports.aqViewRefresh, log),
+      tools_(engine, panel, state, log, ports.localNow) {}
 
 // ===================================================================
 // Read requests of the read-back and the idle poll
@@ -39,15 +38,13 @@ void Channels::readRequest(const char* tag, std::uint8_t command, std::int16_t r
 void Channels::GetZero() { readRequest("GetZero(Form1)", 2, 51); }
 void Channels::GetFull() { readRequest("GetFull(Form1)", 3, 51); }
 void Channels::GetPrjval() { readRequest("GetPrjval(Form1)", 18, 29); }
-void Channels::ReadClock_S() { readRequest("ReadClock_S(Form1)", 19, 15); }
-void Channels::GetLightState() { readRequest("GetLightState(Form1)", 23, 25); }
 void Channels::ReadFreshAI() { readRequest("ReadFreshAI(Form1)", 50, 40); }
 
 void Channels::ReadData() {
     common::guarded(log_, "ReadData(Form1)", [&] {
         if (serialPollPhase_ == 0) {
             serialPollPhase_ = 1;
-            switch (main_.MeasMode) {
+            switch (ports_.measMode.measMode()) {
                 case 0: e_.prepareFrame(9, 7, 29); break;
                 case 1: e_.prepareFrame(8, 7, 51); break;
                 case 2: e_.prepareFrame(12, 7, 51); break;
@@ -68,7 +65,7 @@ void Channels::CircularRead() {
         if (netPollPhase_ == 0) {
             netPollPhase_ = 1;
             std::int32_t sub = 0;
-            switch (main_.MeasMode) {
+            switch (ports_.measMode.measMode()) {
                 case 0: sub = 9; break;
                 case 1: sub = 8; break;
                 case 2: sub = 12; break;
@@ -123,7 +120,7 @@ void Channels::buildNetLeiCheckWrite() {
 // Values that no job-89 reply of this device filled would overwrite the
 // device's calibration with zeros or with another device's values.
 void Channels::buildMixWrite(const link::JobRow& r) {
-    if (!main_.AIMixFromDevice) {
+    if (!ports_.writeFlags.aiMixFromDevice()) {
         e_.panel().Text2.setText(kNoMixValuesText);
         return;
     }
@@ -143,11 +140,11 @@ void Channels::buildMixWrite(const link::JobRow& r) {
 // Records both links carry
 // ===================================================================
 
-void decodeZeroRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
+void decodeZeroRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, ChannelsPanel& f, common::ByteView b,
                       std::size_t base) {
     for (std::size_t i = 0; i < 11; ++i) {
         st.ZeroPoint[i] = common::i32le(b, base + 4 * i);
-        groupZero(st, main, i);
+        groupZero(st, sysInfo, i);
         f.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(st.ZeroPoint[i]));
     }
 }
@@ -188,9 +185,9 @@ void decodeLeiCheckRecord(ChannelsPanel& f, common::ByteView b, std::size_t base
 // Decoders of the serial replies
 // ===================================================================
 
-void Channels::decodeZero() { decodeZeroRecord(st_, main_, f_, e_.replyBody(), 3); }
+void Channels::decodeZero() { decodeZeroRecord(st_, sys_, f_, e_.replyBody(), 3); }
 
-void Channels::decodeFull() { decodeFullRecord(st_, main_, f_, e_.replyBody(), 3); }
+void Channels::decodeFull() { decodeFullRecord(st_, sys_, f_, e_.replyBody(), 3); }
 
 void Channels::decodeAD() { decodeADRecord(st_, f_, e_.replyBody(), 3); }
 
@@ -213,34 +210,6 @@ void Channels::decodeVoltages() { decodeVoltRecord(st_, f_, e_.replyBody(), 3); 
 
 void Channels::decodePrjval() { decodePrjRecord(f_, e_.replyBody(), 3); }
 
-void Channels::decodeClock(bool echo) {
-    const common::ByteView fr = e_.replyBody();
-    if (!echo) {
-        f_.clkDate.setEnabled(true);
-        f_.clkTime.setEnabled(true);
-        f_.cmdWrclock.setEnabled(true);
-        f_.cmdReclock.setEnabled(true);
-        f_.cmdNowclock.setEnabled(true);
-    }
-    f_.clkDate.setDate(common::i16le(fr, 3), common::u8(fr, 5), common::u8(fr, 6));
-    f_.clkTime.setTime(common::u8(fr, 7), common::u8(fr, 8), common::u8(fr, 9));
-    if (!echo) f_.Combo_WeekDay.setListIndex(common::u8(fr, 10) - 1);
-}
-
-void Channels::decodeLamps() {
-    const common::ByteView fr = e_.replyBody();
-    for (std::size_t i = 0; i < 18; ++i) {
-        st_.LampState[i] = common::u8(fr, 3 + i);
-        f_.LightState[static_cast<int>(i)].setBackColor(st_.LampState[i] == 1 ? ui::colors::Green
-                                                                               : ui::colors::ButtonFace);
-    }
-}
-
-void Channels::decodeRunStopEcho() {
-    if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace) f_.bt_RunStop.setBackColor(ui::colors::Green);
-    else f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
-}
-
 void Channels::decodeLeiCheck() { decodeLeiCheckRecord(f_, e_.replyBody(), 3); }
 
 // ===================================================================
@@ -249,12 +218,12 @@ void Channels::decodeLeiCheck() { decodeLeiCheckRecord(f_, e_.replyBody(), 3); }
 
 void Channels::DistributeZero() {
     common::guarded(log_, "DistributeZero(Form1)",
-                    [&] { decodeZeroRecord(st_, main_, f_, e_.state().NetRecvBuf, 12); });
+                    [&] { decodeZeroRecord(st_, sys_, f_, e_.state().NetRecvBuf, 12); });
 }
 
 void Channels::DistributeFull() {
     common::guarded(log_, "DistributeFull(Form1)",
-                    [&] { decodeFullRecord(st_, main_, f_, e_.state().NetRecvBuf, 12); });
+                    [&] { decodeFullRecord(st_, sys_, f_, e_.state().NetRecvBuf, 12); });
 }
 
 void Channels::DistributeADMeas() {
@@ -270,38 +239,11 @@ void Channels::DistributeVoltMeas() {
                     [&] { decodeVoltRecord(st_, f_, e_.state().NetRecvBuf, 12); });
 }
 
-void Channels::DistributeLightState() {
-    common::guarded(log_, "DistributeLightState(Form1)", [&] {
-        // A short reply sets the lamps it holds; the first one missing ends
-        // the decode.
-        for (std::size_t i = 0; i < 18; ++i) {
-            st_.LampState[i] = common::u8(e_.state().NetRecvBuf, 12 + i);
-            if (st_.LampState[i] == 0) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::ButtonFace);
-            else if (st_.LampState[i] == 1) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::Green);
-        }
-    });
-}
-
 void Channels::DistriPrj() {
     common::guarded(log_, "DistriPrj(Form1)", [&] { decodePrjRecord(f_, e_.state().NetRecvBuf, 12); });
 }
 
-void Channels::decodeNetClock() {
-    const auto& b = e_.state().NetRecvBuf;
-    f_.clkDate.setDate(common::i16le(b, 12), common::u8(b, 14), common::u8(b, 15));
-    f_.clkTime.setTime(common::u8(b, 16), common::u8(b, 17), common::u8(b, 18));
-}
-
 void Channels::decodeNetLeiCheck() { decodeLeiCheckRecord(f_, e_.state().NetRecvBuf, 12); }
-
-void Channels::decodeWeekDay() {
-    // A value the list refuses is logged here, so the pump resumes at once
-    // instead of waiting for the time-out.
-    common::guarded(log_, "wsckR_W_DataArrival(Form1)", [&] {
-        const std::int16_t day = common::i16le(e_.state().NetRecvBuf, 128);
-        f_.Combo_WeekDay.setListIndex(day - 1);
-    });
-}
 
 void Channels::ResetAQTypes() {
     for (int i = 0; i < 8; ++i) {
@@ -318,6 +260,49 @@ void Channels::resetForNewRun() {
     serialPollPhase_ = 0;
     netPollPhase_ = 0;
     prjvalJobRemoved_ = false;
+}
+
+// ===================================================================
+// Rows of the live readings
+// ===================================================================
+
+void registerMeasurements(link::Engine& e, Channels& c) {
+    using link::Reply;
+    using link::ReplyOrder;
+    using link::replyRow;
+    using rows::text;
+    constexpr auto Leave = link::PumpEffect::Leave;
+    constexpr auto U = common::OBJ_USER_BLOCK;
+
+    e.serialJobs().add(link::serialRow(JOB_CIRCULAR_READ, "JOB_CIRCULAR_READ", text("读AD转换码"), 0, 7, 0,
+                                       link::runs([&c] { c.ReadData(); }), 0));
+    // The poll's replies leave the pump alone, as on the network: a late one
+    // must not end a pause or another job's wait.
+    e.addSerialReply(8, replyRow("读A/D测量值成功", Leave, ReplyOrder::TextDecodePump, [&c](Reply&) { c.decodeAD(); }));
+    e.addSerialReply(9, replyRow("读温度测量值成功", Leave, ReplyOrder::TextDecodePump,
+                                 [&c](Reply&) { c.decodeTemperatures(); }));
+    e.addSerialReply(12, replyRow("读电压测量值成功", Leave, ReplyOrder::TextDecodePump,
+                                  [&c](Reply&) { c.decodeVoltages(); }));
+
+    {
+        // The idle poll sets its own request and brings the pump back to
+        // its normal interval, which ends the short intervals of a download.
+        link::JobRow r;
+        r.job = NET_JOB_CIRCULAR_READ;
+        r.name = "JOB_CIRCULAR_READ";
+        r.object = common::OBJ_USER_BLOCK;
+        r.offsetFrom = link::OffsetFrom::Builder;
+        r.send = link::Send::Builder;
+        r.build = link::runs([&c] { c.CircularRead(); });
+        r.pollIntervalFirst = true;
+        e.netJobs().add(std::move(r));
+    }
+    e.addNetReadReply(U, 8, replyRow("读A/D值成功", Leave, ReplyOrder::TextDecodePump,
+                                     [&c](Reply&) { c.DistributeADMeas(); }));
+    e.addNetReadReply(U, 9, replyRow("读温度值成功", Leave, ReplyOrder::TextDecodePump,
+                                     [&c](Reply&) { c.DistributeTemMeas(); }));
+    e.addNetReadReply(U, 12, replyRow("读电压值成功", Leave, ReplyOrder::TextDecodePump,
+                                      [&c](Reply&) { c.DistributeVoltMeas(); }));
 }
 
 }  // namespace qmx::channels

@@ -13,19 +13,22 @@
 // program calls it once, after the main window's registration.
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "channels/aq_outputs.h"
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
 #include "channels/device_tools.h"
+#include "channels/output_records.h"
 #include "common/bytes.h"
 #include "common/error_log.h"
-#include "images/images_state.h"
+#include "common/records.h"
+#include "images/aq_view_refresh_port.h"
 #include "link/engine.h"
-#include "mainwin/main_state.h"
-#include "mainwin/shell_panel.h"
-#include "mainwin/sysinfo_panel.h"
+#include "mainwin/device_boxes_port.h"
+#include "mainwin/meas_mode_port.h"
+#include "mainwin/progress_port.h"
+#include "mainwin/sysparam_port.h"
+#include "mainwin/write_flags_port.h"
 
 namespace qmx::channels {
 
@@ -33,33 +36,32 @@ namespace qmx::channels {
 // brought the values it would send.
 inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型零点满度值，未写入";
 
-// The channel services' procedures that the rows call. The services fill
-// them when they register; one left empty fails as a missing method when
-// its row runs, and the row's trap logs that.
-struct ChannelProcedures {
-    using Proc = std::function<void()>;
-    using Store = std::function<bool()>;
-    // serial request builders
-    Proc SetSensorType, SetZero, SetFull, WriteDo, WriteClock_S, SetLightState, CheckRAM, ClearCode, CheckLight,
-        RunStop;
-    // network builders: blocks the dispatcher writes, and builders that
-    // send by themselves
-    Store StoreSensortype, StoreZeroPoint, StoreFullPoint, StoreDOstate, StoreLightState;
-    Proc WriteClock_E, WriteWeekDay_E;
-    // decoders of the replies
-    Proc DistributeRAMCheck, DistributeAIMixZeroFull;
-    // the system-parameter write of the main window, which an enable
-    // button starts
-    Proc cmdSetPara_Click;
+// What the channel services use of the other subsystems.
+struct ChannelPorts {
+    // The display mode of the live readings and its options.
+    mainwin::MeasModePort& measMode;
+    // The main window's flags of the AQ pair write and the mixed values.
+    mainwin::WriteFlagsPort& writeFlags;
+    // The system information's boxes of the battery, the hardware address
+    // and the cold-junction compensation.
+    mainwin::DeviceBoxesPort& deviceBoxes;
+    // The system-parameter write that an enable button starts.
+    mainwin::SysParamPort& sysParams;
+    // The progress bar the RAM test shows.
+    mainwin::ProgressPort& progress;
+    // Whether the image download skips the AQ views' next refresh.
+    images::AqViewRefreshPort& aqViewRefresh;
+    // The PC's local time that "初始化" reads: the window's own clock.
+    DeviceTools::Clock localNow = &common::ErrorLog::localNow;
 };
 
 class Channels {
 public:
-    // `sys` is the system information's panel: the DI/DO reply shows the
-    // hardware address and the battery voltage there.
-    Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, mainwin::MainState& main,
-             images::ImagesState& images, mainwin::ShellPanel& shell, mainwin::SysInfoPanel& sys,
-             common::ErrorLog& log);
+    // `sysInfo` is the device's system-information record: the sensor
+    // codes, the enables, the hardware address and the AQ engineering
+    // values the channel services read and set.
+    Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::SysInfoRecord& sysInfo,
+             common::ErrorLog& log, const ChannelPorts& ports);
     // Back to a new program's poll phases and flags, for a host that runs
     // one window many times over (the fuzz targets).
     void resetForNewRun();
@@ -70,8 +72,6 @@ public:
     void ReadData();
     void ReadDIDO();
     void GetPrjval();
-    void ReadClock_S();
-    void GetLightState();
     void ReadFreshAI();
     // ---- requests with a payload the dispatcher builds itself
     void buildColdCalWrite(const link::JobRow& row);
@@ -127,9 +127,6 @@ public:
     void decodeDIDO();
     void decodeDOEcho();
     void decodePrjval();
-    void decodeClock(bool echo);
-    void decodeLamps();
-    void decodeRunStopEcho();
     void decodeLeiCheck();
 
     // ---- decoders of the network replies
@@ -139,11 +136,8 @@ public:
     void DistributeTemMeas();
     void DistributeVoltMeas();
     void DistributeDIDO();
-    void DistributeLightState();
     void DistriPrj();
-    void decodeNetClock();
     void decodeNetLeiCheck();
-    void decodeWeekDay();
 
     // A newly linked device: the eight analogue-output type lists get their
     // three kinds again and the unit labels beside them are blanked until
@@ -182,9 +176,6 @@ public:
     void ExecuteSelfOffect();
     void StoreSelfoffset();
 
-    // The buttons of the alarm limits, engineering values and calibration.
-    void wireCalibration();
-
     // ---- resets of the channel controls
     void onLinkStopped();
     void onDeviceChoosing();
@@ -192,18 +183,18 @@ public:
     void onOnlyDeviceSilent();
     void onDeviceListEmpty();
 
-    ChannelProcedures procs;
     // The analog outputs.
     AqOutputs& aq() { return aq_; }
     // The lamps, the RAM test, the clock and the device's program.
     DeviceTools& tools() { return tools_; }
+    // The output records the AQ station shares.
+    OutputRecordsPort& outputRecords() { return outputs_; }
 
     link::Engine& engine() { return e_; }
     ChannelsPanel& panel() { return f_; }
     ChannelsState& state() { return st_; }
-    mainwin::MainState& main() { return main_; }
-    images::ImagesState& images() { return images_; }
-    mainwin::ShellPanel& shell() { return shell_; }
+    common::SysInfoRecord& sysInfo() { return sys_; }
+    mainwin::ProgressPort& progress() { return ports_.progress; }
     common::ErrorLog& log() { return log_; }
 
 private:
@@ -244,13 +235,12 @@ private:
     link::Engine& e_;
     ChannelsPanel& f_;
     ChannelsState& st_;
-    mainwin::MainState& main_;
-    images::ImagesState& images_;
-    mainwin::ShellPanel& shell_;
-    mainwin::SysInfoPanel& sys_;
+    common::SysInfoRecord& sys_;
     common::ErrorLog& log_;
+    ChannelPorts ports_;
     AqOutputs aq_;
     DeviceTools tools_;
+    OutputRecords outputs_{st_};
     // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
     int serialPollPhase_ = 0;
     // CircularRead's phase, the same on the network.
@@ -260,37 +250,51 @@ private:
 };
 
 // Adds the channel services' job rows and reply rows to both tables and
-// subscribes their resets and follow-ups to the link's events.
+// subscribes their resets and follow-ups to the link's events, capability
+// by capability (each registration sits beside its capability's code).
+// Within one event the channel services' subscribers run in the order
+// registered here: the resets of the channel controls before the analog
+// outputs' shares.
 void registerChannels(link::Engine& engine, Channels& channels);
-// The digital inputs' and outputs' part of it: the DO buttons and the
-// procedures of the DO write.
-void registerDigitalIO(link::Engine& engine, Channels& channels);
-// The zero and full values' part: the procedures of their writes and of the
-// mixed-type read.
+// The live readings: the idle poll of both links and the A/D, temperature
+// and voltage replies.
+void registerMeasurements(link::Engine& engine, Channels& channels);
+// The zero and full values: their reads and writes, the mixed-type block
+// and its read after the system information of a voltage/current device.
 void registerZeroFull(link::Engine& engine, Channels& channels);
+// The sensor types' and enables' controls and their write.
+void registerSensors(link::Engine& engine, Channels& channels);
+// The engineering calibration values and their button.
+void registerEngineering(link::Engine& engine, Channels& channels);
+// Internal, self and cold-junction calibration and their buttons.
+void registerCalibration(link::Engine& engine, Channels& channels);
+// The AI alarm limits and lamps and their buttons.
+void registerAlarms(link::Engine& engine, Channels& channels);
+// The digital inputs and outputs: their read and write and the DO buttons.
+void registerDigitalIO(link::Engine& engine, Channels& channels);
 // The edit mode's buttons and cells.
 void registerEditMode(link::Engine& engine, Channels& channels);
-// The sensor types' and enables' controls and the procedures of their write.
-void registerSensors(link::Engine& engine, Channels& channels);
+// The resets and refreshes of the channel controls on the link's events.
+void registerChannelResets(link::Engine& engine, Channels& channels);
 
 // The sensor groups: codes 1 and 24 are voltages, 2 and 25 currents.
 bool isVoltageGroup(std::uint8_t code);
 bool isCurrentGroup(std::uint8_t code);
 // The grouping step: channel i's zero (or full) value also goes to the
 // store of the group its sensor type belongs to now.
-void groupZero(ChannelsState& st, const mainwin::MainState& main, std::size_t i);
-void groupFull(ChannelsState& st, const mainwin::MainState& main, std::size_t i);
+void groupZero(ChannelsState& st, const common::SysInfoRecord& sysInfo, std::size_t i);
+void groupFull(ChannelsState& st, const common::SysInfoRecord& sysInfo, std::size_t i);
 // A list shows a sensor code; a code it has no item for, no selection.
 void showSensorCode(ui::ComboBox& list, std::uint8_t code);
-// Fills the placeholders of the lamps, the RAM test, the clock and the
-// device's program, and wires their controls.
-void registerDeviceTools(Channels& channels);
+// The lamps, the RAM test (its bar on `progress`), the clock and the
+// device's program: their rows in both tables and their controls.
+void registerDeviceTools(link::Engine& engine, DeviceTools& tools, mainwin::ProgressPort& progress);
 
 // The records that both links carry with the same layout, at serial frame
 // offset 3 or network datagram offset 12.
-void decodeZeroRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
+void decodeZeroRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, ChannelsPanel& f, common::ByteView b,
                       std::size_t base);
-void decodeFullRecord(ChannelsState& st, const mainwin::MainState& main, ChannelsPanel& f, common::ByteView b,
+void decodeFullRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, ChannelsPanel& f, common::ByteView b,
                       std::size_t base);
 void decodeADRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
 void decodeTemRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);

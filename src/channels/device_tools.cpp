@@ -1,6 +1,7 @@
 #include "channels/device_tools.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "channels/channels_jobs.h"
 #include "common/bytes.h"
@@ -15,12 +16,22 @@ namespace {
 constexpr std::uint8_t kLampOn = 1;
 constexpr std::uint8_t kLampOff = 0;
 
+
+// A bare read request of `command`.
+void readRequest(link::Engine& e, common::ErrorLog& log, const char* tag, std::uint8_t command, std::int16_t replyLen) {
+    common::guarded(log, tag, [&] {
+        e.prepareFrame(command, 7, replyLen);
+        e.SendCommand();
+    });
+}
+
 }  // namespace
 
 int weekDayIndex(int sundayFirst) { return sundayFirst == 1 ? 6 : sundayFirst - 2; }
 
-DeviceTools::DeviceTools(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), log_(log) {}
+DeviceTools::DeviceTools(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::ErrorLog& log,
+                         Clock localNow)
+    : e_(engine), f_(panel), st_(state), log_(log), localNow_(std::move(localNow)) {}
 
 // ===================================================================
 // Lamps and lamp-board detection
@@ -42,6 +53,8 @@ void DeviceTools::LightState_Click(int index) {
         e_.push(JOB_WRITE_LIGHT_STATE);
     });
 }
+
+void DeviceTools::GetLightState() { readRequest(e_, log_, "GetLightState(Form1)", 23, 25); }
 
 void DeviceTools::checkLight(std::int32_t on) {
     if (e_.serialChosen()) e_.push(JOB_CHECK_LIGHT, on);
@@ -120,6 +133,8 @@ void DeviceTools::DistributeRAMCheck() {
 // Real-time clock
 // ===================================================================
 
+void DeviceTools::ReadClock_S() { readRequest(e_, log_, "ReadClock_S(Form1)", 19, 15); }
+
 void DeviceTools::cmdReclock_Click() {
     common::guarded(log_, "cmdReclock_Click(Form1)", [&] {
         if (e_.serialChosen()) {
@@ -149,7 +164,7 @@ void DeviceTools::cmdNowclock_Click() {
     common::guarded(log_, "cmdNowclock_Click(Form1)", [&] {
         // One reading for date and time: across midnight both come from
         // the same instant.
-        const std::tm now = localNow();
+        const std::tm now = localNow_();
         f_.clkDate.setDate(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
         f_.clkTime.setTime(now.tm_hour, now.tm_min, std::min(now.tm_sec, 59));
         f_.Combo_WeekDay.setListIndex(weekDayIndex(f_.clkDate.weekday()));
@@ -244,6 +259,65 @@ void DeviceTools::ClearCode() {
             e_.state().NetSendBuf.assign(1, 0);
             e_.WriteCmd();
         }
+    });
+}
+
+// ===================================================================
+// Replies of the clock, the lamps and the program
+// ===================================================================
+
+void DeviceTools::decodeClock(bool echo) {
+    const common::ByteView fr = e_.replyBody();
+    if (!echo) {
+        f_.clkDate.setEnabled(true);
+        f_.clkTime.setEnabled(true);
+        f_.cmdWrclock.setEnabled(true);
+        f_.cmdReclock.setEnabled(true);
+        f_.cmdNowclock.setEnabled(true);
+    }
+    f_.clkDate.setDate(common::i16le(fr, 3), common::u8(fr, 5), common::u8(fr, 6));
+    f_.clkTime.setTime(common::u8(fr, 7), common::u8(fr, 8), common::u8(fr, 9));
+    if (!echo) f_.Combo_WeekDay.setListIndex(common::u8(fr, 10) - 1);
+}
+
+void DeviceTools::decodeLamps() {
+    const common::ByteView fr = e_.replyBody();
+    for (std::size_t i = 0; i < 18; ++i) {
+        st_.LampState[i] = common::u8(fr, 3 + i);
+        f_.LightState[static_cast<int>(i)].setBackColor(st_.LampState[i] == 1 ? ui::colors::Green
+                                                                               : ui::colors::ButtonFace);
+    }
+}
+
+void DeviceTools::decodeRunStopEcho() {
+    if (f_.bt_RunStop.backColor() == ui::colors::ButtonFace) f_.bt_RunStop.setBackColor(ui::colors::Green);
+    else f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
+}
+
+void DeviceTools::DistributeLightState() {
+    common::guarded(log_, "DistributeLightState(Form1)", [&] {
+        // A short reply sets the lamps it holds; the first one missing ends
+        // the decode.
+        for (std::size_t i = 0; i < 18; ++i) {
+            st_.LampState[i] = common::u8(e_.state().NetRecvBuf, 12 + i);
+            if (st_.LampState[i] == 0) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::ButtonFace);
+            else if (st_.LampState[i] == 1) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::Green);
+        }
+    });
+}
+
+void DeviceTools::decodeNetClock() {
+    const auto& b = e_.state().NetRecvBuf;
+    f_.clkDate.setDate(common::i16le(b, 12), common::u8(b, 14), common::u8(b, 15));
+    f_.clkTime.setTime(common::u8(b, 16), common::u8(b, 17), common::u8(b, 18));
+}
+
+void DeviceTools::decodeWeekDay() {
+    // A value the list refuses is logged here, so the pump resumes at once
+    // instead of waiting for the time-out.
+    common::guarded(log_, "wsckR_W_DataArrival(Form1)", [&] {
+        const std::int16_t day = common::i16le(e_.state().NetRecvBuf, 128);
+        f_.Combo_WeekDay.setListIndex(day - 1);
     });
 }
 

@@ -27,9 +27,13 @@ class DeviceTools {
 public:
     using Clock = std::function<std::tm()>;
 
-    DeviceTools(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::ErrorLog& log);
+    // `localNow` is the PC's local time that "初始化" reads once for both
+    // pickers: the window's own clock.
+    DeviceTools(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::ErrorLog& log,
+                Clock localNow = &common::ErrorLog::localNow);
 
     // ---- lamps and lamp-board detection
+    void GetLightState();
     void LightState_Click(int index);
     void cmdCheckLight_Click();
     void cmdStopCheck_Click();
@@ -45,6 +49,7 @@ public:
     void DistributeRAMCheck();
 
     // ---- real-time clock
+    void ReadClock_S();
     void cmdReclock_Click();
     void cmdWrclock_Click();
     void cmdNowclock_Click();
@@ -52,16 +57,27 @@ public:
     void WriteClock_S();
     void WriteClock_E();
     void WriteWeekDay_E();
+    // The clock's replies: the serial read (its echo of a write leaves the
+    // controls and the week day as they are), the network read and its week
+    // day.
+    void decodeClock(bool echo);
+    void decodeNetClock();
+    void decodeWeekDay();
+
+    // ---- the lamps' replies
+    void decodeLamps();
+    void DistributeLightState();
 
     // ---- the device's program
     void bt_RunStop_Click();
     void cmdClearCode_Click();
     void RunStop();
     void ClearCode();
+    void decodeRunStopEcho();
 
-    // The PC's local time, read once by "初始化" for both pickers; the
-    // program hands over the window's own clock.
-    Clock localNow = &common::ErrorLog::localNow;
+    link::Engine& engine() { return e_; }
+    ChannelsPanel& panel() { return f_; }
+    common::ErrorLog& log() { return log_; }
 
 private:
     void checkLight(std::int32_t on);
@@ -73,6 +89,7 @@ private:
     ChannelsPanel& f_;
     ChannelsState& st_;
     common::ErrorLog& log_;
+    Clock localNow_;
 };
 
 }  // namespace qmx::channels

@@ -3,6 +3,7 @@
 // DO buttons that write the output mask and read everything back.
 #include <string>
 
+#include "channels/channel_rows.h"
 #include "channels/channels.h"
 #include "channels/channels_jobs.h"
 #include "common/device_constants.h"
@@ -34,7 +35,7 @@ constexpr std::size_t kBatteryAt = 19;
 // firmware 0x2604 (its decoders read the byte). The receive takes either
 // length whatever was expected.
 std::int16_t Channels::didoReplyLength() const {
-    const auto& s = main_.SysInfo;
+    const auto& s = sys_;
     const bool battery = common::HasBattery(s.DeviceCode, s.InnerVersion) || s.InnerVersion == 0x2604;
     return battery ? 27 : 26;
 }
@@ -106,7 +107,7 @@ void Channels::showDI(std::uint8_t byte) {
 // The battery byte is there only when the reply is long enough to hold it;
 // a reply without it empties the box.
 void Channels::showBattery(common::ByteView data, std::size_t at) {
-    sys_.txtCellPressure.setText(data.size() > at ? tenthsText(data[at]) : std::string());
+    ports_.deviceBoxes.showBattery(data.size() > at ? tenthsText(data[at]) : std::string());
 }
 
 // Serial reply 13, the frame's data from byte 3.
@@ -122,8 +123,8 @@ void Channels::decodeDIDO() {
         st_.AOValue[k] = common::i16le(fr, b + kAQAt + 2 * k);
         f_.txtAQ[static_cast<int>(k)].setText(common::doubleText(st_.AOValue[k] / 1000.0));
     }
-    main_.SysInfo.HardAddr = common::u8(fr, b + kHardAddrAt);
-    sys_.txt_HardAddr.setText(std::to_string(main_.SysInfo.HardAddr));
+    sys_.HardAddr = common::u8(fr, b + kHardAddrAt);
+    ports_.deviceBoxes.showHardwareAddress(std::to_string(sys_.HardAddr));
     f_.cmdSetAO.setEnabled(true);
     showBattery(fr, b + kBatteryAt);
     showDO(outputs);
@@ -144,16 +145,48 @@ void Channels::DistributeDIDO() {
         showDO(common::u8(d, b + kDOAt));
         for (std::size_t k = 0; k < 8; ++k)
             f_.txtAQ[static_cast<int>(k)].setText(common::doubleText(common::i16le(d, b + kAQAt + 2 * k) / 1000.0));
-        main_.SysInfo.HardAddr = common::u8(d, b + kHardAddrAt);
-        sys_.txt_HardAddr.setText(std::to_string(main_.SysInfo.HardAddr));
+        sys_.HardAddr = common::u8(d, b + kHardAddrAt);
+        ports_.deviceBoxes.showHardwareAddress(std::to_string(sys_.HardAddr));
         f_.cmdSetAO.setEnabled(true);
         showBattery(d, b + kBatteryAt);
     });
 }
 
 void registerDigitalIO(link::Engine& e, Channels& c) {
-    c.procs.WriteDo = [&c] { c.WriteDo(); };
-    c.procs.StoreDOstate = [&c] { return c.StoreDOstate(); };
+    using link::Reply;
+    using link::ReplyOrder;
+    using link::replyRow;
+    using rows::text;
+    constexpr auto Leave = link::PumpEffect::Leave;
+    constexpr auto Resume = link::PumpEffect::Resume;
+    constexpr auto U = common::OBJ_USER_BLOCK;
+    const link::StatusText writing = text("正在写入DO数据，请等待");
+
+    e.serialJobs().add(link::serialRow(JOB_READ_DIDO, "JOB_READ_DIDO", text("读DIDO"), 13, 7, 0,
+                                       link::runs([&c] { c.ReadDIDO(); }), 0));
+    {
+        // The status text follows the request.
+        link::JobRow r = link::serialRow(JOB_WRITE_DO, "JOB_WRITE_DO", writing, 14, 8, 8,
+                                         link::runs([&c] { c.WriteDo(); }), 5000);
+        r.statusLast = true;
+        e.serialJobs().add(std::move(r));
+    }
+    e.addSerialReply(13, replyRow("读入AO/DI/DO数值", Leave, ReplyOrder::TextDecodePump,
+                                  [&c](Reply&) { c.decodeDIDO(); }));
+    // The echo chooses the text itself.
+    e.addSerialReply(14, replyRow(nullptr, Resume, ReplyOrder::DecodeTextPump, [&c](Reply&) { c.decodeDOEcho(); }));
+
+    e.netJobs().add(rows::netRead(NET_JOB_READ_DIDO, "JOB_READ_DIDO", rows::none, 13, 0));
+    {
+        link::JobRow r = link::netRow(NET_JOB_WRITE_DO, "JOB_WRITE_DO", writing, U, 14, link::Send::StoreThenWrite,
+                                      [&c](link::Job&) { return c.StoreDOstate(); }, 5000);
+        r.statusLast = true;
+        e.netJobs().add(std::move(r));
+    }
+    e.addNetReadReply(U, 13, replyRow("读AO/DI/DO值成功", Leave, ReplyOrder::TextDecodePump,
+                                      [&c](Reply&) { c.DistributeDIDO(); }));
+    e.addNetWriteReply(U, 14, replyRow("写DO值成功", Resume));
+
     // The DI/DO reply comes with or without the battery byte.
     e.setSerialReplyLengths(13, 26, 27);
     c.panel().cmdDO.wire(&ui::CommandButton::onClick, [&c](int i) { c.cmdDO_Click(i); });

@@ -62,7 +62,7 @@ void Channels::SetZFMode() {
             paintNormal(f_.ChnlDis[kZeroRow]);
             paintNormal(f_.ChnlDis[kFullRow]);
             // The temperature option selects itself as it takes the focus.
-            if (!shell_.Option1.setFocus()) throw Failure(failtext::kInvalidCall);
+            if (!ports_.measMode.focusTemperatureOption()) throw Failure(failtext::kInvalidCall);
             return;
         }
         if (!editing()) return;
@@ -74,8 +74,7 @@ void Channels::SetZFMode() {
 
 void Channels::enterMode(std::uint8_t mode) {
     // The live cells show A/D codes, as the A/D option does.
-    shell_.Option2.setValue(true);
-    main_.MeasMode = 1;
+    ports_.measMode.showADCodes();
     if (editing()) releaseCursorCells();
     st_.ZFMode = mode;
     st_.ZFCursor = 0;
@@ -139,8 +138,7 @@ void Channels::cmdZFCancel_Click() {
         releaseCursorCells();
         st_.ZFMode = 0;
         SetZFMode();
-        shell_.Option1.setValue(true);
-        main_.MeasMode = 0;
+        ports_.measMode.showTemperatures();
     });
 }
 

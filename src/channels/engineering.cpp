@@ -3,6 +3,7 @@
 // stand and its read-back fills them again.
 #include <array>
 
+#include "channels/channel_rows.h"
 #include "channels/channels.h"
 #include "channels/channels_jobs.h"
 #include "common/bytes.h"
@@ -89,6 +90,43 @@ void Channels::StorPrj() {
             common::put16le(buf, 2 * i, static_cast<std::uint16_t>(values[i]));
         e_.WriteCmd();
     });
+}
+
+void registerEngineering(link::Engine& e, Channels& c) {
+    using link::Reply;
+    using link::ReplyOrder;
+    using link::replyRow;
+    using rows::text;
+    constexpr auto Leave = link::PumpEffect::Leave;
+    constexpr auto Resume = link::PumpEffect::Resume;
+    constexpr auto U = common::OBJ_USER_BLOCK;
+    // A refused value took the job off the stack already.
+    auto refused = [&c] { return c.takePrjvalJobRemoved(); };
+
+    e.serialJobs().add(link::serialRow(JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 18, 7, 29,
+                                       link::runs([&c] { c.GetPrjval(); }), 0));
+    {
+        link::JobRow r = link::serialRow(JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 17, 29, 29,
+                                         link::runs([&c] { c.SetPrjval(); }), 1000);
+        r.keepWhile = refused;
+        e.serialJobs().add(std::move(r));
+    }
+    e.addSerialReply(17, replyRow("置工程校准值成功", Resume));
+    e.addSerialReply(18, replyRow("读工程校准值成功", Leave, ReplyOrder::TextDecodePump,
+                                  [&c](Reply&) { c.decodePrjval(); }));
+
+    e.netJobs().add(rows::netRead(NET_JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 4, 0));
+    {
+        link::JobRow r = link::netRow(NET_JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), U, 8,
+                                      link::Send::Builder, link::runs([&c] { c.StorPrj(); }), 1000);
+        r.keepWhile = refused;
+        e.netJobs().add(std::move(r));
+    }
+    e.addNetReadReply(U, 4, replyRow("读工程校准值成功", Leave, ReplyOrder::TextDecodePump,
+                                     [&c](Reply&) { c.DistriPrj(); }));
+    e.addNetWriteReply(U, 8, replyRow("写工程校准值成功", Resume));
+
+    c.panel().cmdWriteprj.onClick = [&c] { c.cmdWriteprj_Click(); };
 }
 
 }  // namespace qmx::channels

@@ -50,11 +50,16 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
     // A lost reply leaves no flag behind: the pair's flag and the skipped
     // view refresh end with the wait, answered or not.
     auto pairFlagEnds = [&a](std::int32_t) { a.zeroFullWriteEnded(); };
-    auto skipEnds = [&a](std::int32_t) { a.images().SkipAQViewRefresh = 0; };
+    auto skipEnds = [&a](std::int32_t) { a.kindWriteLost(); };
     auto writeOrOut = [&a](Job& j) {
         a.WriteOrOutAQ(j.arg);
         return true;
     };
+
+    // The AQ engineering values take the device long: the receive watchdog
+    // waits longer for them.
+    e.setSerialSendWatchdog(10, 5000);
+    e.setNetWriteWatchdog(10, 10000);
 
     // ---- serial job rows
     sj.add(statusAfter(serialRow(JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, 10, 23, 23,

@@ -1,9 +1,11 @@
 // The analog inputs' sensor types and enable flags: the set operation and
 // its write on both links, the two mode options, the display of a group's
 // zero and full values when a list changes, and the enable buttons.
+#include "channels/channel_rows.h"
 #include "channels/channels.h"
 #include "channels/channels_jobs.h"
 #include "link/row_makers.h"
+#include "mainwin/sysinfo_jobs.h"
 #include "platform/failure.h"
 
 namespace qmx::channels {
@@ -16,7 +18,7 @@ void showSensorCode(ui::ComboBox& list, std::uint8_t code) {
 
 void Channels::Command3_Click() {
     common::guarded(log_, "Command3_Click(Form1)", [&] {
-        auto& codes = main_.SysInfo.SensorCode;
+        auto& codes = sys_.SensorCode;
         const bool single = f_.opSingle.value();
         if (f_.opUnion.value() || single) {
             if (!single) {
@@ -75,7 +77,7 @@ void Channels::ChnlSensor_Click(int index) {
 
 void Channels::cmdChnlEnable_Click(int index) {
     common::guarded(log_, "cmdChnlEnable_Click(Form1)", [&] {
-        auto& flag = main_.SysInfo.ChnlEnable.at(static_cast<std::size_t>(index));
+        auto& flag = sys_.ChnlEnable.at(static_cast<std::size_t>(index));
         auto& b = f_.cmdChnlEnable[index];
         if (flag == 1) {
             flag = 0;
@@ -88,21 +90,21 @@ void Channels::cmdChnlEnable_Click(int index) {
             b.setBackColor(ui::colors::Green);
             b.setFontBold(false);
         }
-        link::callProc(procs.cmdSetPara_Click, "cmdSetPara_Click");
+        ports_.sysParams.cmdSetPara_Click();
     });
 }
 
 void Channels::SetSensorType() {
     common::guarded(log_, "SetSensorType(Form1)", [&] {
         e_.prepareFrame(5, 18, 18);
-        const auto& codes = main_.SysInfo.SensorCode;
+        const auto& codes = sys_.SensorCode;
         for (std::size_t i = 0; i < 11; ++i) e_.state().Serial.Frame[3 + i] = codes[i];
         e_.SendCommand();
     });
 }
 
 bool Channels::StoreSensortype() {
-    const auto& codes = main_.SysInfo.SensorCode;
+    const auto& codes = sys_.SensorCode;
     e_.state().NetSendBuf.assign(codes.begin(), codes.end());
     return true;
 }
@@ -113,14 +115,39 @@ void Channels::decodeSensorEcho() {
     const common::ByteView fr = e_.replyBody();
     for (std::size_t i = 0; i < 11; ++i) {
         const std::uint8_t code = common::u8(fr, 3 + i);
-        main_.SysInfo.SensorCode[i] = code;
+        sys_.SensorCode[i] = code;
         showSensorCode(f_.ChnlSensor[static_cast<int>(i)], code);
     }
 }
 
-void registerSensors(link::Engine&, Channels& c) {
-    c.procs.SetSensorType = [&c] { c.SetSensorType(); };
-    c.procs.StoreSensortype = [&c] { return c.StoreSensortype(); };
+void registerSensors(link::Engine& e, Channels& c) {
+    using link::Reply;
+    using rows::text;
+    constexpr auto Resume = link::PumpEffect::Resume;
+    constexpr auto U = common::OBJ_USER_BLOCK;
+    const link::StatusText writing = text("正在写入传感器类型，请等待");
+    e.serialJobs().add(link::serialRow(JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 18, 18,
+                                       link::runs([&c] { c.SetSensorType(); }), 5000));
+    e.addSerialReply(5, link::replyRow("设置传感器类型成功", Resume, link::ReplyOrder::DecodeTextPump,
+                                       [&c](Reply&) { c.decodeSensorEcho(); }));
+    e.netJobs().add(link::netRow(NET_JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, U, 5,
+                                 link::Send::StoreThenWrite, [&c](link::Job&) { return c.StoreSensortype(); }, 5000));
+    {
+        // New sensor types change the system information: it is read back,
+        // unless a system-information write still waits on the stack. That
+        // write sends the window's boxes, and the read-back would first put
+        // the device's old values into them: the engineer's edits would be
+        // lost and the write reported as done.
+        link::ReplyRow r = link::replyRow("写传感器类型成功", Resume);
+        r.then = [&e](Reply&) {
+            const auto& ch = e.state().MainChannel;
+            for (int i = 1; i <= ch.JobTop && i <= link::kJobStackLast; ++i)
+                if (ch.JobStack[static_cast<std::size_t>(i)] == mainwin::NET_JOB_WRITE_SYSINFO) return;
+            e.push(mainwin::NET_JOB_READ_SYSINFO);
+        };
+        e.addNetWriteReply(U, 5, std::move(r));
+    }
+
     auto& f = c.panel();
     f.Command3.onClick = [&c] { c.Command3_Click(); };
     f.opSingle.onClick = [&c] { c.opSingle_Click(); };

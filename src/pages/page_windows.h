@@ -15,12 +15,10 @@
 
 namespace qmx::pages {
 
-struct PageProcedures;
-
 class PageWindows {
 public:
-    // Fills the pages' procedures that the rows call and wires the openers.
-    PageWindows(link::Engine& engine, PagesPanel& panel, PagesState& state, PageProcedures& procs);
+    // Wires the openers.
+    PageWindows(link::Engine& engine, PagesPanel& panel, PagesState& state);
     PageWindows(const PageWindows&) = delete;
     PageWindows& operator=(const PageWindows&) = delete;
 
@@ -32,14 +30,12 @@ public:
     ZigbeeAdvanceParam zigbeeAdvance;
     ZigBee zigbee;
 
-    // The openers of the main window, and the forwarding page's opener of
-    // the slave forwarding map.
+    // The openers of the main window.
     void bt_Ctrl_Click();
     void bt_SM_Click();
     void bt_Resend_Click();
     void bt_Rongyu_Click();
     void btShowZigBee_Click();
-    void openSlaveMap();
 };
 
 }  // namespace qmx::pages

@@ -4,12 +4,11 @@
 // request builders and reply callbacks; the requests the dispatcher builds
 // itself (ZigBee read and test, the page reads), the decoders of the
 // ZigBee record and test, and the resets of the page openers.
-#include <functional>
-
 #include "common/bytes.h"
 #include "common/error_log.h"
+#include "images/upgrade_state_port.h"
 #include "link/engine.h"
-#include "images/images_state.h"
+#include "mainwin/sysparam_port.h"
 #include "pages/page_windows.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
@@ -19,25 +18,13 @@
 
 namespace qmx::pages {
 
-// The pages' procedures that the rows and the link's events call. The
-// page windows fill them when they are made; one left empty fails as a
-// missing method when it is called, and its caller's trap logs that.
-struct PageProcedures {
-    using Proc = std::function<void()>;
-    // request builders
-    Proc WriteZigbeeParam, WriteCtrl, WriteSM, WriteResend, WriteSlave, WriteRongyu;
-    // the page callbacks and displays the replies hand on to
-    Proc OnReadCtrl, OnReadResend, OnReadSlave, OnReadRongyu, OnReadSM, ShowZigbeeParam;
-    // the ZigBee window: its controls disabled by the link reset, its test
-    // button shown or hidden by the link choice
-    Proc DisableZigbeePage;
-    std::function<void(bool)> ShowZigbeeTest;
-};
-
 class Pages {
 public:
-    Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, const images::ImagesState& chain,
-          common::ErrorLog& log);
+    // `upgrade` is the firmware upgrade chain, which the restore of the
+    // defaults serves; `sysParams` the main window's system parameters,
+    // which the restore reads back.
+    Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, images::UpgradeStatePort& upgrade,
+          mainwin::SysParamPort& sysParams, common::ErrorLog& log);
 
     // The ZigBee record of either link, at `base` in the reply.
     void decodeZigbeeRecord(common::ByteView reply, std::size_t base);
@@ -46,7 +33,6 @@ public:
     void disableOpeners();
     void onLinkStopped();
 
-    PageProcedures procs;
     StoredParams stored;
     Profibus profibus;
     SlaveRows slaves;
@@ -64,7 +50,7 @@ private:
 
 public:
     // The page windows and their openers.
-    PageWindows windows{e_, f_, st_, procs};
+    PageWindows windows{e_, f_, st_};
 };
 
 // Adds the pages' job rows and reply rows to both tables and subscribes

@@ -26,7 +26,8 @@ std::size_t entryAt(int i) { return kHeaderLen + kEntryLen * static_cast<std::si
 
 }  // namespace
 
-Form_Resend::Form_Resend(link::Engine& engine) : ui::Form("Form_Resend"), e_(engine) {
+Form_Resend::Form_Resend(link::Engine& engine, Form_Resend_Slave& slaveMap)
+    : ui::Form("Form_Resend"), e_(engine), slaveMap_(slaveMap) {
     setCaption("转发配置");
     for (int i = 0; i < kResendEntries; ++i) {
         ui::Frame& fr = Frame[i];
@@ -108,8 +109,11 @@ void Form_Resend::bt_writeResend_Click() {
                  bringIntoView);
 }
 
+// The slave forwarding map opens even when no link is chosen and nothing
+// is queued.
 void Form_Resend::bt_resendSlave_Click() {
-    if (openSlaveMap) openSlaveMap();
+    slaveMap_.bt_readSlave_Click();
+    slaveMap_.show();
 }
 
 // The count first, then the entries in use, field by field; an entry from

@@ -9,6 +9,7 @@
 
 #include "common/bytes.h"
 #include "link/engine.h"
+#include "pages/resend_slave_page.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -19,7 +20,8 @@ inline constexpr int kResendEntries = 20;
 
 class Form_Resend : public ui::Form {
 public:
-    explicit Form_Resend(link::Engine& engine);
+    // `slaveMap` is the slave forwarding map that bt_resendSlave opens.
+    Form_Resend(link::Engine& engine, Form_Resend_Slave& slaveMap);
 
     void bt_readResend_Click();
     void bt_writeResend_Click();
@@ -60,9 +62,6 @@ public:
     ui::CommandButton bt_writeResend{*this, "bt_writeResend"};
     ui::CommandButton bt_resendSlave{*this, "bt_resendSlave"};
 
-    // What bt_resendSlave_Click opens: the slave forwarding map's read and
-    // window, handed over by the pages' windows.
-    std::function<void()> openSlaveMap;
     // Turns the window to the tab of a control; set by the front end, whose
     // window shows the entries on two tabs.
     std::function<void(const ui::Control&)> bringIntoView;
@@ -73,6 +72,7 @@ private:
                         ui::TextBox& port);
 
     link::Engine& e_;
+    Form_Resend_Slave& slaveMap_;
 };
 
 }  // namespace qmx::pages

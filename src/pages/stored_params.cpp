@@ -9,8 +9,8 @@
 namespace qmx::pages {
 
 StoredParams::StoredParams(link::Engine& engine, PagesPanel& panel, PagesState& state,
-                           const images::ImagesState& chain, common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), chain_(chain), log_(log) {}
+                           images::UpgradeStatePort& upgrade, mainwin::SysParamPort& sysParams, common::ErrorLog& log)
+    : e_(engine), f_(panel), st_(state), upgrade_(upgrade), sysParams_(sysParams), log_(log) {}
 
 bool StoredParams::ask(const char* question) {
     const auto answer = e_.dialogs().message(
@@ -27,7 +27,7 @@ void StoredParams::Command_Store_Click() {
 // The restore on top of the read-back, so it runs first.
 void StoredParams::Command_Resume_Click() {
     common::guarded(log_, "Command_Resume_Click(Form1)", [&] {
-        link::callProc(cmdGetSys_Click, "cmdGetSys_Click");
+        sysParams_.cmdGetSys_Click();
         e_.push(JOB_RESUME_SYSPARAM);
     });
 }
@@ -58,7 +58,7 @@ void StoredParams::Cmd_ResumeParam_Click() {
 // then.
 void StoredParams::Cmd_SetDefault_Click() {
     common::guarded(log_, "Cmd_SetDefault_Click(Form1)", [&] {
-        if (chain_.UpgradeState != images::UPGRADE_DEFAULTS && !ask("是否确定要恢复默认参数？")) return;
+        if (!upgrade_.waitingForDefaults() && !ask("是否确定要恢复默认参数？")) return;
         if (e_.serialChosen()) e_.push(JOB_SET_DEFAULT);
     });
 }
@@ -91,9 +91,7 @@ void registerStoredParams(link::Engine& e, StoredParams& p) {
     sj.add(link::serialRow(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
     {
         link::JobRow r = link::serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000);
-        r.alsoOnTimeout = [&p](std::int32_t) {
-            if (p.defaultsLost) p.defaultsLost();
-        };
+        r.alsoOnTimeout = [&p](std::int32_t) { p.upgrade().defaultsLost(); };
         sj.add(std::move(r));
     }
     sj.add(link::serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,

@@ -5,11 +5,11 @@
 // firmware upgrade chain). Each button only queues its job; no parameter
 // values travel.
 #include <cstdint>
-#include <functional>
 
 #include "common/error_log.h"
-#include "images/images_state.h"
+#include "images/upgrade_state_port.h"
 #include "link/engine.h"
+#include "mainwin/sysparam_port.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
 
@@ -17,8 +17,11 @@ namespace qmx::pages {
 
 class StoredParams {
 public:
-    StoredParams(link::Engine& engine, PagesPanel& panel, PagesState& state, const images::ImagesState& chain,
-                 common::ErrorLog& log);
+    // `upgrade` is the firmware upgrade chain that asks for the defaults;
+    // `sysParams` the main window's system parameters, read back after a
+    // restore.
+    StoredParams(link::Engine& engine, PagesPanel& panel, PagesState& state, images::UpgradeStatePort& upgrade,
+                 mainwin::SysParamPort& sysParams, common::ErrorLog& log);
     StoredParams(const StoredParams&) = delete;
     StoredParams& operator=(const StoredParams&) = delete;
 
@@ -33,14 +36,10 @@ public:
     void buildRestoreSelected(const link::JobRow& row, std::uint8_t mask);
     void ResumeParam_E(std::uint8_t mask);
 
-    // The main window's read-back of the system parameters; the program
-    // hands it over.
-    std::function<void()> cmdGetSys_Click;
-    // The restore of the defaults got no answer: the upgrade chain that
-    // asked for it stops (the program hands over the images' step).
-    std::function<void()> defaultsLost;
-
     PagesPanel& panel() { return f_; }
+    // The upgrade chain: told when the restore of the defaults got no
+    // answer, so that it stops.
+    images::UpgradeStatePort& upgrade() { return upgrade_; }
 
 private:
     bool ask(const char* question);
@@ -48,7 +47,8 @@ private:
     link::Engine& e_;
     PagesPanel& f_;
     PagesState& st_;
-    const images::ImagesState& chain_;
+    images::UpgradeStatePort& upgrade_;
+    mainwin::SysParamPort& sysParams_;
     common::ErrorLog& log_;
 };
 

@@ -53,34 +53,48 @@ TEST(AqNetZeroFull, AButtonSendsItsIndexAsModeAndOffset) {
     }
 }
 
+// A pair queued on the stack with the window's flag, or through the
+// analog outputs' port, which keeps the same flag.
+void queuePair(AqNetRig& r, bool throughPort, AQZeroFullPair pair) {
+    if (throughPort) static_cast<AqPairPort&>(r.aq).pushAQZeroFullPair(false, pair);
+    else pushAQZeroFullPair(r.st.MainChannel, false, pair, r.st.AQPairWrite);
+}
+
 TEST(AqNetZeroFull, DownloadPairSendsZeroAtNineThenFullAtZeroWhateverRunsBetween) {
-    AqNetRig r;
-    fillZeroFullBoxes(r);
-    pushAQZeroFullPair(r.st.MainChannel, false, AQZeroFullPair::Download, r.st.AQPairWrite);
-    EXPECT_EQ(r.st.AQPairWrite, 0);
-    // A job pushed after the pair runs first and sets its own offset.
-    r.f.bt_WriteOrOut[1].onClick();
-    std::vector<ZeroFullSent> sent;
-    for (int k = 0; k < 3; ++k) {
-        const Bytes d = r.tick();
-        sent.push_back(zeroFullSent(d));
-        r.ack(d);
-        EXPECT_EQ(r.f.Text2.text(), "写AO值成功");
+    for (bool throughPort : {false, true}) {
+        SCOPED_TRACE(throughPort ? "port" : "stack");
+        AqNetRig r;
+        fillZeroFullBoxes(r);
+        queuePair(r, throughPort, AQZeroFullPair::Download);
+        EXPECT_EQ(r.st.AQPairWrite, 0);
+        // A job pushed after the pair runs first and sets its own offset.
+        r.f.bt_WriteOrOut[1].onClick();
+        std::vector<ZeroFullSent> sent;
+        for (int k = 0; k < 3; ++k) {
+            const Bytes d = r.tick();
+            sent.push_back(zeroFullSent(d));
+            r.ack(d);
+            EXPECT_EQ(r.f.Text2.text(), "写AO值成功");
+        }
+        EXPECT_THAT(sent,
+                    ElementsAre(ZeroFullSent{1, 1, false}, ZeroFullSent{9, 2, false}, ZeroFullSent{0, 3, true}));
     }
-    EXPECT_THAT(sent, ElementsAre(ZeroFullSent{1, 1, false}, ZeroFullSent{9, 2, false}, ZeroFullSent{0, 3, true}));
 }
 
 TEST(AqNetZeroFull, WriteCommandPairSendsZeroAtTwoThenFullAtThree) {
-    AqNetRig r;
-    fillZeroFullBoxes(r);
-    pushAQZeroFullPair(r.st.MainChannel, false, AQZeroFullPair::WriteCommand, r.st.AQPairWrite);
-    EXPECT_EQ(r.st.AQPairWrite, -1);
-    const Bytes first = r.tick();
-    EXPECT_EQ(zeroFullSent(first), (ZeroFullSent{2, 2, false}));
-    r.ack(first);
-    EXPECT_EQ(r.st.AQPairWrite, 0);
-    EXPECT_EQ(r.st.JobArg, 3);
-    EXPECT_EQ(zeroFullSent(r.tick()), (ZeroFullSent{3, 3, true}));
+    for (bool throughPort : {false, true}) {
+        SCOPED_TRACE(throughPort ? "port" : "stack");
+        AqNetRig r;
+        fillZeroFullBoxes(r);
+        queuePair(r, throughPort, AQZeroFullPair::WriteCommand);
+        EXPECT_EQ(r.st.AQPairWrite, -1);
+        const Bytes first = r.tick();
+        EXPECT_EQ(zeroFullSent(first), (ZeroFullSent{2, 2, false}));
+        r.ack(first);
+        EXPECT_EQ(r.st.AQPairWrite, 0);
+        EXPECT_EQ(r.st.JobArg, 3);
+        EXPECT_EQ(zeroFullSent(r.tick()), (ZeroFullSent{3, 3, true}));
+    }
 }
 
 // While the pair's flag is set every zero/full request writes the zero

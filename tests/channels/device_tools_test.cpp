@@ -84,7 +84,7 @@ TEST(Clock, NowTakesDateAndTimeFromOneReading) {
     fillWeekDays(r);
     // A clock read twice would cross midnight between the readings.
     int readings = 0;
-    r.channels.tools().localNow = [&readings] {
+    r.window.clock = [&readings] {
         std::tm t{};
         t.tm_year = 2024 - 1900;
         t.tm_mon = readings == 0 ? 2 : 3;

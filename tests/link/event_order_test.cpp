@@ -36,6 +36,13 @@ struct ChoiceRig : LinkRig {
                                shown(f.bt_CheckRAM.visible()) + context());
         };
     }
+    // The ZigBee page's share fails with `failure` when it shows or hides
+    // its test button.
+    void failZigbeeTest(const Failure& failure) {
+        pages().windows.zigbee.Cmd_TestZigbee.onPropertyChanged = [failure](ui::Control&, std::string_view p) {
+            if (p == "Visible") throw failure;
+        };
+    }
     static const char* shown(bool v) { return v ? "shown" : "hidden"; }
     std::string context() const {
         return " | status \"" + f.Text2.text() + "\" | station " + std::to_string(st.AQSerialLink);
@@ -70,11 +77,11 @@ TEST(EventOrder, LinkChoiceRunsTheSubsystemsInTheProceduresOrder) {
 }
 
 TEST(EventOrder, AMissingShareIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
-    // The ZigBee page's procedure missing: its share is logged as a missing
-    // method and the choice goes on to its end on either option.
+    // The ZigBee page's share failing as a missing method: it is logged and
+    // the choice goes on to its end on either option.
     {
         ChoiceRig r;
-        r.pages().procs.ShowZigbeeTest = nullptr;
+        r.failZigbeeTest(notBuiltFailure("ShowZigbeeTest"));
         r.f.Text2.setText("");
         r.f.optComm[1].setValue(true);
         EXPECT_EQ(r.seen, std::vector<std::string>{"RAM hidden | status \"\" | station -1"});
@@ -88,10 +95,11 @@ TEST(EventOrder, AMissingShareIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
     }
     {
         ChoiceRig r;
-        r.pages().procs.ShowZigbeeTest = nullptr;
         chooseLink(r.f, 1);
         r.st.AQSerialLink = 0;
         r.f.bt_CheckRAM.setVisible(false);
+        r.pages().windows.zigbee.Cmd_TestZigbee.setVisible(false);
+        r.failZigbeeTest(notBuiltFailure("ShowZigbeeTest"));
         r.seen.clear();
         r.f.optComm[0].setValue(true);
         EXPECT_EQ(r.seen, std::vector<std::string>{std::string("RAM shown | status \"") + kSerialPrompt +
@@ -102,7 +110,7 @@ TEST(EventOrder, AMissingShareIsSkippedAndAnyOtherFailureEndsTheLinkChoice) {
     // A share that is built and fails ends the choice where it stands.
     {
         ChoiceRig r;
-        r.pages().procs.ShowZigbeeTest = [](bool) { throw Failure(failtext::kInvalidCall, 5); };
+        r.failZigbeeTest(Failure(failtext::kInvalidCall, 5));
         r.f.Text2.setText("");
         r.f.optComm[1].setValue(true);
         EXPECT_TRUE(r.seen.empty());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -37,11 +38,14 @@ namespace qmx::link::testing {
 struct Window {
     Window(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& st,
            platform::SerialPort& comm1, link::ComPathFn comPath, link::NetLinkConfig config = {})
-        : w(loop, dialogs, log, st, comm1, std::move(comPath), mainwin::Form1Settings{}, "", fixedTime,
+        : w(loop, dialogs, log, st, comm1, std::move(comPath), mainwin::Form1Settings{}, "", [this] { return clock(); },
             std::move(config)) {
         // Unit rig of the link: its tests start from the design; whole-program tests run the start-up.
         w.controls.onLoad = nullptr;
     }
+    // The window's own clock, which a test may turn before the window reads
+    // it.
+    std::function<std::tm()> clock = fixedTime;
     app::Form1 w;
 };
 
