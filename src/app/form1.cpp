@@ -23,25 +23,25 @@ std::string programFolder() {
 
 }  // namespace
 
-Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
-             platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
-             std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
-    : controls(loop),
-      link(loop, state, controls, dialogs, log, comm1, comPath, std::move(netConfig)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
-      sysinfo(state, controls, dialogs, log, link),
-      syswrite(state, controls, dialogs, log, link),
-      channelPorts(state, controls, controls, sysinfo, syswrite, state, images),
-      channels(link, controls, state, state.SysInfo, log, channelPorts.forChannels(localNow)),
-      pages(link, controls, state, channelPorts.upgradeState, channelPorts.sysParams, log),
-      images(link, controls, state, controls, log),
-      itemDispatcher(link, controls, state, log),
-      imageImport(link, controls, state, log, itemDispatcher),
-      imageSave(link, controls, state, log),
-      production(link, controls, state, log, imageImport, localNow),
-      station(link, controls, state, channels.outputRecords()) {
+Form1::Form1(const Host& host, Options o)
+    : controls(host.loop),
+      link(host.loop, host.state, controls, host.dialogs, host.log, host.comm1, o.comPath, std::move(o.netConfig)),
+      shell(host.state, controls, host.log, std::move(o.settings), std::move(o.commandLine), o.localNow),
+      sysinfo(host.state, controls, host.dialogs, host.log, link),
+      syswrite(host.state, controls, host.dialogs, host.log, link),
+      channelPorts(host.state, controls, controls, sysinfo, syswrite, host.state, images),
+      channels(link, controls, host.state, host.state.SysInfo, host.log, channelPorts.forChannels(o.localNow)),
+      pages(link, controls, host.state, channelPorts.upgradeState, channelPorts.sysParams, host.log),
+      images(link, controls, host.state, controls, host.log),
+      itemDispatcher(link, controls, host.state, host.log),
+      imageImport(link, controls, host.state, host.log, itemDispatcher),
+      imageSave(link, controls, host.state, host.log),
+      production(link, controls, host.state, host.log, imageImport, o.localNow),
+      station(link, controls, host.state, channels.outputRecords()) {
+    auto& state = host.state;
+    auto& log = host.log;
     link.wire();
-    images.comPath = std::move(comPath);
+    images.comPath = std::move(o.comPath);
     images.appFolder = programFolder();
     images.sysInfo = &state.SysInfo;
     registerSubsystems(state, log);
@@ -98,6 +98,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     shell.windows.Form_AQ = &station.form();
     wireProduction();
     shell.wire();
+    if (!o.startUp) controls.onLoad = nullptr;
 }
 
 // The firmware chain ends in the order application. The device number the
