@@ -4,8 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#include "aqstation/image_items.h"
 #include "channels/channels_jobs.h"
-#include "images/upgrade_chain.h"
+#include "channels/image_items.h"
+#include "mainwin/image_items.h"
 #include "mainwin/register_main_window.h"
 #include "mainwin/sysinfo_jobs.h"
 #include "pages/pages_jobs.h"
@@ -33,16 +35,17 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       syswrite(state, controls, dialogs, log, link),
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, state, log),
-      images(link, controls, state, controls, log),
-      itemDispatcher(link, controls, state, log),
-      imageImport(link, controls, state, log, itemDispatcher),
-      imageSave(link, controls, state, log),
-      production(link, controls, state, log, imageImport, localNow),
+      imagePorts(controls, syswrite, channels, pages, link, state.AQPairWrite),
+      images(link, controls, state, imagePorts.progress, log, imagePorts.defaults, production, state.SysInfo, comPath,
+             programFolder()),
+      itemDispatcher(link, imageItems, log),
+      imageImport(link, controls, state, log, itemDispatcher, imageItems, state.SysInfo, imagePorts.mainWindow,
+                  imagePorts.channels),
+      imageSave(link, controls, imageItems, log),
+      production(link, controls, state, log, imageImport, images, imageItems, state.SysInfo, localNow),
       station(link, controls, state, state) {
     link.wire();
-    images.comPath = std::move(comPath);
-    images.appFolder = programFolder();
-    images.sysInfo = &state.SysInfo;
+    registerImageItems(state);
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
     link.setNetSeed(netSeed());
@@ -54,7 +57,6 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     sysinfo.wire();
     syswrite.wire();
     pages.stored.cmdGetSys_Click = [this] { sysinfo.cmdGetSys_Click(); };
-    images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
     pages.stored.defaultsLost = [this] { images.defaultsLost(); };
     shell.windows.SlaveInfoForm = &pages.slaves.page();
     station.followSerialNumber(controls.lblNUM);
@@ -78,14 +80,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
     syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
-    // The image import queues the whole write through the window's own
-    // procedures; the command line's order data goes to its parser.
-    auto& ip = imageImport.procs;
-    ip.cmdSetPara_Vk = [this] { syswrite.cmdSetPara_Vk(); };
-    ip.Command3_Click = [this] { channels.Command3_Click(); };
-    ip.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
-    ip.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
-    ip.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
+    // The command line's order data goes to its parser.
     h.AnalysisParam = [this](const std::string& text) { imageImport.AnalysisParam(text); };
     // The image buttons stay disabled in this edition; their handlers are
     // the program's all the same.
@@ -104,14 +99,9 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     shell.wire();
 }
 
-// The firmware chain ends in the order application. The device number the
-// command line's order gives is noted once that order is parsed.
+// The device number the command line's order gives is noted once that
+// order is parsed.
 void Form1::wireProduction() {
-    images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
-    images.procs.TransferBinContent = [this](const std::string& name, common::Bytes& program, std::int32_t& count) {
-        return production.TransferBinContent(name, program, count);
-    };
-    production.procs.CheckAndDownBin = [this] { return images::CheckAndDownBin(images); };
     auto parse = std::move(shell.hooks.AnalysisParam);
     shell.hooks.AnalysisParam = [this, parse](const std::string& text) {
         if (parse) parse(text);
@@ -142,6 +132,14 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     images::registerImages(link, images);
     images::registerProduction(link, production);
     aqstation::registerStation(link, station);
+}
+
+// Each subsystem registers the items of its own controls and variables;
+// the places they give fix the order of the files.
+void Form1::registerImageItems(mainwin::State& state) {
+    mainwin::registerMainWindowImageItems(imageItems, controls);
+    channels::registerChannelsImageItems(imageItems, controls, state, state.SysInfo);
+    aqstation::registerStationImageItems(imageItems, state);
 }
 
 // The parameter pages join the windows that the main window unloads when
