@@ -25,25 +25,27 @@ std::string programFolder() {
 
 }  // namespace
 
-Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
-             platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
-             std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
-    : controls(loop),
-      link(loop, state, controls, dialogs, log, comm1, comPath, std::move(netConfig)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
-      sysinfo(state, controls, dialogs, log, link),
-      syswrite(state, controls, dialogs, log, link),
-      channels(link, controls, state, state, state, controls, controls, log),
-      pages(link, controls, state, state, log),
-      imagePorts(controls, syswrite, channels, pages, link, state.AQPairWrite),
-      images(link, controls, state, imagePorts.progress, log, imagePorts.defaults, production, state.SysInfo, comPath,
-             programFolder()),
-      itemDispatcher(link, imageItems, log),
-      imageImport(link, controls, state, log, itemDispatcher, imageItems, state.SysInfo, imagePorts.mainWindow,
-                  imagePorts.channels),
-      imageSave(link, controls, imageItems, log),
-      production(link, controls, state, log, imageImport, images, imageItems, state.SysInfo, localNow),
-      station(link, controls, state, state) {
+Form1::Form1(const Host& host, Options o)
+    : controls(host.loop),
+      link(host.loop, host.state, controls, host.dialogs, host.log, host.comm1, o.comPath, std::move(o.netConfig)),
+      shell(host.state, controls, host.log, std::move(o.settings), std::move(o.commandLine), o.localNow),
+      sysinfo(host.state, controls, host.dialogs, host.log, link),
+      syswrite(host.state, controls, host.dialogs, host.log, link),
+      channels(link, controls, host.state, host.state, host.state, controls, controls, host.log),
+      pages(link, controls, host.state, host.state, host.log),
+      imagePorts(controls, syswrite, channels, pages, link, host.state.AQPairWrite),
+      images(link, controls, host.state, imagePorts.progress, host.log, imagePorts.defaults, production,
+             host.state.SysInfo, std::move(o.comPath), programFolder()),
+      itemDispatcher(link, imageItems, host.log),
+      imageImport(link, controls, host.state, host.log, itemDispatcher, imageItems, host.state.SysInfo,
+                  imagePorts.mainWindow, imagePorts.channels),
+      imageSave(link, controls, imageItems, host.log),
+      production(link, controls, host.state, host.log, imageImport, images, imageItems, host.state.SysInfo,
+                 o.localNow),
+      station(link, controls, host.state, host.state) {
+    auto& state = host.state;
+    auto& log = host.log;
+    const auto localNow = o.localNow;
     link.wire();
     registerImageItems(state);
     registerSubsystems(state, log);
@@ -97,6 +99,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     shell.windows.Form_AQ = &station.form();
     wireProduction();
     shell.wire();
+    if (!o.startUp) controls.onLoad = nullptr;
 }
 
 // The device number the command line's order gives is noted once that
