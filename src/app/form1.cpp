@@ -28,9 +28,17 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
              std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
     : controls(loop),
       link(loop, state, controls, dialogs, log, comm1, comPath, std::move(netConfig)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
-      sysinfo(state, controls, dialogs, log, link),
-      syswrite(state, controls, dialogs, log, link),
+      shellLinkPort(link),
+      channelsShellPort(channels, controls, state),
+      channelsSysWritePort(channels, controls),
+      orderPort(controls, state, imageImport, production),
+      stationSettingsPort(controls, state),
+      sysInfoViewPort(controls, controls, controls, controls),
+      shell(state, controls, state, controls, controls, log,
+            {shellLinkPort, channelsShellPort, orderPort, stationSettingsPort}, std::move(settings),
+            std::move(commandLine), localNow),
+      sysinfo(link, state, controls, controls, dialogs, log, sysInfoViewPort),
+      syswrite(link, state, controls, controls, dialogs, log, channelsSysWritePort),
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, state, log),
       images(link, controls, state, controls, log),
@@ -57,27 +65,9 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
     pages.stored.defaultsLost = [this] { images.defaultsLost(); };
     shell.windows.SlaveInfoForm = &pages.slaves.page();
-    station.followSerialNumber(controls.lblNUM);
-    auto& h = shell.hooks;
-    h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
-    h.optComm_Click = [this](int index) { link.optComm_Click(index); };
-    // The start-up delay starts the link as the button does.
-    h.StartRun_Click = [this] {
-        if (controls.StartRun.onClick) controls.StartRun.onClick();
-    };
-    h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
-    // The edit mode of the channel table, the sensor-type write as a step
-    // of the system write, and the system write an enable button starts.
-    h.ZFChange = [this] { channels.ZFChange(); };
-    h.cmdLeft_Click = [this] { channels.cmdLeft_Click(); };
-    h.cmdRight_Click = [this] { channels.cmdRight_Click(); };
-    h.cmdZFSave_Click = [this] { channels.cmdZFSave_Click(); };
-    h.cmdSetZero_Click = [this] { channels.cmdSetZero_Click(); };
-    h.cmdSetFull_Click = [this] { channels.cmdSetFull_Click(); };
-    h.cmdZFCancel_Click = [this] { channels.cmdZFCancel_Click(); };
-    syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
+    station.followSerialNumber(sysinfo);
+    // The system write an enable button starts.
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
-    syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
     // The image import queues the whole write through the window's own
     // procedures; the command line's order data goes to its parser.
     auto& ip = imageImport.procs;
@@ -86,7 +76,6 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     ip.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
     ip.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
     ip.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
-    h.AnalysisParam = [this](const std::string& text) { imageImport.AnalysisParam(text); };
     // The image buttons stay disabled in this edition; their handlers are
     // the program's all the same.
     controls.cmdSave.onClick = [this] { imageSave.cmdSave_Click(); };
@@ -96,7 +85,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     // "初始化" reads the window's own clock.
     channels.tools().localNow = localNow;
     registerPageWindows(shell.windows, pages.windows);
-    h.EndProgram = [this] {
+    shell.endProgram = [this] {
         if (endProgram) endProgram();
     };
     shell.windows.Form_AQ = &station.form();
@@ -104,19 +93,15 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     shell.wire();
 }
 
-// The firmware chain ends in the order application. The device number the
-// command line's order gives is noted once that order is parsed.
+// The firmware chain ends in the order application. (The device number the
+// command line's order gives is noted once that order is parsed: see
+// OrderPort.)
 void Form1::wireProduction() {
     images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
     images.procs.TransferBinContent = [this](const std::string& name, common::Bytes& program, std::int32_t& count) {
         return production.TransferBinContent(name, program, count);
     };
     production.procs.CheckAndDownBin = [this] { return images::CheckAndDownBin(images); };
-    auto parse = std::move(shell.hooks.AnalysisParam);
-    shell.hooks.AnalysisParam = [this, parse](const std::string& text) {
-        if (parse) parse(text);
-        production.commandLineParsed();
-    };
 }
 
 void Form1::resetForNewRun() {
@@ -136,7 +121,7 @@ void Form1::resetForNewRun() {
 // subscribers run: the main window first, then the channel services, the
 // parameter pages, the images and firmware, the AQ station.
 void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
-    mainwin::registerMainWindow(link, {state, controls, sysinfo, syswrite, log});
+    mainwin::registerMainWindow(link, {state, controls, controls, sysinfo, syswrite, log});
     channels::registerChannels(link, channels);
     pages::registerPages(link, pages);
     images::registerImages(link, images);
