@@ -33,11 +33,11 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
       channelsSysWritePort(channels, controls),
       orderPort(controls, state, imageImport, production),
       stationSettingsPort(controls, state),
-      sysInfoViewPort(controls, controls, controls, controls),
+      sysInfoView(controls, controls, controls, controls),
       shell(state, controls, state, controls, controls, log,
             {shellLinkPort, channelsShellPort, orderPort, stationSettingsPort}, std::move(settings),
             std::move(commandLine), localNow),
-      sysinfo(link, state, controls, controls, dialogs, log, sysInfoViewPort),
+      sysinfo(link, state, controls, controls, dialogs, log, sysInfoView),
       syswrite(link, state, controls, controls, dialogs, log, channelsSysWritePort),
       channels(link, controls, state, state, state, controls, controls, log),
       pages(link, controls, state, state, log),
@@ -95,7 +95,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
 
 // The firmware chain ends in the order application. (The device number the
 // command line's order gives is noted once that order is parsed: see
-// OrderPort.)
+// ImagesOrderPort.)
 void Form1::wireProduction() {
     images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
     images.procs.TransferBinContent = [this](const std::string& name, common::Bytes& program, std::int32_t& count) {

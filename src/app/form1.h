@@ -49,9 +49,9 @@ public:
     ShellLinkPort shellLinkPort;
     ChannelsShellPort channelsShellPort;
     ChannelsSysWritePort channelsSysWritePort;
-    OrderPort orderPort;
+    ImagesOrderPort orderPort;
     StationSettingsPort stationSettingsPort;
-    SysInfoViewPort sysInfoViewPort;
+    PanelsSysInfoView sysInfoView;
     mainwin::Form1Shell shell;
     mainwin::Form1SysInfo sysinfo;
     mainwin::Form1SysWrite syswrite;

@@ -43,13 +43,13 @@ void ChannelsSysWritePort::pushAQZeroFullWrite(link::JobChannel& stack, bool ser
 
 // ---------------------------------------------------------------- order
 
-void OrderPort::hideProductionButtons() {
+void ImagesOrderPort::hideProductionButtons() {
     f_.cmd_DownOrderInfo.setVisible(false);
     f_.cmd_DownOAPara.setVisible(false);
     f_.Cmd_TransPara.setVisible(false);
 }
 
-void OrderPort::resetOrder() {
+void ImagesOrderPort::resetOrder() {
     st_.SkipAQViewRefresh = 0;
     st_.OrderEmployee.clear();
     st_.OrderBinFile.clear();
@@ -58,14 +58,14 @@ void OrderPort::resetOrder() {
     st_.OrderDeviceNo.clear();
 }
 
-void OrderPort::parse(const std::string& text) {
+void ImagesOrderPort::parse(const std::string& text) {
     import_.AnalysisParam(text);
     production_.commandLineParsed();
 }
 
 // -------------------------------------------- system-information display
 
-void SysInfoViewPort::showChannelRow(int c, bool on, bool withLabel) {
+void PanelsSysInfoView::showChannelRow(int c, bool on, bool withLabel) {
     if (withLabel) ch_.chanl[c].setVisible(on);
     ch_.ChnlSensor[c].setVisible(on);
     ch_.prjTxt[c].setVisible(on);
@@ -76,7 +76,7 @@ void SysInfoViewPort::showChannelRow(int c, bool on, bool withLabel) {
     ch_.cmdChnlEnable[c].setVisible(on);
 }
 
-void SysInfoViewPort::initControlState() {
+void PanelsSysInfoView::initControlState() {
     auto each = [](auto& arr, int n, auto fn) {
         for (int i = 0; i < n; ++i) fn(arr[i]);
     };
@@ -130,13 +130,13 @@ void SysInfoViewPort::initControlState() {
     for (int i = 0; i < 8; ++i) pg_.Check_SysParam[i].setValue(0);
 }
 
-void SysInfoViewPort::sensorModeReset() {
+void PanelsSysInfoView::sensorModeReset() {
     ch_.opSingle.setValue(true);
     ch_.opUnion.setValue(false);
     for (int i = 0; i < 11; ++i) ch_.ChnlSensor[i].setEnabled(true);
 }
 
-void SysInfoViewPort::sensorsShown(const common::SysInfoRecord& r) {
+void PanelsSysInfoView::sensorsShown(const common::SysInfoRecord& r) {
     // A sensor code the list has no item for shows no selection and is no
     // failure: the code is kept and written back as it is.
     for (int i = 0; i < 11; ++i) {
@@ -146,7 +146,7 @@ void SysInfoViewPort::sensorsShown(const common::SysInfoRecord& r) {
     }
 }
 
-void SysInfoViewPort::channelEnablesShown(const common::SysInfoRecord& r) {
+void PanelsSysInfoView::channelEnablesShown(const common::SysInfoRecord& r) {
     for (int i = 0; i < 11; ++i) {
         auto& b = ch_.cmdChnlEnable[i];
         const bool on = r.ChnlEnable[static_cast<std::size_t>(i)] == 1;
@@ -156,11 +156,11 @@ void SysInfoViewPort::channelEnablesShown(const common::SysInfoRecord& r) {
     }
 }
 
-void SysInfoViewPort::aqPrjvalShown(const common::SysInfoRecord& r) {
+void PanelsSysInfoView::aqPrjvalShown(const common::SysInfoRecord& r) {
     for (int i = 0; i < 8; ++i) ch_.txt_AQjust[i].setText(std::to_string(r.AQPrjval[static_cast<std::size_t>(i)]));
 }
 
-void SysInfoViewPort::runStateShown(const common::SysInfoRecord& r) {
+void PanelsSysInfoView::runStateShown(const common::SysInfoRecord& r) {
     ch_.bt_RunStop.setBackColor(r.RunState == 1 ? ui::colors::Green : ui::colors::ButtonFace);
 }
 

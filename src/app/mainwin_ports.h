@@ -83,9 +83,9 @@ private:
     channels::ChannelsPanel& f_;
 };
 
-class OrderPort final : public images::OrderPort {
+class ImagesOrderPort final : public images::OrderPort {
 public:
-    OrderPort(images::ImagesPanel& panel, images::ImagesState& state, images::ImageImport& import,
+    ImagesOrderPort(images::ImagesPanel& panel, images::ImagesState& state, images::ImageImport& import,
               images::Production& production)
         : f_(panel), st_(state), import_(import), production_(production) {}
 
@@ -124,9 +124,9 @@ private:
 
 // The controls of the channels, the pages, the images and the AQ station
 // that the system-information display sets.
-class SysInfoViewPort final : public mainwin::SysInfoViewPort {
+class PanelsSysInfoView final : public mainwin::SysInfoViewPort {
 public:
-    SysInfoViewPort(channels::ChannelsPanel& channels, pages::PagesPanel& pages, images::ImagesPanel& images,
+    PanelsSysInfoView(channels::ChannelsPanel& channels, pages::PagesPanel& pages, images::ImagesPanel& images,
                     aqstation::StationPanel& station)
         : ch_(channels), pg_(pages), im_(images), aq_(station) {}
 
