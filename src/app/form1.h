@@ -10,15 +10,18 @@
 #include <functional>
 #include <string>
 
+#include "app/image_ports.h"
 #include "app/ports_for_channels.h"
 #include "aqstation/station.h"
 #include "channels/channels.h"
 #include "common/error_log.h"
 #include "images/image_import.h"
+#include "images/image_item_table.h"
 #include "images/image_save.h"
 #include "images/images.h"
 #include "images/item_dispatcher.h"
 #include "images/production.h"
+#include "app/mainwin_ports.h"
 #include "link/engine.h"
 #include "mainwin/form1_controls.h"
 #include "mainwin/form1_shell.h"
@@ -65,6 +68,13 @@ public:
 
     mainwin::Form1Controls controls;
     link::Engine link;
+    // The ports the main window's parts use, over the other subsystems.
+    ShellLinkPort shellLinkPort;
+    ChannelsShellPort channelsShellPort;
+    ChannelsSysWritePort channelsSysWritePort;
+    ImagesOrderPort orderPort;
+    StationSettingsPort stationSettingsPort;
+    PanelsSysInfoView sysInfoView;
     mainwin::Form1Shell shell;
     mainwin::Form1SysInfo sysinfo;
     mainwin::Form1SysWrite syswrite;
@@ -73,6 +83,11 @@ public:
     PortsForChannels channelPorts;
     channels::Channels channels;
     pages::Pages pages;
+    // What the image files and the firmware chain ask of the others.
+    ImagePorts imagePorts;
+    // The items of the image files and the device record, registered by
+    // the subsystems that own them.
+    images::ImageItemTable imageItems;
     images::Images images;
     // The image files and the order data of the command line.
     images::ItemDispatcher itemDispatcher;
@@ -99,7 +114,7 @@ public:
 
 private:
     void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
-    void wireProduction();
+    void registerImageItems(mainwin::State& state);
 };
 
 // Enters the parameter pages' windows in the main window's list of windows.

@@ -4,10 +4,6 @@
 
 namespace qmx::app {
 
-void ShellProgress::start(std::int16_t max, bool startTimer) { mainwin::ProgressStart(shell_, max, startTimer); }
-
-void ShellProgress::step(std::int16_t step) { mainwin::ProgressStep(shell_, step); }
-
 void MainMeasMode::showADCodes() {
     shell_.Option2.setValue(true);
     st_.MeasMode = mainwin::kMeasADCodes;

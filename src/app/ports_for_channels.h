@@ -23,17 +23,6 @@
 
 namespace qmx::app {
 
-// The main window's progress bar.
-class ShellProgress final : public mainwin::ProgressPort {
-public:
-    explicit ShellProgress(mainwin::ShellPanel& shell) : shell_(shell) {}
-    void start(std::int16_t max, bool startTimer) override;
-    void step(std::int16_t step) override;
-
-private:
-    mainwin::ShellPanel& shell_;
-};
-
 // The display mode of the live readings and its options.
 class MainMeasMode final : public mainwin::MeasModePort {
 public:
@@ -108,12 +97,13 @@ private:
     images::Images& images_;
 };
 
-// All of them, as the program holds them.
+// All of them, as the program holds them, and the main window's progress
+// bar (the images' adapter of it).
 struct PortsForChannels {
     PortsForChannels(mainwin::MainState& main, mainwin::ShellPanel& shell, mainwin::SysInfoPanel& sysPanel,
                      mainwin::Form1SysInfo& sysinfo, mainwin::Form1SysWrite& syswrite, images::ImagesState& imagesState,
-                     images::Images& images)
-        : progress(shell),
+                     images::Images& images, mainwin::ProgressPort& progressBar)
+        : progress(progressBar),
           measMode(main, shell),
           writeFlags(main),
           deviceBoxes(sysPanel),
@@ -124,7 +114,7 @@ struct PortsForChannels {
     // The channel services' share, with the window's clock.
     channels::ChannelPorts forChannels(channels::DeviceTools::Clock localNow);
 
-    ShellProgress progress;
+    mainwin::ProgressPort& progress;
     MainMeasMode measMode;
     MainWriteFlags writeFlags;
     SysInfoBoxes deviceBoxes;
