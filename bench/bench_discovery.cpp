@@ -30,8 +30,8 @@
 #include "bench_util.h"
 #include "common/error_log.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "app/form1_controls.h"
+#include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/poll_loop.h"
 #include "platform/serial_port.h"
@@ -102,8 +102,8 @@ void BM_Discovery(benchmark::State& state) {
         qmx::bench::ScratchDir dir;
         qmx::platform::PollLoop loop;
         qmx::platform::ScriptedDialogs dialogs{loop};
-        qmx::mainwin::State st;
-        qmx::mainwin::Form1Controls f{loop};
+        qmx::app::State st;
+        qmx::app::Form1Controls f{loop};
         qmx::common::ErrorLog log;
         qmx::platform::SerialPort comm1{loop};
         // The link engine alone: discovery needs no subsystem.

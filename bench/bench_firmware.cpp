@@ -36,7 +36,7 @@
 #include "sim_thread.h"
 #include "images/firmware_download.h"
 #include "images/images_jobs.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/poll_loop.h"
 #include "platform/serial_port.h"
@@ -75,7 +75,7 @@ struct Tool {
     qmx::platform::PollLoop loop;
     qmx::platform::ScriptedDialogs dialogs{loop};
     qmx::common::ErrorLog log;
-    qmx::mainwin::State st;
+    qmx::app::State st;
     qmx::platform::SerialPort comm1{loop};
     std::string path;
     std::unique_ptr<qmx::app::Form1> window;

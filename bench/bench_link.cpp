@@ -59,7 +59,7 @@
 #include "common/error_log.h"
 #include "app/form1.h"
 #include "channels/channels_jobs.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/poll_loop.h"
 #include "platform/pty.h"
@@ -96,7 +96,7 @@ struct Tool {
     qmx::platform::EventLoop& loop;
     qmx::platform::ScriptedDialogs dialogs{loop};
     qmx::common::ErrorLog log;
-    qmx::mainwin::State st;
+    qmx::app::State st;
     qmx::platform::SerialPort comm1{loop};
     std::string path;
     std::unique_ptr<qmx::app::Form1> window;

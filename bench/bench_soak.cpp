@@ -33,7 +33,7 @@
 #include "gui/form1_layout.h"
 #include "gui/form_view.h"
 #include "app/form1.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/cp936.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
@@ -59,7 +59,7 @@ void BM_IdlePollHourRss(benchmark::State& state) {
         loop.setSettleMs(1);
         qmx::platform::ScriptedDialogs dialogs{loop};
         qmx::common::ErrorLog log;
-        qmx::mainwin::State st;
+        qmx::app::State st;
         qmx::platform::SerialPort comm1{loop};
         qmx::sim::SimDevice dev(loop);
         dev.setLogLimit(64);

@@ -99,7 +99,7 @@ void Form1::resetForNewRun() {
 // The order of the registrations is the order in which each event's
 // subscribers run: the main window first, then the channel services, the
 // parameter pages, the images and firmware, the AQ station.
-void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
+void Form1::registerSubsystems(app::State& state, common::ErrorLog& log) {
     mainwin::registerMainWindow(link, {state, controls, controls, sysinfo, syswrite, log});
     channels::registerChannels(link, channels);
     pages::registerPages(link, pages);
@@ -110,7 +110,7 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
 
 // Each subsystem registers the items of its own controls and variables;
 // the places they give fix the order of the files.
-void Form1::registerImageItems(mainwin::State& state) {
+void Form1::registerImageItems(app::State& state) {
     mainwin::registerMainWindowImageItems(imageItems, controls);
     channels::registerChannelsImageItems(imageItems, controls, state, state.SysInfo);
     aqstation::registerStationImageItems(imageItems, state);

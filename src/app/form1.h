@@ -23,9 +23,9 @@
 #include "images/production.h"
 #include "app/mainwin_ports.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
+#include "app/form1_controls.h"
 #include "mainwin/form1_shell.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "mainwin/sysinfo_view.h"
 #include "mainwin/syswrite.h"
 #include "pages/pages.h"
@@ -41,7 +41,7 @@ struct Host {
     platform::EventLoop& loop;
     platform::Dialogs& dialogs;
     common::ErrorLog& log;
-    mainwin::State& state;
+    app::State& state;
     platform::SerialPort& comm1;
 };
 
@@ -66,7 +66,7 @@ public:
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
-    mainwin::Form1Controls controls;
+    app::Form1Controls controls;
     link::Engine link;
     // The ports the main window's parts use, over the other subsystems.
     ShellLinkPort shellLinkPort;
@@ -113,8 +113,8 @@ public:
     void resetForNewRun();
 
 private:
-    void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
-    void registerImageItems(mainwin::State& state);
+    void registerSubsystems(app::State& state, common::ErrorLog& log);
+    void registerImageItems(app::State& state);
 };
 
 // Enters the parameter pages' windows in the main window's list of windows.

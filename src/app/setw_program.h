@@ -14,7 +14,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_loop.h"
 #include "app/form1.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/com_ports.h"
 #include "platform/serial_port.h"
 
@@ -52,7 +52,7 @@ private:
     gui::QtLoop loop_;
     std::unique_ptr<platform::Dialogs> dialogs_;
     common::ErrorLog log_;
-    mainwin::State state_;
+    app::State state_;
     platform::SerialPort comm1_{loop_};
     platform::ComPortCatalogue catalogue_;
     Form1 form1_;

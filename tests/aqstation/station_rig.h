@@ -75,7 +75,7 @@ inline mainwin::Form1Settings moduleSettings() {
 // own steps; the station opens from its button's procedure.
 struct StationProgram : testsupport::ProgramRig {
     app::Form1& w = build(options());
-    mainwin::Form1Controls& f = w.controls;
+    app::Form1Controls& f = w.controls;
     Station& station = w.station;
     FormAQ& q = w.station.form();
 

@@ -11,7 +11,7 @@ namespace {
 struct MainWindowTimers {
     bool timer1, timer2, watchdog, sleep, presence;
 };
-MainWindowTimers timersOf(mainwin::Form1Controls& f) {
+MainWindowTimers timersOf(app::Form1Controls& f) {
     return {f.Timer1.enabled(), f.Timer2.enabled(), f.timMscon.enabled(), f.Sleep_Timer.enabled(),
             f.timCheckDevice.enabled()};
 }

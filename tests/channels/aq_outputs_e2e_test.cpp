@@ -22,7 +22,7 @@ void mixedDevice(sim::DeviceState& d) {
     d.aqZeroFull[3] = {4000, -500, 0, 32767};
 }
 
-void expectMixedDeviceShown(mainwin::Form1Controls& f, const channels::ChannelsState& st) {
+void expectMixedDeviceShown(app::Form1Controls& f, const channels::ChannelsState& st) {
     const int kind[8] = {2, 2, 2, 0, 1, 0, 1, 0};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(f.ComboType2[i].listIndex(), kind[i]) << i;

@@ -12,7 +12,7 @@ namespace {
 
 using link::testing::RawRig;
 
-void setCells(mainwin::Form1Controls& f, std::initializer_list<const char*> cells) {
+void setCells(app::Form1Controls& f, std::initializer_list<const char*> cells) {
     int i = 0;
     for (const char* c : cells) f.ChnlDis[i++].setText(c);
 }

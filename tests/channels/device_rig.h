@@ -42,12 +42,12 @@ struct NetDeviceRig {
     link::testing::TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
+    app::State st;
     common::ErrorLog log{link::testing::fixedTime};
     platform::SerialPort comm1{loop};
     link::testing::Window window{loop, dialogs, log, st, comm1, [](int) { return std::string(); },
                                  link::testing::loopbackConfig()};
-    mainwin::Form1Controls& f = window.w.controls;
+    app::Form1Controls& f = window.w.controls;
     link::Engine& link = window.w.link;
     sim::SimDevice dev{loop};
 

@@ -11,7 +11,7 @@ const ui::Color kGreen = ui::Color::rgb(0, 255, 0);
 const ui::Color kRed = ui::Color::rgb(255, 0, 0);
 
 // The RAM lamps of answer 0x05: lamps 0 and 2 red.
-void expectLampsOf05(mainwin::Form1Controls& f) {
+void expectLampsOf05(app::Form1Controls& f) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(f.ram_sap[i].backColor(), i == 0 || i == 2 ? kRed : kGreen) << i;
 }
 

@@ -51,7 +51,7 @@ struct ShownDIDO {
     std::string hardAddr;
 };
 
-void expectShown(const mainwin::Form1Controls& f, const mainwin::State& st, const ShownDIDO& want,
+void expectShown(const app::Form1Controls& f, const app::State& st, const ShownDIDO& want,
                  const std::string& what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(f.txtCellPressure.text(), want.battery);

@@ -15,24 +15,24 @@ const ui::Color kBlue = ui::Color::palette(9);
 const ui::Color kWhite = ui::Color::palette(15);
 const ui::Color kBlack = ui::Color::palette(0);
 
-std::vector<int> blueCells(const mainwin::Form1Controls& f) {
+std::vector<int> blueCells(const app::Form1Controls& f) {
     std::vector<int> out;
     for (int c = 0; c <= 32; ++c)
         if (f.ChnlDis[c].backColor() == kBlue) out.push_back(c);
     return out;
 }
 
-void expectNormal(const mainwin::Form1Controls& f, int cell) {
+void expectNormal(const app::Form1Controls& f, int cell) {
     EXPECT_EQ(f.ChnlDis[cell].backColor(), kWhite) << cell;
     EXPECT_EQ(f.ChnlDis[cell].foreColor(), kBlack) << cell;
     EXPECT_EQ(f.ChnlDis[cell].selLength(), 0) << cell;
 }
 
-bool editButtonsEnabled(const mainwin::Form1Controls& f) {
+bool editButtonsEnabled(const app::Form1Controls& f) {
     return f.cmdZFSave.enabled() && f.cmdZFCancel.enabled() && f.cmdLeft.enabled() && f.cmdRight.enabled() &&
            f.cmdEnter.enabled();
 }
-bool editButtonsDisabled(const mainwin::Form1Controls& f) {
+bool editButtonsDisabled(const app::Form1Controls& f) {
     return !f.cmdZFSave.enabled() && !f.cmdZFCancel.enabled() && !f.cmdLeft.enabled() && !f.cmdRight.enabled() &&
            !f.cmdEnter.enabled();
 }

@@ -12,7 +12,7 @@ namespace {
 
 using link::testing::RawRig;
 
-void fillBoxes(mainwin::Form1Controls& f, const char* text) {
+void fillBoxes(app::Form1Controls& f, const char* text) {
     for (int i = 0; i < 11; ++i) f.prjTxt[i].setText(text);
 }
 

@@ -21,7 +21,7 @@ Bytes le32s(std::initializer_list<std::int64_t> values, std::size_t count) {
 }
 
 // The row's eleven cells: channel 0 holds `first`, the others 0.
-void fillRow(mainwin::Form1Controls& f, bool full, const std::string& first) {
+void fillRow(app::Form1Controls& f, bool full, const std::string& first) {
     const int row = full ? 22 : 11;
     for (int i = 0; i < 11; ++i) f.ChnlDis[row + i].setText("0");
     f.ChnlDis[row].setText(first);
@@ -34,8 +34,8 @@ struct Stores {
     std::int32_t vZero, vFull, iZero, iFull;
     bool operator==(const Stores&) const = default;
 };
-Stores storesOf(const mainwin::State& st) { return {st.VZero[0], st.VFull[0], st.IZero[0], st.IFull[0]}; }
-void setStores(mainwin::State& st, std::int32_t v) {
+Stores storesOf(const app::State& st) { return {st.VZero[0], st.VFull[0], st.IZero[0], st.IFull[0]}; }
+void setStores(app::State& st, std::int32_t v) {
     st.VZero[0] = st.VFull[0] = st.IZero[0] = st.IFull[0] = v;
 }
 

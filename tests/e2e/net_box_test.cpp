@@ -14,11 +14,11 @@ struct BoxRig {
     platform::VirtualLoop loop;
     platform::VirtualLoop deviceLoop;
     platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
+    app::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
     Window window{loop, dialogs, log, st, comm1, [](int) { return std::string(); }, loopbackConfig()};
-    mainwin::Form1Controls& f = window.w.controls;
+    app::Form1Controls& f = window.w.controls;
     link::Engine& link = window.w.link;
     sim::SimDevice dev{deviceLoop};
 

@@ -19,11 +19,11 @@ struct NetDeviceRig {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
+    app::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
     Window window{loop, dialogs, log, st, comm1, [](int) { return std::string(); }, loopbackConfig()};
-    mainwin::Form1Controls& f = window.w.controls;
+    app::Form1Controls& f = window.w.controls;
     link::Engine& link = window.w.link;
     mainwin::Form1SysInfo& sysinfo = window.w.sysinfo;
     mainwin::Form1SysWrite& sw = window.w.syswrite;

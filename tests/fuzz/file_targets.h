@@ -45,7 +45,7 @@ struct Expect {
     bool zero = false;       // zero (or full) of ZeroFull
 };
 
-inline std::map<std::string, Expect, std::less<>> expectations(mainwin::Form1Controls& f) {
+inline std::map<std::string, Expect, std::less<>> expectations(app::Form1Controls& f) {
     std::map<std::string, Expect, std::less<>> m;
     using K = Expect::Kind;
     auto text = [&](std::string key, ui::TextBox& b) { m[std::move(key)] = {K::Text, &b}; };

@@ -22,8 +22,8 @@
 #include "images/firmware_package.h"
 #include "images/images.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "app/form1_controls.h"
+#include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
 #include "platform/virtual_loop.h"
@@ -131,9 +131,9 @@ private:
     platform::ScriptedDialogs dialogs_{loop_};
     std::size_t logged_ = 0;
     common::ErrorLog log_{&fuzz::fixedClock, [this](common::LogFile, std::string_view) { ++logged_; }};
-    mainwin::State state_;
+    app::State state_;
     platform::SerialPort comm1_{loop_};
-    mainwin::Form1Controls controls_{loop_};
+    app::Form1Controls controls_{loop_};
     link::Engine engine_{loop_, state_, controls_, dialogs_, log_, comm1_, [](int) { return std::string(); }};
 };
 

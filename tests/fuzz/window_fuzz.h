@@ -20,7 +20,7 @@
 
 #include "app/form1.h"
 #include "common/error_log.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
 #include "platform/virtual_loop.h"
@@ -147,7 +147,7 @@ struct Window {
         comm1.close();
         comm1.setSettings(platform::SerialPort(loop).settings());
         comm1.setRThreshold(0);
-        st = mainwin::State{};
+        st = app::State{};
         loop.settle();
         w.controls.load();
         logged.clear();
@@ -185,7 +185,7 @@ struct Window {
 
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
+    app::State st;
     std::string logged;
     std::size_t logLines = 0;
     common::ErrorLog log{&fixedClock, [this](common::LogFile, std::string_view line) {
@@ -194,7 +194,7 @@ struct Window {
     }};
     platform::SerialPort comm1{loop};
     app::Form1 w;
-    mainwin::Form1Controls& f = w.controls;
+    app::Form1Controls& f = w.controls;
     link::Engine& link = w.link;
 
 private:

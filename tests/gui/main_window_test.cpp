@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "mainwin/form1_controls.h"
+#include "app/form1_controls.h"
 #include "main_window_rig.h"
 #include "mainwin/form1_shell.h"
 

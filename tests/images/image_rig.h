@@ -30,7 +30,7 @@ inline std::string golden(const std::string& name) { return readFile(std::string
 
 // Fills every control and variable an image carries with values of its own
 // (the expected files hold the same values, written by hand).
-inline void fillWindow(mainwin::Form1Controls& f, mainwin::State& st) {
+inline void fillWindow(app::Form1Controls& f, app::State& st) {
     f.lblNUM.setText("19624030500012");
     f.txthardwarenum.setText("HW-3");
     f.txtSeries.setText(" 12");
@@ -102,7 +102,7 @@ inline void fillWindow(mainwin::Form1Controls& f, mainwin::State& st) {
 
 // Empties every control and variable an image carries; the pickers hold
 // 1 January 2000, midnight.
-inline void clearWindow(mainwin::Form1Controls& f, mainwin::State& st) {
+inline void clearWindow(app::Form1Controls& f, app::State& st) {
     for (ui::TextBox* b : {&f.lblNUM, &f.txthardwarenum, &f.txtSeries, &f.txtModuleAddr, &f.txt_HardAddr,
                            &f.txtInnerVersion, &f.txtDevID, &f.txtPD_Tag, &f.txtCellPressure, &f.txtPallTime,
                            &f.txtTempComp, &f.txtDIPrevent, &f.uPortTxt, &f.txtSubErr, &f.txtSubcommIntv,

@@ -28,24 +28,24 @@ struct Numbered {
 TEST(ItemDispatcher, EveryTextKeyLandsInItsControl) {
     ImageRig r;
     auto& f = r.f;
-    auto box = [](ui::ControlArray<ui::TextBox> mainwin::Form1Controls::*arr, int offset) {
+    auto box = [](ui::ControlArray<ui::TextBox> app::Form1Controls::*arr, int offset) {
         return [arr, offset](ImageRig& r, int i) { return (r.f.*arr)[i + offset].text(); };
     };
     const Numbered numbered[] = {
-        {"段IP地址", 0, 3, box(&mainwin::Form1Controls::txtIp, 0)},
-        {"段MAC地址", 0, 5, box(&mainwin::Form1Controls::txt_MAC, 0)},
-        {"路AI工程校准值", 0, 10, box(&mainwin::Form1Controls::prjTxt, 0)},
-        {"路AI内部校准值", 0, 7, box(&mainwin::Form1Controls::txt_LeiCkeck, 0)},
-        {"路AI实时值", 0, 10, box(&mainwin::Form1Controls::ChnlDis, 0)},
-        {"路AI上限报警值", 0, 7, box(&mainwin::Form1Controls::txt_AIUp, 0)},
-        {"路AI下限报警值", 0, 7, box(&mainwin::Form1Controls::txt_AIDown, 0)},
-        {"号AQ通道零点的电流值", 0, 7, box(&mainwin::Form1Controls::txt_AQM, 0)},
-        {"号AQ通道满度的电流值", 0, 7, box(&mainwin::Form1Controls::txt_AQM, 8)},
-        {"号AQ通道零点的电压值", 0, 7, box(&mainwin::Form1Controls::txt_AQV, 0)},
-        {"号AQ通道满度的电压值", 0, 7, box(&mainwin::Form1Controls::txt_AQV, 8)},
-        {"号AQ通道工程校准值", 0, 7, box(&mainwin::Form1Controls::txt_AQjust, 0)},
-        {"路AI通道零点", 0, 10, box(&mainwin::Form1Controls::ChnlDis, 11)},
-        {"路AI通道满度", 0, 10, box(&mainwin::Form1Controls::ChnlDis, 22)},
+        {"段IP地址", 0, 3, box(&app::Form1Controls::txtIp, 0)},
+        {"段MAC地址", 0, 5, box(&app::Form1Controls::txt_MAC, 0)},
+        {"路AI工程校准值", 0, 10, box(&app::Form1Controls::prjTxt, 0)},
+        {"路AI内部校准值", 0, 7, box(&app::Form1Controls::txt_LeiCkeck, 0)},
+        {"路AI实时值", 0, 10, box(&app::Form1Controls::ChnlDis, 0)},
+        {"路AI上限报警值", 0, 7, box(&app::Form1Controls::txt_AIUp, 0)},
+        {"路AI下限报警值", 0, 7, box(&app::Form1Controls::txt_AIDown, 0)},
+        {"号AQ通道零点的电流值", 0, 7, box(&app::Form1Controls::txt_AQM, 0)},
+        {"号AQ通道满度的电流值", 0, 7, box(&app::Form1Controls::txt_AQM, 8)},
+        {"号AQ通道零点的电压值", 0, 7, box(&app::Form1Controls::txt_AQV, 0)},
+        {"号AQ通道满度的电压值", 0, 7, box(&app::Form1Controls::txt_AQV, 8)},
+        {"号AQ通道工程校准值", 0, 7, box(&app::Form1Controls::txt_AQjust, 0)},
+        {"路AI通道零点", 0, 10, box(&app::Form1Controls::ChnlDis, 11)},
+        {"路AI通道满度", 0, 10, box(&app::Form1Controls::ChnlDis, 22)},
     };
     for (const auto& n : numbered) {
         for (int i = n.from; i <= n.to; ++i) {

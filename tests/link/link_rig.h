@@ -18,8 +18,8 @@
 #include "app/form1.h"
 #include "scratch_dir.h"
 #include "common/error_log.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "app/form1_controls.h"
+#include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
 #include "platform/cp936.h"
@@ -36,7 +36,7 @@ namespace qmx::link::testing {
 // The program's main window without its start-up: the window's load runs
 // nothing, so a test starts from the window's design.
 struct Window {
-    Window(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& st,
+    Window(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, app::State& st,
            platform::SerialPort& comm1, link::ComPathFn comPath, link::NetLinkConfig config = {})
         : w(app::Host{loop, dialogs, log, st, comm1},
             // Unit rig of the link: its tests start from the design; whole-program tests run the start-up.
@@ -53,7 +53,7 @@ struct Window {
 // Selects link option `index` as the window's design would have it, without
 // the option's click: the link choice and its steps, the ZigBee page's
 // share included, are tested on their own.
-inline void chooseLink(mainwin::Form1Controls& f, int index) {
+inline void chooseLink(app::Form1Controls& f, int index) {
     auto click = std::move(f.optComm[index].onClick);
     f.optComm[index].onClick = nullptr;
     f.optComm[index].setValue(true);
@@ -66,7 +66,7 @@ struct SimRig {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
+    app::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
     sim::SimDevice dev{loop};
@@ -74,7 +74,7 @@ struct SimRig {
 
     // The pump of window `f` running on an open port with `jobs` above the
     // idle poll.
-    void startPumpOf(mainwin::Form1Controls& f, std::initializer_list<std::int16_t> jobs) {
+    void startPumpOf(app::Form1Controls& f, std::initializer_list<std::int16_t> jobs) {
         comm1.open(path, "9600,N,8,1");
         st.MainChannel.seed(channels::JOB_CIRCULAR_READ, jobs);
         f.timMscon.setInterval(5000);
@@ -128,7 +128,7 @@ inline link::NetLinkConfig loopbackConfig() { return {"127.0.0.1", 0, "127.0.0.1
 
 struct LinkRig : SimRig {
     Window window;
-    mainwin::Form1Controls& f = window.w.controls;
+    app::Form1Controls& f = window.w.controls;
     link::Engine& link = window.w.link;
     channels::Channels& channels = window.w.channels;
 
@@ -146,7 +146,7 @@ struct LinkRig : SimRig {
 // The link engine alone on the main window, no subsystem registered: the
 // tests add rows of their own.
 struct EngineRig : SimRig {
-    mainwin::Form1Controls f{loop};
+    app::Form1Controls f{loop};
     link::Engine link{loop, st, f, dialogs, log, comm1, [this](int n) { return n == 1 ? path : std::string(); }};
 
     EngineRig() {
@@ -165,7 +165,7 @@ struct RawBase {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
+    app::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
     platform::Pty pty;
@@ -195,7 +195,7 @@ struct RawBase {
 // The program's main window on the bare pty.
 struct RawRig : RawBase {
     Window window{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? pty.slavePath() : ""; }};
-    mainwin::Form1Controls& f = window.w.controls;
+    app::Form1Controls& f = window.w.controls;
     link::Engine& link = window.w.link;
     channels::Channels& channels = window.w.channels;
 

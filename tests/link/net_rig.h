@@ -48,12 +48,12 @@ struct NetRig {
     TempCwd cwd;
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
-    mainwin::State st;
+    app::State st;
     common::ErrorLog log{fixedTime};
     platform::SerialPort comm1{loop};
     Window window{loop, dialogs, log, st, comm1, [](int) { return std::string(); },
                   link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}};
-    mainwin::Form1Controls& f = window.w.controls;
+    app::Form1Controls& f = window.w.controls;
     link::Engine& link = window.w.link;
     link::Engine& net = window.w.link;
     channels::Channels& channels = window.w.channels;

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/mainwin_ports.h"
-#include "mainwin/form1_controls.h"
+#include "app/form1_controls.h"
 #include "mainwin/form1_shell.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/failure.h"
 #include "platform/virtual_loop.h"
 #include "ui/dump.h"
@@ -170,8 +170,8 @@ protected:
 
     fs::path old_, dir_;
     platform::VirtualLoop loop;
-    State st;
-    Form1Controls f{loop};
+    app::State st;
+    app::Form1Controls f{loop};
     common::ErrorLog log{[] { return at(2026, 12, 14, 10, 0, 0); }};
     Form1Settings settings = [] {
         Form1Settings s;

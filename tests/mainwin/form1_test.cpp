@@ -12,7 +12,7 @@
 #include "common/error_log.h"
 #include "app/form1.h"
 #include "channels/channels_jobs.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/com_ports.h"
 #include "platform/dialogs.h"
 #include "platform/pty.h"
@@ -63,7 +63,7 @@ protected:
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log;
-    State st;
+    app::State st;
     platform::SerialPort comm1{loop};
     platform::Pty pty;
     std::map<std::string, std::string> env;

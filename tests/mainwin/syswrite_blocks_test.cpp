@@ -223,7 +223,7 @@ TEST(SysInfoWriteFrames, NetworkPayloadsAre232And84Bytes) {
 TEST(SysInfoWriteFrames, LongBlockChecksStopTheBuild) {
     struct Case {
         const char* name;
-        std::function<void(Form1Controls&)> edit;
+        std::function<void(app::Form1Controls&)> edit;
         const char* message;  // nullptr: a logged failure instead
     } cases[] = {
         {"MAC 1G", [](auto& f) { f.txt_MAC[3].setText("1G"); }, " 3号地址书写错误"},

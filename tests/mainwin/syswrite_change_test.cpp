@@ -190,23 +190,23 @@ TEST(ChangeParameter, ABoxThatDoesNotConvertIsNamedAndTheRecordKeepsAllItHeld) {
     const char* tail = "，参数未写入！请核查后再操作";
     struct Case {
         const char* text;
-        std::function<ui::TextBox&(Form1Controls&)> box;
+        std::function<ui::TextBox&(app::Form1Controls&)> box;
         std::string message;
     } cases[] = {
-        {"-5", [](Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
-        {"3000000000", [](Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
-        {"-3000000000", [](Form1Controls& f) -> ui::TextBox& { return f.txtSeries; },
+        {"-5", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
+        {"3000000000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
+        {"-3000000000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSeries; },
          "序列应为-2147483648到2147483647之间的数"},
-        {"256", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[3]; }, "IP地址(第4段)应为0到255之间的数"},
-        {"", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[0]; }, "IP地址(第1段)应为0到255之间的数"},
-        {"1O", [](Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "DI防抖(ms)应为0到65535之间的数"},
-        {"40000", [](Form1Controls& f) -> ui::TextBox& { return f.txtTempComp; }, "冷校准应为-32768到32767之间的数"},
-        {"1e10", [](Form1Controls& f) -> ui::TextBox& { return f.uPortTxt; }, "UDP端口应为0到65535之间的数"},
-        {"1e10", [](Form1Controls& f) -> ui::TextBox& { return f.txtSubErr; }, "串口1设置 错误数应为0到255之间的数"},
-        {"1e10", [](Form1Controls& f) -> ui::TextBox& { return f.ScanInterval; }, "自恢复间隔应为0到65535之间的数"},
-        {"256", [](Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[0]; },
+        {"256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtIp[3]; }, "IP地址(第4段)应为0到255之间的数"},
+        {"", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtIp[0]; }, "IP地址(第1段)应为0到255之间的数"},
+        {"1O", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "DI防抖(ms)应为0到65535之间的数"},
+        {"40000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtTempComp; }, "冷校准应为-32768到32767之间的数"},
+        {"1e10", [](app::Form1Controls& f) -> ui::TextBox& { return f.uPortTxt; }, "UDP端口应为0到65535之间的数"},
+        {"1e10", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubErr; }, "串口1设置 错误数应为0到255之间的数"},
+        {"1e10", [](app::Form1Controls& f) -> ui::TextBox& { return f.ScanInterval; }, "自恢复间隔应为0到65535之间的数"},
+        {"256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[0]; },
          "串口1设置 数据包间隔(ms)应为0到255之间的数"},
-        {"-1", [](Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },
+        {"-1", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },
          "串口2设置 数据包间隔(ms)应为0到255之间的数"},
     };
     for (const auto& c : cases) {

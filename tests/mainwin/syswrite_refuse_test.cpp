@@ -102,7 +102,7 @@ enum class Trigger { Button, F7, ProductionVariant };
 
 struct Case {
     const char* name;
-    std::function<ui::TextBox&(Form1Controls&)> box;
+    std::function<ui::TextBox&(app::Form1Controls&)> box;
     const char* bad;
     const char* message;
     Trigger trigger;
@@ -118,18 +118,18 @@ void pull(LinkedRig& r, Trigger t) {
 
 TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
     const Case cases[] = {
-        {"IP octet 256", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[3]; }, "256",
+        {"IP octet 256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtIp[3]; }, "256",
          "IP地址(第4段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Button},
-        {"a letter in a number box", [](Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "12a",
+        {"a letter in a number box", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "12a",
          "DI防抖(ms)应为0到65535之间的数，参数未写入！请核查后再操作", Trigger::F7},
-        {"packet gap of port 2 out of range", [](Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },
+        {"packet gap of port 2 out of range", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },
          "300", "串口2设置 数据包间隔(ms)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Button},
-        {"negative module address", [](Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "-5",
+        {"negative module address", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "-5",
          "软地址应为0到255之间的数，参数未写入！请核查后再操作", Trigger::F7},
         {"port 2 interval the block reads when sent",
-         [](Form1Controls& f) -> ui::TextBox& { return f.Text_InterTimeComm2; }, "x",
+         [](app::Form1Controls& f) -> ui::TextBox& { return f.Text_InterTimeComm2; }, "x",
          "串口2设置 通信间隔 ms应为0到65535之间的数，参数未写入！请核查后再操作", Trigger::Button},
-        {"production variant, IP octet 256", [](Form1Controls& f) -> ui::TextBox& { return f.txtIp[0]; }, "256",
+        {"production variant, IP octet 256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtIp[0]; }, "256",
          "IP地址(第1段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::ProductionVariant},
     };
     for (const bool network : {false, true}) {

@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // What the window shows of the system information.
-std::map<std::string, std::string> snapshot(Form1Controls& f) {
+std::map<std::string, std::string> snapshot(app::Form1Controls& f) {
     std::map<std::string, std::string> m;
     auto text = [&](ui::TextBox& t) { m[t.displayName()] = t.text(); };
     auto item = [&](ui::ComboBox& c) { m[c.displayName()] = std::to_string(c.listIndex()); };

@@ -14,7 +14,7 @@ struct PtyWindowRig : testsupport::ProgramRig {
     PtyWindowRig() = default;
     explicit PtyWindowRig(app::Options o) : w(build(std::move(o))) {}
     app::Form1& w = build();
-    Form1Controls& f = w.controls;
+    app::Form1Controls& f = w.controls;
     link::Engine& link = w.link;
     Form1Shell& shell = w.shell;
 };

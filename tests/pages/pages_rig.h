@@ -25,7 +25,7 @@ inline const char* linkName(Link l) { return l == Link::Serial ? "serial" : "net
 
 struct PagesRig : link::testing::SimRig {
     link::testing::Window window;
-    mainwin::Form1Controls& f = window.w.controls;
+    app::Form1Controls& f = window.w.controls;
     link::Engine& link = window.w.link;
     Pages& pages = window.w.pages;
     SlaveInfoForm& page = window.w.pages.slaves.page();

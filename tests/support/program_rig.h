@@ -49,7 +49,7 @@ struct ProgramRig {
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log{fixedTime};
-    mainwin::State st;
+    app::State st;
     platform::SerialPort comm1{loop};
     sim::SimDevice dev{loop};
     std::string path = dev.openPty();

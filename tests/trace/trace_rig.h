@@ -25,7 +25,7 @@
 #include "app/form1.h"
 #include "common/error_log.h"
 #include "scratch_dir.h"
-#include "mainwin/state.h"
+#include "app/state.h"
 #include "platform/cp936.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
@@ -49,7 +49,7 @@ struct Program {
     platform::VirtualLoop loop;
     platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log{fixedTime};
-    mainwin::State st;
+    app::State st;
     platform::SerialPort comm1{loop};
     int ended = 0;
     std::string comPath;

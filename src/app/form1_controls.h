@@ -1,10 +1,8 @@
 #pragma once
 // The main window's control inventory: one panel per subsystem, composed.
 // Each panel is declared in its subsystem's folder with its controls under
-// their own names and their design values; the main window's own procedures
-// (start-up, system-information display and write) reach the controls of
-// every panel, as the window's procedures do, while the link and the other
-// subsystems get only their own panel.
+// their own names and their design values; each subsystem is handed only
+// its own panels, and reaches another's controls through that one's ports.
 //
 // The panels are bases, built in this order after the window itself, so a
 // control is reached by its name (`f.Text2`, `f.ChnlDis[3]`) as on the
@@ -20,12 +18,12 @@
 #include "platform/event_loop.h"
 #include "ui/form.h"
 
-namespace qmx::mainwin {
+namespace qmx::app {
 
 class Form1Controls : public ui::Form,
                       public link::LinkPanel,
-                      public ShellPanel,
-                      public SysInfoPanel,
+                      public mainwin::ShellPanel,
+                      public mainwin::SysInfoPanel,
                       public images::ImagesPanel,
                       public aqstation::StationPanel,
                       public pages::PagesPanel,
@@ -34,8 +32,8 @@ public:
     explicit Form1Controls(platform::EventLoop& loop)
         : ui::Form("Form1"),
           link::LinkPanel(window(*this), loop),
-          ShellPanel(window(*this), loop),
-          SysInfoPanel(window(*this)),
+          mainwin::ShellPanel(window(*this), loop),
+          mainwin::SysInfoPanel(window(*this)),
           images::ImagesPanel(window(*this)),
           aqstation::StationPanel(window(*this)),
           pages::PagesPanel(window(*this)),
@@ -52,4 +50,4 @@ private:
     static ui::Form& window(ui::Form& self) { return self; }
 };
 
-}  // namespace qmx::mainwin
+}  // namespace qmx::app
