@@ -87,9 +87,9 @@ struct Tool {
 
     explicit Tool(std::string devicePath = {}) : path(std::move(devicePath)) {
         window = std::make_unique<qmx::app::Form1>(
-            loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
-            qmx::mainwin::Form1Settings{}, std::string(), &qmx::common::ErrorLog::localNow,
-            qmx::link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"});
+            qmx::app::Host{loop, dialogs, log, st, comm1},
+            qmx::app::Options{.comPath = [this](int n) { return n == 1 ? path : std::string(); },
+                              .netConfig = {"127.0.0.1", 0, "127.0.0.1"}});
         window->pages.procs.ShowZigbeeTest = [](bool) {};
         window->Show();
         auto& e = window->link;

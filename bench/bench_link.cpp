@@ -117,8 +117,8 @@ struct Tool {
     Tool(std::unique_ptr<qmx::platform::EventLoop> l, std::string devicePath)
         : loopOwner(std::move(l)), loop(*loopOwner), path(std::move(devicePath)) {
         window = std::make_unique<qmx::app::Form1>(
-            loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
-            qmx::mainwin::Form1Settings{}, std::string());
+            qmx::app::Host{loop, dialogs, log, st, comm1},
+            qmx::app::Options{.comPath = [this](int n) { return n == 1 ? path : std::string(); }});
         window->pages.procs.ShowZigbeeTest = [](bool) {};
         window->Show();
         // The link's own reply handler, stamped when it returns.

@@ -67,7 +67,7 @@ void BM_IdlePollHourRss(benchmark::State& state) {
         std::uint64_t requests = 0;
         dev.setOnLog([&](const qmx::sim::LogEntry&) { ++requests; });
         auto comPath = [&](int n) { return n == 1 ? path : std::string(); };
-        qmx::app::Form1 window(loop, dialogs, log, st, comm1, comPath, qmx::mainwin::Form1Settings{}, std::string());
+        qmx::app::Form1 window(qmx::app::Host{loop, dialogs, log, st, comm1}, qmx::app::Options{.comPath = comPath});
         window.pages.procs.ShowZigbeeTest = [](bool) {};
         const auto layout = qmx::gui::form1Layout(comPath);
         qmx::gui::FormView mainView(window.controls, &layout);

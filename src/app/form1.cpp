@@ -23,24 +23,25 @@ std::string programFolder() {
 
 }  // namespace
 
-Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
-             platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
-             std::string commandLine, mainwin::Form1Shell::Clock localNow, link::NetLinkConfig netConfig)
-    : controls(loop),
-      link(loop, state, controls, dialogs, log, comm1, comPath, std::move(netConfig)),
-      shell(state, controls, log, std::move(settings), std::move(commandLine), localNow),
-      sysinfo(state, controls, dialogs, log, link),
-      syswrite(state, controls, dialogs, log, link),
-      channels(link, controls, state, state, state, controls, controls, log),
-      pages(link, controls, state, state, log),
-      images(link, controls, state, controls, log),
-      itemDispatcher(link, controls, state, log),
-      imageImport(link, controls, state, log, itemDispatcher),
-      imageSave(link, controls, state, log),
-      production(link, controls, state, log, imageImport, localNow),
-      station(link, controls, state, state) {
+Form1::Form1(const Host& host, Options o)
+    : controls(host.loop),
+      link(host.loop, host.state, controls, host.dialogs, host.log, host.comm1, o.comPath, std::move(o.netConfig)),
+      shell(host.state, controls, host.log, std::move(o.settings), std::move(o.commandLine), o.localNow),
+      sysinfo(host.state, controls, host.dialogs, host.log, link),
+      syswrite(host.state, controls, host.dialogs, host.log, link),
+      channels(link, controls, host.state, host.state, host.state, controls, controls, host.log),
+      pages(link, controls, host.state, host.state, host.log),
+      images(link, controls, host.state, controls, host.log),
+      itemDispatcher(link, controls, host.state, host.log),
+      imageImport(link, controls, host.state, host.log, itemDispatcher),
+      imageSave(link, controls, host.state, host.log),
+      production(link, controls, host.state, host.log, imageImport, o.localNow),
+      station(link, controls, host.state, host.state) {
+    auto& state = host.state;
+    auto& log = host.log;
+    const auto localNow = o.localNow;
     link.wire();
-    images.comPath = std::move(comPath);
+    images.comPath = std::move(o.comPath);
     images.appFolder = programFolder();
     images.sysInfo = &state.SysInfo;
     registerSubsystems(state, log);
@@ -102,6 +103,7 @@ Form1::Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::Erro
     shell.windows.Form_AQ = &station.form();
     wireProduction();
     shell.wire();
+    if (!o.startUp) controls.onLoad = nullptr;
 }
 
 // The firmware chain ends in the order application. The device number the

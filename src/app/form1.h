@@ -31,14 +31,34 @@
 
 namespace qmx::app {
 
+// What the host gives the program: the loop it runs on, the dialogs, the
+// error log, the state of this run and the serial port COM1.
+struct Host {
+    platform::EventLoop& loop;
+    platform::Dialogs& dialogs;
+    common::ErrorLog& log;
+    mainwin::State& state;
+    platform::SerialPort& comm1;
+};
+
+// How one run is put together.
+struct Options {
+    // COM port n -> a device path ("" when none): the COM port catalogue in
+    // the program, a fixed table in tests.
+    link::ComPathFn comPath{};
+    mainwin::Form1Settings settings{};
+    // Order data; a non-blank line starts the link after the start-up.
+    std::string commandLine{};
+    mainwin::Form1Shell::Clock localNow = &common::ErrorLog::localNow;
+    link::NetLinkConfig netConfig{};
+    // Off, the window's load runs nothing: the window stays as designed, for
+    // a host that drives one step at a time (unit rigs, the fuzz targets).
+    bool startUp = true;
+};
+
 class Form1 {
 public:
-    // `comPath` maps COM port n to a device path ("" when none): the COM
-    // port catalogue in the program, a fixed table in tests.
-    Form1(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& state,
-          platform::SerialPort& comm1, link::ComPathFn comPath, mainwin::Form1Settings settings,
-          std::string commandLine, mainwin::Form1Shell::Clock localNow = &common::ErrorLog::localNow,
-          link::NetLinkConfig netConfig = {});
+    Form1(const Host& host, Options options);
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 

@@ -29,10 +29,12 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
                          const DialogsFactory& makeDialogs)
     : dialogs_(makeDialogs ? makeDialogs(loop_) : std::make_unique<gui::QtDialogs>(loop_)),
       catalogue_(std::move(catalogue)),
-      form1_(loop_, *dialogs_, log_, state_, comm1_,
-             [this](int n) { return catalogue_.pathFor(n); },
-             mainwin::Form1Settings::fromEnvironment([](const char* name) { return std::getenv(name); }),
-             std::move(commandLine), &common::ErrorLog::localNow, netConfigFromEnvironment()) {
+      form1_(Host{loop_, *dialogs_, log_, state_, comm1_},
+             Options{.comPath = [this](int n) { return catalogue_.pathFor(n); },
+                     .settings = mainwin::Form1Settings::fromEnvironment(
+                         [](const char* name) { return std::getenv(name); }),
+                     .commandLine = std::move(commandLine),
+                     .netConfig = netConfigFromEnvironment()}) {
     form1_.endProgram = [this] { endSoon(); };
     loop_.setErrorHandler([this](const std::string& what) { reportFailure(what); });
     gui::setErrorReporter([this](const std::string& what) { reportFailure(what); });

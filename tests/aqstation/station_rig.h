@@ -14,6 +14,7 @@
 #include "aqstation/station_jobs.h"
 #include "link_rig.h"
 #include "net_rig.h"
+#include "program_rig.h"
 #include "platform/udp_socket.h"
 #include "sim/ref_modules.h"
 #include "sim/sim_device.h"
@@ -72,42 +73,20 @@ inline mainwin::Form1Settings moduleSettings() {
 
 // The whole program on the simulated device, started by the engineer's
 // own steps; the station opens from its button's procedure.
-struct StationProgram : link::testing::SimRig {
-    app::Form1 w{loop,
-                 dialogs,
-                 log,
-                 st,
-                 comm1,
-                 [this](int n) { return n == 1 ? path : std::string(); },
-                 moduleSettings(),
-                 "",
-                 fixedTime,
-                 loopbackConfig()};
+struct StationProgram : testsupport::ProgramRig {
+    app::Form1& w = build(options());
     mainwin::Form1Controls& f = w.controls;
     Station& station = w.station;
     FormAQ& q = w.station.form();
 
-    StationProgram() {
-        w.Show();
+    StationProgram() { w.Show(); }
+
+    static app::Options options() {
+        auto o = testsupport::programOptions();
+        o.settings = moduleSettings();
+        return o;
     }
 
-    // The serial link started, the device's read-back done.
-    void startSerial() {
-        f.optComm[0].setValue(true);
-        f.StartRun.onClick();
-        ASSERT_TRUE(comm1.isOpen());
-        ASSERT_TRUE(runUntil([&] { return st.MainChannel.JobTop == 0; }, 60000));
-    }
-    // The network link started, the device chosen, its read-back done.
-    void startNetwork() {
-        dev.serveUdp({"127.0.0.2", 0});
-        f.optComm[1].setValue(true);
-        f.StartRun.onClick();
-        dev.startAnnouncements({"127.0.0.1", w.link.discoverySocket().localPort()}, 3000);
-        ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
-        f.cmbDevice.setListIndex(0);
-        ASSERT_TRUE(runUntil([&] { return st.MainChannel.JobTop == 0; }, 60000));
-    }
     void start(bool serial) {
         if (serial) startSerial();
         else startNetwork();

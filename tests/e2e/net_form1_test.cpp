@@ -4,19 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "link_rig.h"
+#include "program_rig.h"
 
 namespace qmx::link::testing {
 namespace {
 
 TEST(NetMainWindow, StartChooseReadAndStopOverTheNetwork) {
-    TempCwd cwd;
-    platform::VirtualLoop loop;
-    platform::ScriptedDialogs dialogs{loop};
-    common::ErrorLog log{fixedTime};
-    mainwin::State st;
-    platform::SerialPort comm1{loop};
-    app::Form1 window(loop, dialogs, log, st, comm1, [](int) { return std::string(); }, mainwin::Form1Settings{}, "",
-                      &common::ErrorLog::localNow, loopbackConfig());
+    testsupport::ProgramRig r;
+    auto& loop = r.loop;
+    auto& st = r.st;
+    auto o = testsupport::programOptions();
+    o.comPath = [](int) { return std::string(); };
+    app::Form1& window = r.build(std::move(o));
     window.Show();
     auto& f = window.controls;
     f.optComm[1].setValue(true);
@@ -25,7 +24,7 @@ TEST(NetMainWindow, StartChooseReadAndStopOverTheNetwork) {
     EXPECT_EQ(f.Text2.text(), "正在查询设备，请稍候");
     ASSERT_TRUE(window.link.discoverySocket().isOpen());
 
-    sim::SimDevice dev(loop);
+    auto& dev = r.dev;
     dev.state().sys.moduleAddr = 23;
     dev.serveUdp({"127.0.0.2", 0});
     dev.startAnnouncements({"127.0.0.1", window.link.discoverySocket().localPort()}, 3000);

@@ -125,12 +125,13 @@ private:
 
 struct Window {
     explicit Window(link::ComPathFn comPath)
-        : w(loop, dialogs, log, st, comm1, std::move(comPath), mainwin::Form1Settings{}, "", &fixedClock,
-            link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"}) {
+        : w(app::Host{loop, dialogs, log, st, comm1}, app::Options{.comPath = std::move(comPath),
+                                                                   .localNow = &fixedClock,
+                                                                   .netConfig = {"127.0.0.1", 0, "127.0.0.1"},
+                                                                   .startUp = false}) {
         // Loopback datagrams are queued before their send returns, and the
         // serial target waits for its bytes itself: no real-time settling.
         loop.setSettleMs(0);
-        w.controls.onLoad = nullptr;
         w.controls.load();
     }
 

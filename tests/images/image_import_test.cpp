@@ -15,6 +15,7 @@
 #include "image_rig.h"
 #include "mainwin/sysinfo_jobs.h"
 #include "platform/cp936.h"
+#include "program_rig.h"
 
 namespace qmx::images {
 namespace {
@@ -95,7 +96,7 @@ TEST(ImageImport, SaveClearImportRestoresEveryControl) {
     EXPECT_FALSE(r.f.ophandornot[1].value());
     EXPECT_EQ(r.st.AQResultsLoaded, -1);
     EXPECT_THAT(r.messages(), IsEmpty());
-    EXPECT_THAT(r.logLines(), IsEmpty());
+    EXPECT_THAT(r.logTags(), IsEmpty());
 }
 
 TEST(ImageImport, RefusedNamesChangeAndQueueNothing) {
@@ -344,14 +345,11 @@ TEST(ImageDownload, NetworkQueuesNoMixedWriteAndTheDeviceHoldsTheImage) {
 // order data on the command line at start-up
 // ---------------------------------------------------------------------
 
-struct StartupRig : link::testing::SimRig {
-    std::unique_ptr<app::Form1> w;
+struct StartupRig : testsupport::ProgramRig {
     explicit StartupRig(const std::string& commandLine) {
-        w = std::make_unique<app::Form1>(loop, dialogs, log, st, comm1,
-                                         [this](int n) { return n == 1 ? path : std::string(); },
-                                         mainwin::Form1Settings{}, commandLine, link::testing::fixedTime,
-                                         link::testing::loopbackConfig());
-        w->Show();
+        auto o = testsupport::programOptions();
+        o.commandLine = commandLine;
+        build(std::move(o)).Show();
     }
 };
 
@@ -360,21 +358,21 @@ TEST(CommandLine, OrderDataFillsTheWindowAndTheLinkStartsOnce) {
         StartupRig r("员工编号€0815|部门编号€7|冷校准€33|2号AQ通道类型€电流输出|0号AQ通道类型€电压输出|");
         EXPECT_EQ(r.st.OrderEmployee, "0815");
         EXPECT_EQ(r.st.OrderDept, "7");
-        EXPECT_EQ(r.w->controls.txtTempComp.text(), "33");
+        EXPECT_EQ(r.program->controls.txtTempComp.text(), "33");
         // the AQ kind lists are filled only by the link start
         EXPECT_THAT(r.dialogs.messages().size(), 2u);
         EXPECT_EQ(r.dialogs.messages()[0].text, BadItemText("2号AQ通道类型", "电流输出"));
         EXPECT_FALSE(r.comm1.isOpen());
         r.loop.advance(500);
         EXPECT_TRUE(r.comm1.isOpen());
-        EXPECT_FALSE(r.w->controls.Time2Start.enabled());
+        EXPECT_FALSE(r.program->controls.Time2Start.enabled());
         r.loop.advance(5000);
         EXPECT_TRUE(r.comm1.isOpen());
     }
     {
         // no "|": nothing applied, the link starts all the same
         StartupRig r("冷校准€33");
-        EXPECT_NE(r.w->controls.txtTempComp.text(), "33");
+        EXPECT_NE(r.program->controls.txtTempComp.text(), "33");
         r.loop.advance(500);
         EXPECT_TRUE(r.comm1.isOpen());
         EXPECT_THAT(r.dialogs.messages(), IsEmpty());
@@ -384,8 +382,8 @@ TEST(CommandLine, OrderDataFillsTheWindowAndTheLinkStartsOnce) {
         StartupRig r("   ");
         r.loop.advance(2000);
         EXPECT_FALSE(r.comm1.isOpen());
-        EXPECT_FALSE(r.w->controls.Time2Start.enabled());
-        EXPECT_THAT(r.logLines(), IsEmpty());
+        EXPECT_FALSE(r.program->controls.Time2Start.enabled());
+        EXPECT_THAT(r.logTags(), IsEmpty());
     }
 }
 

@@ -37,11 +37,12 @@ namespace qmx::link::testing {
 struct Window {
     Window(platform::EventLoop& loop, platform::Dialogs& dialogs, common::ErrorLog& log, mainwin::State& st,
            platform::SerialPort& comm1, link::ComPathFn comPath, link::NetLinkConfig config = {})
-        : w(loop, dialogs, log, st, comm1, std::move(comPath), mainwin::Form1Settings{}, "", fixedTime,
-            std::move(config)) {
-        // Unit rig of the link: its tests start from the design; whole-program tests run the start-up.
-        w.controls.onLoad = nullptr;
-    }
+        : w(app::Host{loop, dialogs, log, st, comm1},
+            // Unit rig of the link: its tests start from the design; whole-program tests run the start-up.
+            app::Options{.comPath = std::move(comPath),
+                         .localNow = fixedTime,
+                         .netConfig = std::move(config),
+                         .startUp = false}) {}
     app::Form1 w;
 };
 

@@ -51,9 +51,10 @@ protected:
                 if (it == env.end()) return std::nullopt;
                 return it->second;
             });
-        window = std::make_unique<app::Form1>(loop, dialogs, log, st, comm1,
-                                              [this](int n) { return catalogue->pathFor(n); }, Form1Settings{},
-                                              std::move(commandLine));
+        window = std::make_unique<app::Form1>(
+            app::Host{loop, dialogs, log, st, comm1},
+            app::Options{.comPath = [this](int n) { return catalogue->pathFor(n); },
+                         .commandLine = std::move(commandLine)});
         // The end of the program is the test's to see.
         window->endProgram = [this] { ++ended; };
     }

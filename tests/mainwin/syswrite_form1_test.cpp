@@ -3,10 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-
-#include "app/form1.h"
+#include "program_rig.h"
 #include "syswrite_rig.h"
 
 namespace qmx::mainwin {
@@ -15,20 +12,16 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(SysWriteWindow, WriteButtonAfterAReadStoresTheEditsInTheDevice) {
-    testing::ScratchDir cwd;
-    platform::VirtualLoop loop;
-    platform::ScriptedDialogs dialogs{loop};
-    common::ErrorLog log{testing::fixedTime};
-    State st;
-    platform::SerialPort comm1{loop};
-    sim::SimDevice dev{loop};
-    const std::string path = dev.openPty();
+    testsupport::ProgramRig r;
+    auto& loop = r.loop;
+    auto& st = r.st;
+    auto& dev = r.dev;
+    auto& dialogs = r.dialogs;
     dev.state().sys.portCfg[1] = {0x6C, 0x02};
     dev.state().sys.coldFlags = 0x04;
     dev.state().sys.comm2Wait = 0xFFFF;
 
-    app::Form1 w(loop, dialogs, log, st, comm1, [&](int n) { return n == 1 ? path : std::string(); },
-                 Form1Settings{}, "");
+    app::Form1& w = r.build();
     w.Show();
     auto& f = w.controls;
     ASSERT_TRUE(f.StartRun.press());

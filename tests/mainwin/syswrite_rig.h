@@ -23,9 +23,8 @@ struct SysWriteRig : PtyWindowRig {
     Form1SysInfo& sysinfo = w.sysinfo;
     Form1SysWrite& sw = w.syswrite;
 
-    SysWriteRig() {
-        // Its tests start from the design with the lists filled below; whole-program tests run the start-up.
-        f.onLoad = nullptr;
+    // Its tests start from the design with the lists filled below; whole-program tests run the start-up.
+    SysWriteRig() : PtyWindowRig(testsupport::designOptions()) {
         f.load();
         shell.InitialComboBox();
         for (int i = 0; i < 8; ++i) {

@@ -64,8 +64,10 @@ struct Program {
     void build(std::string com1) {
         comPath = std::move(com1);
         window = std::make_unique<app::Form1>(
-            loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? comPath : std::string(); },
-            mainwin::Form1Settings{}, "", &fixedTime, link::NetLinkConfig{"127.0.0.1", 0, "127.0.0.1"});
+            app::Host{loop, dialogs, log, st, comm1},
+            app::Options{.comPath = [this](int n) { return n == 1 ? comPath : std::string(); },
+                         .localNow = &fixedTime,
+                         .netConfig = {"127.0.0.1", 0, "127.0.0.1"}});
         window->endProgram = [this] { ++ended; };
     }
 

@@ -10,7 +10,7 @@
 
 #include "fixed_time.h"
 
-namespace qmx::link::testing {
+namespace qmx::testsupport {
 
 // Changes into a new empty directory for the life of the object.
 class TempCwd {
@@ -37,6 +37,9 @@ private:
     std::string old_, dir_;
 };
 
-using ::qmx::testsupport::fixedTime;
+}  // namespace qmx::testsupport
 
+namespace qmx::link::testing {
+using ::qmx::testsupport::fixedTime;
+using ::qmx::testsupport::TempCwd;
 }  // namespace qmx::link::testing
