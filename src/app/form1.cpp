@@ -26,9 +26,17 @@ std::string programFolder() {
 Form1::Form1(const Host& host, Options o)
     : controls(host.loop),
       link(host.loop, host.state, controls, host.dialogs, host.log, host.comm1, o.comPath, std::move(o.netConfig)),
-      shell(host.state, controls, host.log, std::move(o.settings), std::move(o.commandLine), o.localNow),
-      sysinfo(host.state, controls, host.dialogs, host.log, link),
-      syswrite(host.state, controls, host.dialogs, host.log, link),
+      shellLinkPort(link),
+      channelsShellPort(channels, controls, host.state),
+      channelsSysWritePort(channels, controls),
+      orderPort(controls, host.state, imageImport, production),
+      stationSettingsPort(controls, host.state),
+      sysInfoView(controls, controls, controls, controls),
+      shell(host.state, controls, host.state, controls, controls, host.log,
+            {shellLinkPort, channelsShellPort, orderPort, stationSettingsPort}, std::move(o.settings),
+            std::move(o.commandLine), o.localNow),
+      sysinfo(link, host.state, controls, controls, host.dialogs, host.log, sysInfoView),
+      syswrite(link, host.state, controls, controls, host.dialogs, host.log, channelsSysWritePort),
       channels(link, controls, host.state, host.state, host.state, controls, controls, host.log),
       pages(link, controls, host.state, host.state, host.log),
       images(link, controls, host.state, controls, host.log),
@@ -58,27 +66,9 @@ Form1::Form1(const Host& host, Options o)
     images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
     pages.stored.defaultsLost = [this] { images.defaultsLost(); };
     shell.windows.SlaveInfoForm = &pages.slaves.page();
-    station.followSerialNumber(controls.lblNUM);
-    auto& h = shell.hooks;
-    h.TestCom = [this](std::int16_t port) { return link.TestCom(port); };
-    h.optComm_Click = [this](int index) { link.optComm_Click(index); };
-    // The start-up delay starts the link as the button does.
-    h.StartRun_Click = [this] {
-        if (controls.StartRun.onClick) controls.StartRun.onClick();
-    };
-    h.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
-    // The edit mode of the channel table, the sensor-type write as a step
-    // of the system write, and the system write an enable button starts.
-    h.ZFChange = [this] { channels.ZFChange(); };
-    h.cmdLeft_Click = [this] { channels.cmdLeft_Click(); };
-    h.cmdRight_Click = [this] { channels.cmdRight_Click(); };
-    h.cmdZFSave_Click = [this] { channels.cmdZFSave_Click(); };
-    h.cmdSetZero_Click = [this] { channels.cmdSetZero_Click(); };
-    h.cmdSetFull_Click = [this] { channels.cmdSetFull_Click(); };
-    h.cmdZFCancel_Click = [this] { channels.cmdZFCancel_Click(); };
-    syswrite.hooks.Command3_Click = [this] { channels.Command3_Click(); };
+    station.followSerialNumber(sysinfo);
+    // The system write an enable button starts.
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
-    syswrite.hooks.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
     // The image import queues the whole write through the window's own
     // procedures; the command line's order data goes to its parser.
     auto& ip = imageImport.procs;
@@ -87,7 +77,6 @@ Form1::Form1(const Host& host, Options o)
     ip.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
     ip.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
     ip.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
-    h.AnalysisParam = [this](const std::string& text) { imageImport.AnalysisParam(text); };
     // The image buttons stay disabled in this edition; their handlers are
     // the program's all the same.
     controls.cmdSave.onClick = [this] { imageSave.cmdSave_Click(); };
@@ -97,7 +86,7 @@ Form1::Form1(const Host& host, Options o)
     // "初始化" reads the window's own clock.
     channels.tools().localNow = localNow;
     registerPageWindows(shell.windows, pages.windows);
-    h.EndProgram = [this] {
+    shell.endProgram = [this] {
         if (endProgram) endProgram();
     };
     shell.windows.Form_AQ = &station.form();
@@ -106,19 +95,15 @@ Form1::Form1(const Host& host, Options o)
     if (!o.startUp) controls.onLoad = nullptr;
 }
 
-// The firmware chain ends in the order application. The device number the
-// command line's order gives is noted once that order is parsed.
+// The firmware chain ends in the order application. (The device number the
+// command line's order gives is noted once that order is parsed: see
+// ImagesOrderPort.)
 void Form1::wireProduction() {
     images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
     images.procs.TransferBinContent = [this](const std::string& name, common::Bytes& program, std::int32_t& count) {
         return production.TransferBinContent(name, program, count);
     };
     production.procs.CheckAndDownBin = [this] { return images::CheckAndDownBin(images); };
-    auto parse = std::move(shell.hooks.AnalysisParam);
-    shell.hooks.AnalysisParam = [this, parse](const std::string& text) {
-        if (parse) parse(text);
-        production.commandLineParsed();
-    };
 }
 
 void Form1::resetForNewRun() {
@@ -138,7 +123,7 @@ void Form1::resetForNewRun() {
 // subscribers run: the main window first, then the channel services, the
 // parameter pages, the images and firmware, the AQ station.
 void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
-    mainwin::registerMainWindow(link, {state, controls, sysinfo, syswrite, log});
+    mainwin::registerMainWindow(link, {state, controls, controls, sysinfo, syswrite, log});
     channels::registerChannels(link, channels);
     pages::registerPages(link, pages);
     images::registerImages(link, images);

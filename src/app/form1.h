@@ -18,6 +18,7 @@
 #include "images/images.h"
 #include "images/item_dispatcher.h"
 #include "images/production.h"
+#include "app/mainwin_ports.h"
 #include "link/engine.h"
 #include "mainwin/form1_controls.h"
 #include "mainwin/form1_shell.h"
@@ -64,6 +65,13 @@ public:
 
     mainwin::Form1Controls controls;
     link::Engine link;
+    // The ports the main window's parts use, over the other subsystems.
+    ShellLinkPort shellLinkPort;
+    ChannelsShellPort channelsShellPort;
+    ChannelsSysWritePort channelsSysWritePort;
+    ImagesOrderPort orderPort;
+    StationSettingsPort stationSettingsPort;
+    PanelsSysInfoView sysInfoView;
     mainwin::Form1Shell shell;
     mainwin::Form1SysInfo sysinfo;
     mainwin::Form1SysWrite syswrite;

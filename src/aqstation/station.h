@@ -31,6 +31,7 @@
 #include "channels/channels_state.h"
 #include "link/engine.h"
 #include "link/pump.h"
+#include "mainwin/serial_number_port.h"
 #include "platform/udp_socket.h"
 
 namespace qmx::aqstation {
@@ -122,10 +123,9 @@ public:
 
     // The main window shows a device's serial number.
     void serialShown(const std::string& serial);
-    // Results measured on one device are never kept for another: `box`,
-    // the main window's serial number, clears them when it shows another
-    // device's (after its own change handler).
-    void followSerialNumber(ui::TextBox& box);
+    // Results measured on one device are never kept for another: the main
+    // window's serial number clears them when it shows another device's.
+    void followSerialNumber(mainwin::SerialNumberPort& serial);
 
     // ---- for the program and the tests
     FormAQ& form() { return f_; }
@@ -230,6 +230,7 @@ private:
     link::LinkState& ls_;
     StationPanel& panel_;
     StationState& st_;
+    mainwin::SerialNumberPort* serialNumber_ = nullptr;
     channels::ChannelsState& io_;
     FormAQ f_;
     const std::int16_t pumpInterval_ = 500;

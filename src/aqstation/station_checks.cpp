@@ -255,8 +255,7 @@ void Station::showPoint(int kind, int point, const Texts8& texts) {
 // ===================================================================
 
 std::string Station::currentSerial() const {
-    auto* box = dynamic_cast<ui::TextBox*>(panel_.window().findControl("lblNUM", -1));
-    return box ? box->text() : std::string();
+    return serialNumber_ ? serialNumber_->serialNumber() : std::string();
 }
 
 void Station::keepResultsOf(const std::string& serial) {
@@ -265,12 +264,9 @@ void Station::keepResultsOf(const std::string& serial) {
     st_.AQResultSerial = serial;
 }
 
-void Station::followSerialNumber(ui::TextBox& box) {
-    auto before = std::move(box.onChange);
-    box.onChange = [this, &box, before] {
-        if (before) before();
-        serialShown(box.text());
-    };
+void Station::followSerialNumber(mainwin::SerialNumberPort& serial) {
+    serialNumber_ = &serial;
+    serial.followSerialNumber([this](const std::string& s) { serialShown(s); });
 }
 
 void Station::serialShown(const std::string& serial) {

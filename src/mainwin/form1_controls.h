@@ -9,8 +9,6 @@
 // The panels are bases, built in this order after the window itself, so a
 // control is reached by its name (`f.Text2`, `f.ChnlDis[3]`) as on the
 // window. Adding a subsystem's panel is adding a base here.
-#include <functional>
-
 #include "aqstation/station_panel.h"
 #include "channels/channels_panel.h"
 #include "common/error_log.h"
@@ -46,11 +44,6 @@ public:
         setKeyPreview(true);            // the key map sees every key, wherever the focus is
         endDesign();
     }
-
-    // Brings the page a control sits on into view; set by the front end,
-    // empty without one. The write command shows the engineer the box it
-    // refuses this way, whichever page was in view.
-    std::function<void(const ui::Control&)> bringIntoView;
 
 private:
     // The window itself, built before the panels that sit on it. No member

@@ -48,30 +48,34 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
-Form1Shell::Form1Shell(State& state, Form1Controls& f, common::ErrorLog& log,
-                       Form1Settings settings, std::string commandLine, Clock localNow)
-    : st_(state),
-      f_(f),
+Form1Shell::Form1Shell(link::LinkState& linkState, link::LinkPanel& linkPanel, MainState& state, ShellPanel& panel,
+                       SysInfoPanel& sysinfo, common::ErrorLog& log, ShellPorts ports, Form1Settings settings,
+                       std::string commandLine, Clock localNow)
+    : ls_(linkState),
+      lp_(linkPanel),
+      st_(state),
+      f_(panel),
+      sys_(sysinfo),
+      form_(panel.mainWindow()),
       log_(log),
+      ports_(ports),
       settings_(std::move(settings)),
       commandLine_(std::move(commandLine)),
       localNow_(std::move(localNow)) {}
 
 void Form1Shell::wire() {
-    f_.onLoad = [this] { Form_Load(); };
-    f_.onUnload = [this](int& cancel) { Form_Unload(cancel); };
-    f_.onKeyUp = [this](int keyCode, int shift) { Form_KeyUp(keyCode, shift); };
-    f_.cmdEnter.onClick = [this] { Form_KeyUp(ui::KeyReturn, 0); };
-    f_.optComm.wire(&ui::OptionButton::onClick, [this](int i) {
-        if (hooks.optComm_Click) hooks.optComm_Click(i);
-    });
+    form_.onLoad = [this] { Form_Load(); };
+    form_.onUnload = [this](int& cancel) { Form_Unload(cancel); };
+    form_.onKeyUp = [this](int keyCode, int shift) { Form_KeyUp(keyCode, shift); };
+    ports_.channels.onEnterButton([this] { Form_KeyUp(ui::KeyReturn, 0); });
+    lp_.optComm.wire(&ui::OptionButton::onClick, [this](int i) { ports_.link.optComm_Click(i); });
     f_.Option1.onClick = [this] { Option1_Click(); };
     f_.Option2.onClick = [this] { Option2_Click(); };
     f_.Option3.onClick = [this] { Option3_Click(); };
     f_.DisTimer.onTimer = [this] { DisTimer_Timer(); };
     f_.ProgressTimer.onTimer = [this] { ProgressTimer_Timer(); };
-    f_.Combo9.wire(&ui::ComboBox::onClick, [this](int i) { Combo9_Click(i); });
-    f_.ComboADFilter.onClick = [this] { ComboADFilter_Click(); };
+    sys_.Combo9.wire(&ui::ComboBox::onClick, [this](int i) { Combo9_Click(i); });
+    sys_.ComboADFilter.onClick = [this] { ComboADFilter_Click(); };
     f_.Time2Start.onTimer = [this] { Time2Start_Timer(); };
 }
 
@@ -79,74 +83,60 @@ void Form1Shell::wire() {
 
 void Form1Shell::Form_Load() {
     common::guarded(log_, "Form_Load(Form1)", [&] {
-        st_.AQStationOpen = 0;
-        f_.setCaption(MainCaption());
+        ports_.station.stationClosed();
+        form_.setCaption(MainCaption());
 
         // this edition: no AQ station, no production service
-        f_.bt_AQAuto.setVisible(false);
-        f_.cmd_DownOrderInfo.setVisible(false);
-        f_.cmd_DownOAPara.setVisible(false);
-        f_.Cmd_TransPara.setVisible(false);
+        ports_.station.hideStationButton();
+        ports_.order.hideProductionButtons();
 
-        st_.RefHostM = checkedRefHost(log_, settings_.RefHostM, Form1Settings{}.RefHostM);
-        st_.RefHostV = checkedRefHost(log_, settings_.RefHostV, Form1Settings{}.RefHostV);
-        st_.PollInterval = 300;
-        st_.AQReadRepeat = 4;
-        st_.SkipAQViewRefresh = 0;
+        const std::string hostM = checkedRefHost(log_, settings_.RefHostM, Form1Settings{}.RefHostM);
+        const std::string hostV = checkedRefHost(log_, settings_.RefHostV, Form1Settings{}.RefHostV);
+        ports_.station.setReferenceHosts(hostM, hostV);
+        ls_.PollInterval = 300;
+        ports_.station.setReadRepeat(4);
         st_.AQPairWrite = 0;
-        st_.OrderEmployee.clear();
-        st_.OrderBinFile.clear();
-        st_.OrderBinVersion.clear();
-        st_.OrderBootVersion.clear();
-        st_.OrderDeviceNo.clear();
+        ports_.order.resetOrder();
 
-        f_.timMscon.setEnabled(false);
-        f_.Timer1.setEnabled(false);
+        lp_.timMscon.setEnabled(false);
+        lp_.Timer1.setEnabled(false);
         f_.DisTimer.setEnabled(true);
-        f_.Timer2.setEnabled(false);
+        lp_.Timer2.setEnabled(false);
 
         f_.Option1.setEnabled(false);
         f_.Option2.setEnabled(false);
         f_.Option3.setEnabled(false);
-        f_.cmdWriteprj.setEnabled(false);
+        ports_.channels.lockCalibration();
 
-        st_.ComPortIndex = 0;
+        ls_.ComPortIndex = 0;
         InitialComboBox();
 
         // raises the link choice (serial)
-        f_.optComm[0].setValue(true);
+        lp_.optComm[0].setValue(true);
 
-        f_.ComboADRate.setEnabled(false);
-        f_.ComboADRate.setVisible(false);
-        f_.ComboADRate1.setEnabled(false);
-        f_.ComboADRate1.setVisible(false);
+        sys_.ComboADRate.setEnabled(false);
+        sys_.ComboADRate.setVisible(false);
+        sys_.ComboADRate1.setEnabled(false);
+        sys_.ComboADRate1.setVisible(false);
 
         f_.Option1.setValue(true);
         f_.Option2.setValue(false);
         f_.Option3.setValue(false);
         st_.MeasMode = 0;
-        st_.ZFMode = 0;
+        ports_.channels.resetZeroFull();
 
-        for (int i = 0; i < 8; ++i) {
-            st_.IZero[i] = 0;
-            st_.IFull[i] = 0;
-            st_.VZero[i] = 0;
-            st_.VFull[i] = 0;
-        }
-        st_.ZeroFullBase = 0;
+        sys_.ComboCold.setEnabled(false);
 
-        f_.ComboCold.setEnabled(false);
+        lp_.Text2.setFontBold(true);
+        lp_.Text2.setText(kStartPrompt);
 
-        f_.Text2.setFontBold(true);
-        f_.Text2.setText(kStartPrompt);
+        sys_.Text_ErrorTimeComm2.setText("10");
+        sys_.Text_InterTimeComm2.setText("100");
+        sys_.Text_WaitTimeComm2.setText("1000");
 
-        f_.Text_ErrorTimeComm2.setText("10");
-        f_.Text_InterTimeComm2.setText("100");
-        f_.Text_WaitTimeComm2.setText("1000");
-
-        st_.OrderText = commandLine_;
-        if (!common::trimBlanks(st_.OrderText).empty()) {
-            if (hooks.AnalysisParam) hooks.AnalysisParam(st_.OrderText);
+        ports_.order.setOrderText(commandLine_);
+        if (!common::trimBlanks(commandLine_).empty()) {
+            ports_.order.analyseOrderText();
             f_.Time2Start.setEnabled(true);
         }
     });
@@ -155,39 +145,37 @@ void Form1Shell::Form_Load() {
 void Form1Shell::InitialComboBox() {
     common::guarded(log_, "InitialComboBox(Form1)", [&] {
         for (std::int16_t n = 1; n <= 16; ++n) {
-            if (hooks.TestCom && hooks.TestCom(n)) f_.ComPort.addItem("COM" + std::to_string(n));
+            if (ports_.link.TestCom(n)) lp_.ComPort.addItem("COM" + std::to_string(n));
         }
-        if (f_.ComPort.listCount() > 0) f_.ComPort.setListIndex(0);
+        if (lp_.ComPort.listCount() > 0) lp_.ComPort.setListIndex(0);
 
-        fill(f_.ComboCold, {"NO", "YES"});
+        fill(sys_.ComboCold, {"NO", "YES"});
         // The item index is the sensor-type code the device stores.
-        static const char* const kSensors[26] = {
+        static constexpr const char* kSensors[26] = {
             "A/D", "V",  "I",  "PT01",  "J",    "E",      "N",      "T",     "W",   "R",    "S",   "B",   "K",
             "PT100", "Cu50", "Cu100", "0~50mv", "Ni120", "R470K", "BA1", "EA", "空", "PT1000", "NTC", "0~5V", "0~20mA"};
-        for (int ch = 0; ch < 11; ++ch) {
-            for (int code = 0; code < 26; ++code) f_.ChnlSensor[ch].addItem(kSensors[code], code);
-        }
-        fill(f_.ComboADRate, {"101.1Hz 90/105ms", "84.5Hz 106/125ms", "61.6Hz 140/170ms", "30Hz 300/350ms",
+        ports_.channels.fillSensorLists(kSensors);
+        fill(sys_.ComboADRate, {"101.1Hz 90/105ms", "84.5Hz 106/125ms", "61.6Hz 140/170ms", "30Hz 300/350ms",
                               "15Hz 600/700ms", "7.75Hz 1.2/1.4s", "3.76Hz 2.4/2.8s", "1.88Hz 4.8/5.6s"});
-        fill(f_.ComboADRate1, {"101.1Hz 360/420ms", "84.5Hz 426/498ms", "61.6Hz 584/682ms", "30Hz 1.2/1.4s",
+        fill(sys_.ComboADRate1, {"101.1Hz 360/420ms", "84.5Hz 426/498ms", "61.6Hz 584/682ms", "30Hz 1.2/1.4s",
                                "15Hz 2.4/2.8s", "7.75Hz 4.8/5.6s", "3.76Hz 9.6/11.2s", "1.88Hz 19.2/22.4s"});
 
-        f_.Combo_WeekDay.clear();
-        fill(f_.Combo_WeekDay, {"一", "二", "三", "四", "五", "六", "日"});
-        fill(f_.ComboADFilter, {"不滤波", "滤波"});
+        static constexpr const char* kWeekDays[7] = {"一", "二", "三", "四", "五", "六", "日"};
+        ports_.channels.fillWeekDays(kWeekDays);
+        fill(sys_.ComboADFilter, {"不滤波", "滤波"});
         for (int p = 0; p < 2; ++p) {
-            f_.ComboMS[p].clear();
-            fill(f_.ComboMS[p], {"从", "主"});
+            sys_.ComboMS[p].clear();
+            fill(sys_.ComboMS[p], {"从", "主"});
         }
 
         for (int p = 0; p < 2; ++p) {
-            fill(f_.Combo6[p], {"无校验", "奇校验", "偶校验", "Space校验", "Mark校验"});
-            fill(f_.Combo7[p], {"8位", "7位"});
-            fill(f_.Combo8[p], {"1位", "2位"});
-            fill(f_.Combo9[p], {"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps", "57600bps",
+            fill(sys_.Combo6[p], {"无校验", "奇校验", "偶校验", "Space校验", "Mark校验"});
+            fill(sys_.Combo7[p], {"8位", "7位"});
+            fill(sys_.Combo8[p], {"1位", "2位"});
+            fill(sys_.Combo9[p], {"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps", "57600bps",
                                 "115200bps", "500K bps", "1M bps"});
             // The image import matches these texts as they stand.
-            fill(f_.Combo10[p], {"Debug", "ModbusRTU", "ModbusASII", "Adam", "Panasoic", "S7-200", "OMRON"});
+            fill(sys_.Combo10[p], {"Debug", "ModbusRTU", "ModbusASII", "Adam", "Panasoic", "S7-200", "OMRON"});
         }
     });
 }
@@ -199,7 +187,7 @@ void Form1Shell::Form_Unload(int& /*cancel*/) {
 }
 
 void Form1Shell::CloseMainWindow() {
-    if (f_.unload() && !f_.loaded()) call(hooks.EndProgram);
+    if (form_.unload() && !form_.loaded()) call(endProgram);
 }
 
 void Form1Shell::Time2Start_Timer() {
@@ -208,29 +196,32 @@ void Form1Shell::Time2Start_Timer() {
         ui::Timer& t;
         ~StopAfter() { t.setEnabled(false); }
     } stop{f_.Time2Start};
-    call(hooks.StartRun_Click);
+    // as the link's start button
+    call(lp_.StartRun.onClick);
 }
 
 // ------------------------------------------------------------------ shell
 
 void Form1Shell::Form_KeyUp(int keyCode, int /*shift*/) {
     common::guarded(log_, "Form_KeyUp(Form1)", [&] {
+        channels::ShellPort& zf = ports_.channels;
         switch (keyCode) {
-        case ui::KeyReturn: call(hooks.ZFChange); break;
-        case ui::KeyLeft: call(hooks.cmdLeft_Click); break;
-        case ui::KeyRight: call(hooks.cmdRight_Click); break;
+        case ui::KeyReturn: zf.ZFChange(); break;
+        case ui::KeyLeft: zf.cmdLeft_Click(); break;
+        case ui::KeyRight: zf.cmdRight_Click(); break;
         case ui::KeyF2:
-            if (st_.ZFMode == 1 || st_.ZFMode == 2) call(hooks.cmdZFSave_Click);
+            if (zf.zeroFullMode() == 1 || zf.zeroFullMode() == 2) zf.cmdZFSave_Click();
             break;
         case ui::KeyF4: Option1_Click(); break;
         case ui::KeyF5: Option2_Click(); break;
         case ui::KeyF6: Option3_Click(); break;
-        case ui::KeyF7: call(hooks.cmdSetPara_Click); break;
-        case ui::KeyF8: call(hooks.cmdSetZero_Click); break;
-        case ui::KeyF9: call(hooks.cmdSetFull_Click); break;
+        // the system-parameter write, as its button
+        case ui::KeyF7: call(sys_.cmdSetPara.onClick); break;
+        case ui::KeyF8: zf.cmdSetZero_Click(); break;
+        case ui::KeyF9: zf.cmdSetFull_Click(); break;
         case ui::KeyEscape:
-            if (st_.ZFMode != 0)
-                call(hooks.cmdZFCancel_Click);
+            if (zf.zeroFullMode() != 0)
+                zf.cmdZFCancel_Click();
             else
                 CloseMainWindow();
             break;
@@ -277,30 +268,30 @@ void Form1Shell::ProgressTimer_Timer() {
 void Form1Shell::Combo9_Click(int index) {
     // Slower lines need a longer gap between packets.
     const char* gap = "2";
-    switch (f_.Combo9[index].listIndex()) {
+    switch (sys_.Combo9[index].listIndex()) {
     case 0: gap = "32"; break;
     case 1: gap = "16"; break;
     case 2: gap = "8"; break;
     case 3: gap = "4"; break;
     default: break;
     }
-    f_.txt_RSDataTime[index].setText(gap);
+    sys_.txt_RSDataTime[index].setText(gap);
 }
 
 void Form1Shell::ComboADFilter_Click() {
     common::guarded(log_, "ComboADFilter_Click(Form1)", [&] {
-        switch (f_.ComboADFilter.listIndex()) {
+        switch (sys_.ComboADFilter.listIndex()) {
         case 0:
-            f_.ComboADRate.setEnabled(true);
-            f_.ComboADRate.setVisible(true);
-            f_.ComboADRate1.setEnabled(false);
-            f_.ComboADRate1.setVisible(false);
+            sys_.ComboADRate.setEnabled(true);
+            sys_.ComboADRate.setVisible(true);
+            sys_.ComboADRate1.setEnabled(false);
+            sys_.ComboADRate1.setVisible(false);
             break;
         case 1:
-            f_.ComboADRate1.setEnabled(true);
-            f_.ComboADRate1.setVisible(true);
-            f_.ComboADRate.setEnabled(false);
-            f_.ComboADRate.setVisible(false);
+            sys_.ComboADRate1.setEnabled(true);
+            sys_.ComboADRate1.setVisible(true);
+            sys_.ComboADRate.setEnabled(false);
+            sys_.ComboADRate.setVisible(false);
             break;
         default: break;
         }

@@ -4,11 +4,11 @@
 // live reading, the clock, the progress timer, the default packet interval
 // that follows a baud rate and the choice between the two A/D rate lists.
 //
-// The shell calls procedures of other parts of the window (the link start,
-// the edit mode of the channel table, the system-parameter write, the order
-// data parser). The window class plugs them in as hooks; a hook left empty
-// does nothing, so the shell can be tested, and the window can run, before
-// every part is there.
+// The shell starts procedures of other parts of the window (the link
+// choice, the edit mode of the channel table, the order data parser) and
+// sets their start-up values through their ports, given at construction;
+// the link's start and the system-parameter write it runs as their buttons'
+// handlers, as a click would.
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -16,9 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include "aqstation/settings_port.h"
+#include "channels/shell_port.h"
 #include "common/error_log.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "images/order_port.h"
+#include "link/link_panel.h"
+#include "link/link_state.h"
+#include "mainwin/main_state.h"
+#include "mainwin/shell_panel.h"
+#include "mainwin/sysinfo_panel.h"
 #include "ui/form.h"
 
 namespace qmx::mainwin {
@@ -68,33 +74,35 @@ struct SecondaryWindows {
     }
 };
 
+// The link's procedures the shell starts: the probe of COM port n and the
+// choice of the link. The program gives them over its link engine.
+class ShellLink {
+public:
+    virtual ~ShellLink() = default;
+    virtual bool TestCom(std::int16_t port) = 0;
+    virtual void optComm_Click(int index) = 0;
+};
+
+// The other parts of the window the shell reaches.
+struct ShellPorts {
+    ShellLink& link;
+    channels::ShellPort& channels;
+    images::OrderPort& order;
+    aqstation::SettingsPort& station;
+};
+
 class Form1Shell {
 public:
-    using Proc = std::function<void()>;
     using Clock = common::ErrorLog::Clock;
 
-    // Procedures of the other parts of the window.
-    struct Hooks {
-        // the link (probe of COM port n, link choice, link start)
-        std::function<bool(std::int16_t port)> TestCom;
-        std::function<void(int index)> optComm_Click;
-        Proc StartRun_Click;
-        // the order data of the command line
-        std::function<void(const std::string& text)> AnalysisParam;
-        // the zero/full edit mode of the channel table
-        Proc ZFChange, cmdLeft_Click, cmdRight_Click, cmdZFSave_Click;
-        Proc cmdSetZero_Click, cmdSetFull_Click, cmdZFCancel_Click;
-        // the system-parameter write
-        Proc cmdSetPara_Click;
-        // runs once the main window is gone: the program ends
-        Proc EndProgram;
-    };
-
-    Form1Shell(State& state, Form1Controls& f, common::ErrorLog& log, Form1Settings settings,
+    Form1Shell(link::LinkState& linkState, link::LinkPanel& linkPanel, MainState& state, ShellPanel& panel,
+               SysInfoPanel& sysinfo, common::ErrorLog& log, ShellPorts ports, Form1Settings settings,
                std::string commandLine, Clock localNow = &common::ErrorLog::localNow);
 
-    Hooks hooks;
     SecondaryWindows windows;
+    // Runs once the main window is gone: the program ends. Set by the
+    // program; empty, closing the window ends nothing more.
+    std::function<void()> endProgram;
 
     // Connects the shell's own events: load and unload of the window, the
     // key map, the display options, the clock, the progress timer, the
@@ -124,13 +132,18 @@ public:
     static std::string ClockText(const std::tm& t);
 
 private:
-    static void call(const Proc& p) {
+    static void call(const std::function<void()>& p) {
         if (p) p();
     }
 
-    State& st_;
-    Form1Controls& f_;
+    link::LinkState& ls_;
+    link::LinkPanel& lp_;
+    MainState& st_;
+    ShellPanel& f_;
+    SysInfoPanel& sys_;
+    ui::Form& form_;
     common::ErrorLog& log_;
+    ShellPorts ports_;
     Form1Settings settings_;
     std::string commandLine_;
     Clock localNow_;

@@ -29,7 +29,7 @@ namespace {
 
 // ---- the window's system-information controls on the link's events
 
-void clearSysInfoTexts(Form1Controls& f) {
+void clearSysInfoTexts(SysInfoPanel& f) {
     for (ui::TextBox* t : {&f.lblNUM, &f.txtSeries, &f.txtInnerVersion, &f.txtModuleAddr, &f.txtDevID,
                            &f.txtPD_Tag, &f.txtPallTime, &f.txt_HardAddr, &f.txtCellPressure})
         t->setText("");
@@ -38,7 +38,7 @@ void clearSysInfoTexts(Form1Controls& f) {
 
 // The port and A/D settings emptied, with the production date the network
 // resets use.
-void clearSettings(Form1Controls& f) {
+void clearSettings(SysInfoPanel& f) {
     for (int i = 0; i < 2; ++i) {
         for (ui::ComboBox* c : {&f.Combo6[i], &f.Combo7[i], &f.Combo8[i], &f.Combo9[i], &f.Combo10[i], &f.ComboMS[i]})
             c->setText("");
@@ -50,7 +50,7 @@ void clearSettings(Form1Controls& f) {
     f.timePicker.setTime(0, 0, 0);
 }
 
-void disableSettings(Form1Controls& f) {
+void disableSettings(SysInfoPanel& f) {
     for (int i = 0; i < 2; ++i) {
         for (ui::ComboBox* c : {&f.Combo6[i], &f.Combo7[i], &f.Combo8[i], &f.Combo9[i], &f.Combo10[i], &f.ComboMS[i]})
             c->setEnabled(false);
@@ -61,13 +61,13 @@ void disableSettings(Form1Controls& f) {
         w->setEnabled(false);
 }
 
-void disableCommands(Form1Controls& f) {
+void disableCommands(SysInfoPanel& f) {
     f.cmdGetSys.setEnabled(false);
     f.cmdSetPara.setEnabled(false);
 }
 
 // The link reset: each step runs whatever the one before did.
-void linkStopped(Form1Controls& f) {
+void linkStopped(SysInfoPanel& f, ShellPanel& s) {
     auto enable = [](ui::Widget& w, bool on) { tryStep([&] { w.setEnabled(on); }); };
     auto clearText = [](ui::TextBox& t) { tryStep([&] { t.setText(""); }); };
     auto clearCombo = [](ui::ComboBox& c) { tryStep([&] { c.setText(""); }); };
@@ -81,9 +81,9 @@ void linkStopped(Form1Controls& f) {
         clearText(*t);
     tryStep([&] { f.lblVersion.setCaption(""); });
     // The display mode waits for the next device.
-    enable(f.Option1, false);
-    enable(f.Option2, false);
-    enable(f.Option3, false);
+    enable(s.Option1, false);
+    enable(s.Option2, false);
+    enable(s.Option3, false);
     clearCombo(f.ComboCold);
     enable(f.ComboCold, false);
     clearText(f.txtTempComp);
@@ -115,7 +115,7 @@ void linkStopped(Form1Controls& f) {
     enable(f.cmdGetSys, false);
     enable(f.cmdSetPara, false);
     // Temperatures again, as by the option's click.
-    tryStep([&] { f.Option1.setValue(true); });
+    tryStep([&] { s.Option1.setValue(true); });
     for (int i = 0; i < 4; ++i) clearText(f.txtIp[i]);
     for (int i = 0; i < 6; ++i) clearText(f.txt_MAC[i]);
     clearText(f.uPortTxt);
@@ -126,9 +126,9 @@ void linkStopped(Form1Controls& f) {
     clearText(f.ScanInterval);
     clearText(f.txtDIPrevent);
     clearText(f.txtInnerVersion);
-    tryStep([&] { f.ProgressBar.setMax(1); });
-    tryStep([&] { f.ProgressBar.setValue(0); });
-    tryStep([&] { f.ProgressBar.setVisible(false); });
+    tryStep([&] { s.ProgressBar.setMax(1); });
+    tryStep([&] { s.ProgressBar.setValue(0); });
+    tryStep([&] { s.ProgressBar.setVisible(false); });
 }
 
 std::vector<std::string> splitDots(const std::string& text) {
@@ -150,9 +150,9 @@ std::string fieldText(const std::array<std::uint8_t, N>& bytes) {
 
 // The settings of the device linked before: emptied and locked, the
 // commands off.
-void clearDeviceSettings(Form1Controls& f) {
-    f.Option2.setEnabled(false);
-    f.Option3.setEnabled(false);
+void clearDeviceSettings(SysInfoPanel& f, ShellPanel& s) {
+    s.Option2.setEnabled(false);
+    s.Option3.setEnabled(false);
     f.ComboCold.setText("");
     f.ComboCold.setEnabled(false);
     f.txtTempComp.setText("");
@@ -163,12 +163,12 @@ void clearDeviceSettings(Form1Controls& f) {
 
 // A device chosen: the window prepared for it, then its address, hardware
 // number and PD_Tag as the announcement gave them.
-void deviceChoosing(Form1Controls& f, const link::DeviceRecord& rec, const std::string& item) {
+void deviceChoosing(SysInfoPanel& f, ShellPanel& s, const link::DeviceRecord& rec, const std::string& item) {
     clearSysInfoTexts(f);
-    f.Option1.setEnabled(true);
-    clearDeviceSettings(f);
+    s.Option1.setEnabled(true);
+    clearDeviceSettings(f, s);
     f.cmdGetSys.setEnabled(true);
-    f.Option1.setValue(true);
+    s.Option1.setValue(true);
     f.ComboCold.setEnabled(true);
     for (int i = 0; i < 6; ++i) f.txt_MAC[i].setText("");
 
@@ -184,14 +184,14 @@ void deviceChoosing(Form1Controls& f, const link::DeviceRecord& rec, const std::
     f.txtPD_Tag.setText(fieldText(rec.PD_Tag));
 }
 
-void chosenDeviceSilent(Form1Controls& f) {
+void chosenDeviceSilent(SysInfoPanel& f, ShellPanel& s) {
     for (int k = 0; k < 4; ++k) f.txtIp[k].setText("");
     clearSysInfoTexts(f);
-    f.Option1.setEnabled(false);
-    clearDeviceSettings(f);
+    s.Option1.setEnabled(false);
+    clearDeviceSettings(f, s);
 }
 
-void onlyDeviceSilent(Form1Controls& f) {
+void onlyDeviceSilent(SysInfoPanel& f) {
     for (int k = 0; k < 4; ++k) f.txtIp[k].setText("");
     clearSysInfoTexts(f);
     f.ComboCold.setEnabled(false);
@@ -201,9 +201,10 @@ void onlyDeviceSilent(Form1Controls& f) {
 
 }  // namespace
 
-void registerMainWindow(link::Engine& e, const MainWindowPieces& p) {
+void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     auto& st = p.state;
-    auto& f = p.controls;
+    auto& f = p.sysinfoPanel;
+    auto& s = p.shellPanel;
     auto& info = p.sysinfo;
     auto& write = p.syswrite;
     auto& log = p.log;
@@ -344,16 +345,16 @@ void registerMainWindow(link::Engine& e, const MainWindowPieces& p) {
         f.ComboADRate1.setEnabled(true);
         f.ComboADRate.setEnabled(true);
     });
-    e.events.linkStopped.subscribe([&f](link::LinkKind) { linkStopped(f); });
+    e.events.linkStopped.subscribe([&f, &s](link::LinkKind) { linkStopped(f, s); });
     e.events.deviceChoosing.subscribe(
-        [&f](const link::DeviceRecord& rec, const std::string& item) { deviceChoosing(f, rec, item); });
+        [&f, &s](const link::DeviceRecord& rec, const std::string& item) { deviceChoosing(f, s, rec, item); });
     e.events.deviceChosen.subscribe([&st, &write] {
         // The DeviceID/PD_Tag reply coming is shown rather than copied.
         st.PdTagToSend = 0;
         write.linkStarted();
     });
-    e.events.deviceSilent.subscribe([&f](link::DeviceSilence s) {
-        if (s == link::DeviceSilence::Chosen) chosenDeviceSilent(f);
+    e.events.deviceSilent.subscribe([&f, &s](link::DeviceSilence silence) {
+        if (silence == link::DeviceSilence::Chosen) chosenDeviceSilent(f, s);
         else onlyDeviceSilent(f);
     });
     e.events.deviceListEmpty.subscribe([&f] {

@@ -4,21 +4,24 @@
 // rows, and the window's own resets and follow-ups on the link's events.
 // The program calls it first of all the registrations.
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "mainwin/main_state.h"
+#include "mainwin/shell_panel.h"
+#include "mainwin/sysinfo_panel.h"
 #include "mainwin/sysinfo_view.h"
 #include "mainwin/syswrite.h"
 
 namespace qmx::mainwin {
 
-struct MainWindowPieces {
-    State& state;
-    Form1Controls& controls;
+// The main window's own parts.
+struct MainWindowParts {
+    MainState& state;
+    ShellPanel& shellPanel;
+    SysInfoPanel& sysinfoPanel;
     Form1SysInfo& sysinfo;
     Form1SysWrite& syswrite;
     common::ErrorLog& log;
 };
 
-void registerMainWindow(link::Engine& engine, const MainWindowPieces& parts);
+void registerMainWindow(link::Engine& engine, const MainWindowParts& parts);
 
 }  // namespace qmx::mainwin

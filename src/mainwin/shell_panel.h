@@ -3,6 +3,7 @@
 // percentage label and timer, the display mode of the live readings and
 // the start-up delay. The progress helpers below work on them.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/event_loop.h"
@@ -35,6 +36,11 @@ struct ShellPanel {
 
     // The window the panel sits on.
     ui::Form& mainWindow() { return form_; }
+
+    // Brings the page a control sits on into view; set by the front end,
+    // empty without one. The write command shows the engineer the box it
+    // refuses this way, whichever page was in view.
+    std::function<void(const ui::Control&)> bringIntoView;
 
 private:
     ui::Form& form_;

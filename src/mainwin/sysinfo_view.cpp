@@ -26,28 +26,45 @@ common::ByteView blockOf(const common::Bytes& reply, std::size_t at) {
 
 }  // namespace
 
-Form1SysInfo::Form1SysInfo(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
-                           link::Engine& engine)
-    : st_(state), f_(f), dialogs_(dialogs), log_(log), link_(engine) {}
+Form1SysInfo::Form1SysInfo(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
+                           platform::Dialogs& dialogs, common::ErrorLog& log, SysInfoViewPort& others)
+    : link_(engine),
+      ls_(engine.state()),
+      lp_(engine.panel()),
+      st_(state),
+      f_(panel),
+      shell_(shell),
+      dialogs_(dialogs),
+      log_(log),
+      others_(others) {}
 
 void Form1SysInfo::wire() {
     f_.cmdGetSys.onClick = [this] { cmdGetSys_Click(); };
-    f_.lblNUM.onChange = [this] { lblNUM_Change(); };
+    f_.lblNUM.onChange = [this] {
+        lblNUM_Change();
+        if (serialListeners_.empty()) return;
+        const std::string serial = f_.lblNUM.text();
+        for (const Listener& l : serialListeners_) l(serial);
+    };
 }
+
+std::string Form1SysInfo::serialNumber() const { return f_.lblNUM.text(); }
+
+void Form1SysInfo::followSerialNumber(Listener listener) { serialListeners_.push_back(std::move(listener)); }
 
 // ------------------------------------------------------------ read button
 
 void Form1SysInfo::cmdGetSys_Click() {
     common::guarded(log_, "cmdGetSys_Click(Form1)", [&] {
-        auto& ch = st_.MainChannel;
-        if (f_.optComm[0].value()) {
+        auto& ch = ls_.MainChannel;
+        if (lp_.optComm[0].value()) {
             namespace c = channels;
             for (std::int16_t j : {c::JOB_CIRCULAR_READ, c::JOB_READ_AQ_TYPE, JOB_READ_MAC, JOB_READ_NETGATE,
                                    c::JOB_READ_PRJVAL, c::JOB_READ_FULL, c::JOB_READ_ZERO, c::JOB_READ_LIGHT_STATE,
                                    c::JOB_READ_CLOCK, c::JOB_READ_LEI_CHECK, JOB_READ_SYSINFO, JOB_READ_PDTAG,
                                    c::JOB_READ_AQ_ZEROFULL, c::JOB_READ_AI_WARNING})
                 ch.push(j);
-        } else if (f_.optComm[1].value()) {
+        } else if (lp_.optComm[1].value()) {
             namespace c = channels;
             for (std::int16_t j :
                  {c::NET_JOB_READ_PRJVAL, c::NET_JOB_READ_AQ_TYPE, NET_JOB_READ_MAC, NET_JOB_READ_NETGATE,
@@ -72,13 +89,13 @@ void Form1SysInfo::GetSysInfo() {
 void Form1SysInfo::DecodeSysInfoSerial() {
     // A message box below lets other events run; the reply is decoded from
     // this copy whatever arrives meanwhile.
-    const common::Bytes reply = st_.Serial.Frame;
+    const common::Bytes reply = ls_.Serial.Frame;
     decode(blockOf(reply, common::kSysInfoSerialBlockAt), SysLink::Serial);
 }
 
 void Form1SysInfo::DistributeSysParam() {
     const bool done = common::guarded(log_, "DistributeSysParam(Form1)", [&] {
-        const common::Bytes reply = st_.NetRecvBuf;
+        const common::Bytes reply = ls_.NetRecvBuf;
         decode(blockOf(reply, common::kSysInfoNetBlockAt), SysLink::Network);
     });
     if (done) ShowSysInfo();
@@ -100,7 +117,7 @@ void Form1SysInfo::decode(common::ByteView b, SysLink link) {
     if (common::u8(b, common::kSysNoUserProgAt) == 1) message(kNoUserProgText);
 
     common::DecodeSysInfoHead(b, r);
-    if (link == SysLink::Serial) f_.bt_CheckRAM.setEnabled(true);
+    if (link == SysLink::Serial) others_.checkRamOffered(true);
     applyDeviceType(link);
 
     common::DecodeSysInfoBody(b, r);
@@ -119,21 +136,12 @@ void Form1SysInfo::applyDeviceType(SysLink link) {
     const std::uint8_t code = st_.SysInfo.DeviceCode;
     f_.txtDeviceType.setText(common::DeviceTypeText(code));
     if (auto ram = common::CheckRamEnabled(code))
-        f_.bt_CheckRAM.setEnabled(*ram);
+        others_.checkRamOffered(*ram);
     else if (link == SysLink::Serial)
-        f_.bt_CheckRAM.setEnabled(true);
+        others_.checkRamOffered(true);
 
     // Rows the previous device's type hid must not stay hidden for this one.
-    auto row = [&](int c, bool on, bool withLabel) {
-        if (withLabel) f_.chanl[c].setVisible(on);
-        f_.ChnlSensor[c].setVisible(on);
-        f_.prjTxt[c].setVisible(on);
-        f_.ChnlDis[c].setVisible(on);
-        f_.ChnlDis[c + 11].setVisible(on);
-        f_.ChnlDis[c + 22].setVisible(on);
-        if (c < 8) f_.txt_LeiCkeck[c].setVisible(on);
-        f_.cmdChnlEnable[c].setVisible(on);
-    };
+    auto row = [&](int c, bool on, bool withLabel) { others_.showChannelRow(c, on, withLabel); };
     for (int c : {4, 5, 6, 7}) row(c, true, false);
     for (int c : {9, 10}) row(c, true, true);
 
@@ -178,20 +186,11 @@ void Form1SysInfo::ShowSysInfo() {
         f_.txtModuleAddr.setText(std::to_string(r.ModuleAddr));
         for (int i = 0; i < 4; ++i) f_.txtIp[i].setText(std::to_string(r.IpAddr[static_cast<std::size_t>(i)]));
 
-        f_.Option1.setValue(true);
+        shell_.Option1.setValue(true);
         st_.MeasMode = 0;
-        f_.opSingle.setValue(true);
-        f_.opUnion.setValue(false);
-        for (int i = 0; i < 11; ++i) f_.ChnlSensor[i].setEnabled(true);
-        f_.cmdPause.setCaption("暂停");
-
-        // A sensor code the list has no item for shows no selection and is
-        // no failure: the code is kept and written back as it is.
-        for (int i = 0; i < 11; ++i) {
-            auto& list = f_.ChnlSensor[i];
-            const int code = r.SensorCode[static_cast<std::size_t>(i)];
-            list.setListIndex(code < list.listCount() ? code : -1);
-        }
+        others_.sensorModeReset();
+        lp_.cmdPause.setCaption("暂停");
+        others_.sensorsShown(r);
 
         const int filter = common::ADFilterIndex(r.ADRate);
         pick(f_.ComboADFilter, filter);
@@ -228,13 +227,7 @@ void Form1SysInfo::ShowSysInfo() {
         for (int p = 0; p < 2; ++p)
             f_.ComboMS[p].setListIndex(common::MasterSlaveIndex(r.MasterSlave[static_cast<std::size_t>(p)]));
 
-        for (int i = 0; i < 11; ++i) {
-            auto& b = f_.cmdChnlEnable[i];
-            const bool on = r.ChnlEnable[static_cast<std::size_t>(i)] == 1;
-            b.setCaption(on ? "Enabled" : "Disabled");
-            b.setBackColor(on ? ui::colors::Green : ui::colors::ButtonFace);
-            b.setFontBold(false);
-        }
+        others_.channelEnablesShown(r);
 
         // The year the date control shows; the record's own when the
         // control refused the date.
@@ -243,7 +236,7 @@ void Form1SysInfo::ShowSysInfo() {
             common::ComposeSerialNumber(r.DeviceCode, year, r.ProdMonth, r.ProdDay, f_.txtSeries.text()));
         f_.txtDevID.setText(common::ComposeDeviceId(r.DeviceCode, f_.lblNUM.text()));
 
-        for (int i = 0; i < 8; ++i) f_.txt_AQjust[i].setText(std::to_string(r.AQPrjval[static_cast<std::size_t>(i)]));
+        others_.aqPrjvalShown(r);
 
         f_.uPortTxt.setText(std::to_string(r.UdpPort));
         f_.cpuTxt.setText(std::to_string(r.CpuType));
@@ -256,7 +249,7 @@ void Form1SysInfo::ShowSysInfo() {
 
         for (int p = 0; p < 2; ++p) f_.txt_RSDataTime[p].setText(std::to_string(r.PacketGap[static_cast<std::size_t>(p)]));
 
-        f_.bt_RunStop.setBackColor(r.RunState == 1 ? ui::colors::Green : ui::colors::ButtonFace);
+        others_.runStateShown(r);
 
         f_.ophandornot[0].setValue(false);
         f_.ophandornot[1].setValue(true);
@@ -290,14 +283,9 @@ void Form1SysInfo::InitControlState() {
         auto disable = [](ui::Widget& w) { w.setEnabled(false); };
 
         for (ui::Widget* w : std::initializer_list<ui::Widget*>{
-                 &f.bt_AQAdjust, &f.bt_NetGate, &f.bt_ReadAQZeroFull, &f.bt_RunStop, &f.btReadProfibus,
-                 &f.btShowZigBee, &f.btSlaveShow, &f.Cmd_AQ_Unit, &f.cmd_ReadAIWarning, &f.cmd_WriteAIWarning,
-                 &f.cmdClearCode, &f.cmdCheckLight, &f.cmdStopCheck, &f.cmdDO[0], &f.cmdFreshAI, &f.cmdPause,
-                 &f.cmdSetAO, &f.cmdSetPara, &f.ComboADFilter, &f.ComboADRate1, &f.Option1, &f.Option2,
-                 &f.Option3, &f.opSingle, &f.opUnion})
+                 &f.bt_NetGate, &lp_.cmdPause, &f.cmdSetPara, &f.ComboADFilter, &f.ComboADRate1, &shell_.Option1,
+                 &shell_.Option2, &shell_.Option3})
             enable(*w);
-        each(f.ChnlSensor, 11, enable);
-        each(f.cmdChnlEnable, 11, enable);
         for (int p = 0; p < 2; ++p) {
             enable(f.Combo6[p]);
             enable(f.Combo7[p]);
@@ -306,33 +294,19 @@ void Form1SysInfo::InitControlState() {
             enable(f.Combo10[p]);
             enable(f.ComboMS[p]);
         }
-        each(f.txt_AIUp, 8, enable);
-        each(f.txt_AIDown, 8, enable);
-        each(f.txt_AQjust, 8, enable);
 
-        for (ui::Widget* w : std::initializer_list<ui::Widget*>{
-                 &f.bt_FindUpdataFile, &f.bt_Updata, &f.Cmd_LeiCheck, &f.Cmd_SetDefault, &f.Cmd_Wtite_Temprature,
-                 &f.cmdRead, &f.cmdSave, &f.cmdSetZero, &f.cmdSetFull, &f.Command_Store, &f.Command_Resume,
-                 &f.Command3, &f.cmdWriteprj, &f.ReadTxt, &f.ReadTxtAndDown, &f.ComboADRate, &f.cpuTxt,
-                 &f.datePicker, &f.timePicker, &f.lblNUM, &f.txtISOAddr, &f.txtPD_Tag, &f.txtSeries,
-                 &f.txtTempComp})
+        for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f.ComboADRate, &f.cpuTxt, &f.datePicker,
+                                                                &f.timePicker, &f.lblNUM, &f.txtPD_Tag,
+                                                                &f.txtSeries, &f.txtTempComp})
             disable(*w);
-        each(f.bt_WriteOrOut, 4, disable);
-        each(f.ChnlDis, 33, disable);
-        each(f.txt_LeiCkeck, 8, disable);
-        each(f.txt_AQM, 16, disable);
-        each(f.txt_AQV, 16, disable);
         each(f.txt_MAC, 6, disable);
 
-        for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f.bt_AQAuto, &f.bt_MAC, &f.cmd_DownOAPara,
-                                                                &f.cmd_DownOrderInfo, &f.ophandornot[0],
-                                                                &f.ophandornot[1]}) {
+        for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f.bt_MAC, &f.ophandornot[0], &f.ophandornot[1]}) {
             w->setEnabled(false);
             w->setVisible(false);
         }
-        f.Cmd_TransPara.setVisible(false);
-        f.Cmd_ResumeParam.setVisible(false);
-        for (int i = 0; i < 8; ++i) f.Check_SysParam[i].setValue(0);
+        // The controls of the other parts, as each owner sets them.
+        others_.initControlState();
     });
 }
 

@@ -5,14 +5,21 @@
 //
 // The window composes this part with the link and calls wire(), which
 // connects the read button and the serial-number box; registerMainWindow
-// adds the rows of the system-information read on both links.
+// adds the rows of the system-information read on both links. What the
+// display decides for the controls of the other parts goes to their
+// SysInfoViewPort; the serial number shown is offered to the others as
+// a SerialNumberPort.
 #include <string_view>
+#include <vector>
 
 #include "common/error_log.h"
 #include "common/sysinfo.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "mainwin/main_state.h"
+#include "mainwin/serial_number_port.h"
+#include "mainwin/shell_panel.h"
+#include "mainwin/sysinfo_panel.h"
+#include "mainwin/sysinfo_view_port.h"
 #include "platform/dialogs.h"
 
 namespace qmx::mainwin {
@@ -21,10 +28,14 @@ namespace qmx::mainwin {
 inline constexpr const char* kNoUserProgText = "无用户程序，请升级用户程序";
 inline constexpr const char* kFlashParamErrorText = "设备参数错误，请恢复默认参数";
 
-class Form1SysInfo {
+class Form1SysInfo : public SerialNumberPort {
 public:
-    Form1SysInfo(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
-                 link::Engine& engine);
+    Form1SysInfo(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
+                 platform::Dialogs& dialogs, common::ErrorLog& log, SysInfoViewPort& others);
+
+    // ---- SerialNumberPort
+    std::string serialNumber() const override;
+    void followSerialNumber(Listener listener) override;
 
     // Connects cmdGetSys and lblNUM.
     void wire();
@@ -51,11 +62,16 @@ private:
     void pick(ui::ComboBox& list, int index);
     void showProductionDate();
 
-    State& st_;
-    Form1Controls& f_;
+    link::Engine& link_;
+    link::LinkState& ls_;
+    link::LinkPanel& lp_;
+    MainState& st_;
+    SysInfoPanel& f_;
+    ShellPanel& shell_;
     platform::Dialogs& dialogs_;
     common::ErrorLog& log_;
-    link::Engine& link_;
+    SysInfoViewPort& others_;
+    std::vector<Listener> serialListeners_;
 };
 
 }  // namespace qmx::mainwin

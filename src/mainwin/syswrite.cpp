@@ -5,7 +5,6 @@
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "common/sysinfo.h"
-#include "channels/aq_pairs.h"
 #include "channels/channels_jobs.h"
 #include "mainwin/syswrite_text.h"
 #include "mainwin/sysinfo_jobs.h"
@@ -14,9 +13,17 @@
 namespace qmx::mainwin {
 
 
-Form1SysWrite::Form1SysWrite(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
-                             link::Engine& engine)
-    : st_(state), f_(f), dialogs_(dialogs), log_(log), link_(engine) {}
+Form1SysWrite::Form1SysWrite(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
+                             platform::Dialogs& dialogs, common::ErrorLog& log, channels::SysWritePort& channels)
+    : link_(engine),
+      ls_(engine.state()),
+      lp_(engine.panel()),
+      st_(state),
+      f_(panel),
+      shell_(shell),
+      dialogs_(dialogs),
+      log_(log),
+      channels_(channels) {}
 
 void Form1SysWrite::wire() {
     f_.cmdSetPara.onClick = [this] { cmdSetPara_Click(); };
@@ -26,12 +33,12 @@ void Form1SysWrite::wire() {
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
 }
 
-bool Form1SysWrite::serialChosen() const { return f_.optComm[0].value(); }
-bool Form1SysWrite::networkChosen() const { return f_.optComm[1].value(); }
+bool Form1SysWrite::serialChosen() const { return lp_.optComm[0].value(); }
+bool Form1SysWrite::networkChosen() const { return lp_.optComm[1].value(); }
 
 Form1SysWrite::ReplyData Form1SysWrite::chosenReply() const {
-    if (serialChosen()) return {&st_.Serial.Frame, common::kFramePayloadAt};
-    if (networkChosen()) return {&st_.NetRecvBuf, common::kReplyDataAt};
+    if (serialChosen()) return {&ls_.Serial.Frame, common::kFramePayloadAt};
+    if (networkChosen()) return {&ls_.NetRecvBuf, common::kReplyDataAt};
     return {};
 }
 
@@ -62,11 +69,8 @@ Form1SysWrite::Date Form1SysWrite::productionDate() const {
     return {f_.datePicker.year(), f_.datePicker.month(), f_.datePicker.day()};
 }
 
-void Form1SysWrite::callOut(const Proc& p, const char* tag) {
-    common::guarded(log_, tag, [&] {
-        if (!p) throw link::notBuiltFailure(tag);
-        p();
-    });
+void Form1SysWrite::callOut(void (channels::SysWritePort::*proc)(), const char* tag) {
+    common::guarded(log_, tag, [&] { (channels_.*proc)(); });
 }
 
 bool Form1SysWrite::anyMixedSensor() const { return common::anyVoltageCurrentChannel(st_.SysInfo); }
@@ -77,7 +81,7 @@ void Form1SysWrite::refuse(const RefusedBox& refused, const common::SysInfoRecor
         box->setFocus();
         box->setSelStart(0);
         box->setSelLength(static_cast<int>(charCount(box->text())));
-        if (f_.bringIntoView) f_.bringIntoView(*box);
+        if (shell_.bringIntoView) shell_.bringIntoView(*box);
     }
     message(RefusedBoxText(refused), "提示", platform::MessageIcon::Exclamation);
 }
@@ -103,9 +107,9 @@ bool Form1SysWrite::CheckParam() {
                                  &f_.Text_InterTimeComm2, &f_.txt_RSDataTime[1], &f_.Text_WaitTimeComm2})
         if (!filled(*t)) return false;
     for (int i = 0; i <= 10; ++i)
-        if (!filled(f_.prjTxt[i])) return false;
+        if (channels_.prjvalText(i).empty()) return false;
     for (int i = 0; i < 8; ++i)
-        if (!filled(f_.txt_AQjust[i]) || !filled(f_.txt_AIUp[i]) || !filled(f_.txt_AIDown[i])) return false;
+        if (channels_.aqPrjvalText(i).empty() || channels_.aiUpText(i).empty() || channels_.aiDownText(i).empty()) return false;
     for (int i = 0; i < 6; ++i)
         if (!filled(f_.txt_MAC[i])) return false;
     for (int i = 0; i < 4; ++i)
@@ -114,7 +118,7 @@ bool Form1SysWrite::CheckParam() {
 }
 
 bool Form1SysWrite::checkPrjval(int i, const char* notNumberText, std::int16_t* value) {
-    const auto n = common::parseNumber(f_.prjTxt[i].text());
+    const auto n = common::parseNumber(channels_.prjvalText(i));
     if (!n) {
         message(notNumberText, "提示", platform::MessageIcon::Exclamation);
         return false;
@@ -146,13 +150,13 @@ void Form1SysWrite::cmdSetPara_Click() {
         f_.txtDevID.setText(ComposeDeviceId(DeviceIdStyle::Click, r.DeviceCode, f_.lblNUM.text(), hardware));
 
         for (int i = 0; i <= 10; ++i) {
-            const int idx = f_.ChnlSensor[i].listIndex();
+            const int idx = channels_.sensorIndex(i);
             if (idx >= 0) r.SensorCode[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(idx);
         }
         for (int i = 0; i <= 10; ++i)
             if (!checkPrjval(i, kPrjvalErrorText, nullptr)) return;
         for (int i = 0; i < 8; ++i) {
-            const double v = common::leadingNumber(trimBlanks(f_.txt_AQjust[i].text()));
+            const double v = common::leadingNumber(trimBlanks(channels_.aqPrjvalText(i)));
             r.AQPrjval[static_cast<std::size_t>(i)] =
                 static_cast<std::int16_t>(static_cast<std::uint16_t>(common::toInteger<std::int32_t>(v)));
         }
@@ -169,7 +173,7 @@ void Form1SysWrite::cmdSetPara_Click() {
             return;
         }
 
-        auto& ch = st_.MainChannel;
+        auto& ch = ls_.MainChannel;
         // One rule decides both the sequence and the block job 4 sends: a
         // single-block sequence always carries the long block, so no edit
         // of the long block's fields is left unsent.
@@ -193,21 +197,21 @@ void Form1SysWrite::cmdSetPara_Click() {
         } else {
             if (serialChosen()) {
                 ch.seed(channels::JOB_CIRCULAR_READ, {JOB_READ_PDTAG, JOB_WRITE_SYSINFO});
-                callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+                callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
                 ch.push(channels::JOB_WRITE_AI_WARNING);
             } else if (networkChosen()) {
                 ch.seed(channels::NET_JOB_CIRCULAR_READ, {NET_JOB_READ_PDTAG, NET_JOB_WRITE_SYSINFO});
-                callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+                callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
                 ch.push(channels::NET_JOB_WRITE_AI_WARNING);
                 // The tag read ahead of the write (job 101) now waits for its
                 // reply, which becomes the base of the write.
                 st_.PdTagToSend = -1;
                 tagWriteBase_.reset();
             }
-            callOut(hooks.Command3_Click, "Command3_Click(Form1)");
+            callOut(&channels::SysWritePort::Command3_Click, "Command3_Click(Form1)");
             bt_NetGate_Click();
         }
-        f_.Text2.setText(kWritingSysInfoText);
+        lp_.Text2.setText(kWritingSysInfoText);
     });
 }
 
@@ -226,27 +230,27 @@ void Form1SysWrite::cmdSetPara_Vk() {
             return;
         }
 
-        auto& ch = st_.MainChannel;
+        auto& ch = ls_.MainChannel;
         if (serialChosen()) {
             ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_FULL, channels::JOB_WRITE_ZERO,
                                                   JOB_WRITE_SYSINFO, JOB_READ_PDTAG, JOB_WRITE_PDTAG});
-            callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+            callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
             // The zero points (mode 2), then the full points (mode 3).
-            channels::pushAQZeroFullPair(ch, true, channels::AQZeroFullPair::WriteCommand, st_.AQPairWrite);
+            channels_.pushAQZeroFullWrite(ch, true, st_.AQPairWrite);
             ch.push(channels::JOB_WRITE_AI_WARNING);
         } else if (networkChosen()) {
             ch.seed(channels::NET_JOB_CIRCULAR_READ,
                     {channels::NET_JOB_WRITE_FULL, channels::NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
                      NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
-            callOut(hooks.bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            channels::pushAQZeroFullPair(ch, false, channels::AQZeroFullPair::WriteCommand, st_.AQPairWrite);
+            callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+            channels_.pushAQZeroFullWrite(ch, false, st_.AQPairWrite);
             ch.push(channels::NET_JOB_WRITE_AI_WARNING);
             st_.PdTagToSend = -1;
             tagWriteBase_.reset();
         }
-        callOut(hooks.Command3_Click, "Command3_Click(Form1)");
+        callOut(&channels::SysWritePort::Command3_Click, "Command3_Click(Form1)");
         bt_MAC_Click();
-        f_.Text2.setText(kWritingSysInfoText);
+        lp_.Text2.setText(kWritingSysInfoText);
     });
 }
 
@@ -491,7 +495,7 @@ bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong
         put16le(b, 71 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(v));
     }
     for (int i = 0; i < 8; ++i) {
-        const int kind = f_.ComboType2[i].listIndex();
+        const int kind = channels_.aqKindIndex(i);
         if (kind < 0) throw Failure(failtext::kInvalidPropertyValue, 380);
         b[93 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kind);
     }
@@ -499,9 +503,9 @@ bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong
     for (int i = 0; i < 8; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         put16le(b, 117 + 2 * ui,
-                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(f_.txt_AIUp[i].text()))));
+                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(channels_.aiUpText(i)))));
         put16le(b, 133 + 2 * ui,
-                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(f_.txt_AIDown[i].text()))));
+                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(channels_.aiDownText(i)))));
     }
     const std::string deviceId = f_.txtDevID.text();
     if (serialLong) f_.txtDevID.setText(std::string(16, '0') + midChars(deviceId, 17, 16));
@@ -517,7 +521,7 @@ void Form1SysWrite::sendSerialBlock(bool longBlock, const char* tag) {
         link_.prepareFrame(4, frameLen, frameLen);
         common::Bytes block;
         if (!buildBlock(block, longBlock, longBlock)) return;
-        common::putBytes(st_.Serial.Frame, common::kFramePayloadAt, common::ByteView(block).first(carried));
+        common::putBytes(ls_.Serial.Frame, common::kFramePayloadAt, common::ByteView(block).first(carried));
         link_.SendCommand();
     });
 }
@@ -525,10 +529,10 @@ void Form1SysWrite::sendSerialBlock(bool longBlock, const char* tag) {
 bool Form1SysWrite::storeNetBlock(bool longBlock, const char* tag) {
     bool complete = false;
     common::guarded(log_, tag, [&] {
-        st_.NetSendBuf.assign(longBlock ? common::kSysInfoFixBlockLen : common::kSysInfoShortBlockLen, 0);
+        ls_.NetSendBuf.assign(longBlock ? common::kSysInfoFixBlockLen : common::kSysInfoShortBlockLen, 0);
         common::Bytes block;
         if (!buildBlock(block, longBlock, false)) return;
-        st_.NetSendBuf = std::move(block);
+        ls_.NetSendBuf = std::move(block);
         complete = true;
     });
     return complete;

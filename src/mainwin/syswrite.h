@@ -5,7 +5,9 @@
 // PD_Tag, MAC address and gateway.
 //
 // The window composes this part with the link and calls wire(), which
-// connects the buttons; registerMainWindow adds the rows of these jobs.
+// connects the buttons; registerMainWindow adds the rows of these jobs. The
+// channel boxes the block carries and the channel writes queued with it
+// come through the channels' SysWritePort.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -15,9 +17,11 @@
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "common/refused_box.h"
+#include "channels/syswrite_port.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "mainwin/main_state.h"
+#include "mainwin/shell_panel.h"
+#include "mainwin/sysinfo_panel.h"
 #include "platform/dialogs.h"
 
 namespace qmx::mainwin {
@@ -58,7 +62,6 @@ std::string RefusedBoxText(const RefusedBox& refused);
 
 class Form1SysWrite {
 public:
-    using Proc = std::function<void()>;
 
     // Forgets the blocks and the MAC read from a device, as in a new
     // program; for a host that runs one window many times over.
@@ -68,20 +71,8 @@ public:
         macRead_.reset();
     }
 
-    // Procedures of other parts that the write command calls. Each traps
-    // its own failures; one that is not wired is logged under its own tag
-    // and the command goes on.
-    struct Hooks {
-        // channel services: AQ channel types (pushes 39/38 or 28/29) and
-        // sensor types (pushes 5)
-        Proc bt_WriteAQType_Click;
-        Proc Command3_Click;
-    };
-
-    Form1SysWrite(State& state, Form1Controls& f, platform::Dialogs& dialogs, common::ErrorLog& log,
-                  link::Engine& engine);
-
-    Hooks hooks;
+    Form1SysWrite(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
+                  platform::Dialogs& dialogs, common::ErrorLog& log, channels::SysWritePort& channels);
 
     // Connects the write button, the MAC button, options and boxes and the
     // gateway button.
@@ -169,13 +160,20 @@ private:
     // field and its range, the box in view with the focus and its text
     // selected, and the record back as it was before the command.
     void refuse(const RefusedBox& refused, const common::SysInfoRecord& before);
-    void callOut(const Proc& p, const char* tag);
+    // A channel write the command queues (AQ channel types: pushes 39/38 or
+    // 28/29; sensor types: pushes 5), in a trap of its own under `tag`: the
+    // command goes on whatever it does.
+    void callOut(void (channels::SysWritePort::*proc)(), const char* tag);
 
-    State& st_;
-    Form1Controls& f_;
+    link::Engine& link_;
+    link::LinkState& ls_;
+    link::LinkPanel& lp_;
+    MainState& st_;
+    SysInfoPanel& f_;
+    ShellPanel& shell_;
     platform::Dialogs& dialogs_;
     common::ErrorLog& log_;
-    link::Engine& link_;
+    channels::SysWritePort& channels_;
 
     common::Bytes pdTagBuf_;
     // The block of object 10010 that the read ahead of a network

@@ -28,33 +28,33 @@ void Form1SysWrite::SetPdtag() {
         const TagField id = PackDeviceId(f_.txtDevID.text());
         const TagField tag = PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad);
         link_.prepareFrame(22, 71, 71);
-        common::putBytes(st_.Serial.Frame, 3, id);
-        common::putBytes(st_.Serial.Frame, 35, tag);
+        common::putBytes(ls_.Serial.Frame, 3, id);
+        common::putBytes(ls_.Serial.Frame, 35, tag);
         link_.SendCommand();
     });
 }
 
 void Form1SysWrite::DecodePdtagSerial21() {
-    const auto& fr = st_.Serial.Frame;
+    const auto& fr = ls_.Serial.Frame;
     f_.txthardwarenum.setText(HardwareNumberFromDeviceId(fieldText(fr, 3)));
     f_.txtPD_Tag.setText(fieldText(fr, 35));
 }
 
-void Form1SysWrite::ShowPdTagSerial22() { f_.txtPD_Tag.setText(fieldText(st_.Serial.Frame, 35)); }
+void Form1SysWrite::ShowPdTagSerial22() { f_.txtPD_Tag.setText(fieldText(ls_.Serial.Frame, 35)); }
 
 void Form1SysWrite::OnDeviceTagRead(link::Reply* reply) {
-    const auto block = common::slice(st_.NetRecvBuf, common::kReplyDataAt, common::kDeviceTagBlockLen);
+    const auto block = common::slice(ls_.NetRecvBuf, common::kReplyDataAt, common::kDeviceTagBlockLen);
     // A read ahead of a tag write held the pump for this reply: the pump
     // goes on.
     if (reply && reply->awaited()) reply->resume();
     if (st_.PdTagToSend != 0) {
         st_.PdTagToSend = 0;
-        st_.NetSendBuf.assign(block.begin(), block.end());
-        tagWriteBase_ = st_.NetSendBuf;
+        ls_.NetSendBuf.assign(block.begin(), block.end());
+        tagWriteBase_ = ls_.NetSendBuf;
         return;
     }
     pdTagBuf_.assign(block.begin(), block.end());
-    f_.Text2.setText(kPdTagReadOkText);
+    lp_.Text2.setText(kPdTagReadOkText);
     DistributePDTagandDeviceID();
 }
 
@@ -71,14 +71,14 @@ bool Form1SysWrite::StorePDTag() {
         // Only the block the read ahead of this write brought back goes out:
         // its last 18 bytes are the device's own and must return unchanged.
         if (!tagWriteBase_ || tagWriteBase_->size() != common::kDeviceTagBlockLen) {
-            f_.Text2.setText(kNoTagBlockText);
+            lp_.Text2.setText(kNoTagBlockText);
             return;
         }
         common::Bytes block = *tagWriteBase_;
         tagWriteBase_.reset();
         common::putBytes(block, 32, PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad));
         common::putBytes(block, 0, PackDeviceId(f_.txtDevID.text()));
-        st_.NetSendBuf = std::move(block);
+        ls_.NetSendBuf = std::move(block);
         complete = true;
     });
     return complete;

@@ -48,11 +48,11 @@ void Form1SysWrite::bt_MAC_Click() {
             if (!macBoxValid(i)) return;
 
         if (serialChosen()) {
-            st_.MainChannel.push(JOB_WRITE_MAC);
-            st_.JobArg = 0;
+            ls_.MainChannel.push(JOB_WRITE_MAC);
+            ls_.JobArg = 0;
         } else if (networkChosen()) {
-            st_.MainChannel.push(NET_JOB_WRITE_MAC);
-            st_.JobArg = 0;
+            ls_.MainChannel.push(NET_JOB_WRITE_MAC);
+            ls_.JobArg = 0;
         }
     });
 }
@@ -69,7 +69,7 @@ void Form1SysWrite::txt_MAC_GotFocus(int index) {
 }
 
 void Form1SysWrite::bt_NetGate_Click() {
-    common::guarded(log_, "bt_NetGate_Click(Form1)", [&] { st_.MainChannel.push(JOB_WRITE_NETGATE); });
+    common::guarded(log_, "bt_NetGate_Click(Form1)", [&] { ls_.MainChannel.push(JOB_WRITE_NETGATE); });
 }
 
 void Form1SysWrite::GetMAC() {
@@ -85,10 +85,10 @@ void Form1SysWrite::WriteMAC() {
         for (int i = 0; i < 6; ++i) mac[static_cast<std::size_t>(i)] = hexByte(f_.txt_MAC[i].text(), true);
         if (serialChosen()) {
             link_.prepareFrame(36, 13, 13);
-            common::putBytes(st_.Serial.Frame, 3, mac);
+            common::putBytes(ls_.Serial.Frame, 3, mac);
             link_.SendCommand();
         } else if (networkChosen()) {
-            st_.NetSendBuf.assign(mac.begin(), mac.end());
+            ls_.NetSendBuf.assign(mac.begin(), mac.end());
             link_.WriteCmd();
         }
     });
@@ -103,10 +103,10 @@ void Form1SysWrite::WriteNetGate() {
         }
         if (serialChosen()) {
             link_.prepareFrame(78, 15, 7);
-            common::putBytes(st_.Serial.Frame, 3, block);
+            common::putBytes(ls_.Serial.Frame, 3, block);
             link_.SendCommand();
         } else {
-            st_.NetSendBuf.assign(block.begin(), block.end());
+            ls_.NetSendBuf.assign(block.begin(), block.end());
             link_.WriteCmd();
         }
     });

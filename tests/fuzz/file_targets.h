@@ -191,7 +191,7 @@ private:
         else
             check(text == platform::cp936ToUtf8(bytes));
         win_.st.OrderText = text;
-        win_.w.shell.hooks.AnalysisParam(text);
+        win_.w.orderPort.parse(text);
         checkRefusals(text, "AnalysisParam(Form1)");
     }
 

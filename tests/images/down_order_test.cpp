@@ -354,7 +354,7 @@ TEST(OrderDeviceNo, KeptAtStopOnlyWhenTheCommandLineGaveIt) {
     }
     {
         OrderRig r;
-        r.window.w.shell.hooks.AnalysisParam(item("设备序列号", "SN9"));
+        r.window.w.orderPort.parse(item("设备序列号", "SN9"));
         EXPECT_EQ(r.st.OrderDeviceNo, "SN9");
         r.link.events.linkStopped.raise(link::LinkKind::Serial);
         EXPECT_EQ(r.st.OrderDeviceNo, "SN9");

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/mainwin_ports.h"
 #include "mainwin/form1_controls.h"
 #include "mainwin/form1_shell.h"
 #include "mainwin/state.h"
@@ -61,35 +62,89 @@ protected:
         fs::remove_all(dir_);
     }
 
+    // The link as the shell sees it: the fixture's probe and link choice.
+    struct LinkDouble final : ShellLink {
+        explicit LinkDouble(Form1ShellTest& t) : t(t) {}
+        bool TestCom(std::int16_t n) override { return t.testCom(n); }
+        void optComm_Click(int i) override { t.optComm(i); }
+        Form1ShellTest& t;
+    };
+    // The channel table: its start-up steps act on the fixture's window and
+    // state as the table's own do; its edit commands are recorded.
+    struct ChannelsDouble final : channels::ShellPort {
+        explicit ChannelsDouble(Form1ShellTest& t) : t(t) {}
+        void lockCalibration() override { t.f.cmdWriteprj.setEnabled(false); }
+        void fillSensorLists(std::span<const char* const> names) override {
+            for (int ch = 0; ch < 11; ++ch) {
+                int code = 0;
+                for (const char* n : names) t.f.ChnlSensor[ch].addItem(n, code++);
+            }
+        }
+        void fillWeekDays(std::span<const char* const> names) override {
+            t.f.Combo_WeekDay.clear();
+            for (const char* n : names) t.f.Combo_WeekDay.addItem(n);
+        }
+        void resetZeroFull() override {
+            t.st.ZFMode = 0;
+            for (std::size_t i = 0; i < 8; ++i) t.st.IZero[i] = t.st.IFull[i] = t.st.VZero[i] = t.st.VFull[i] = 0;
+            t.st.ZeroFullBase = 0;
+        }
+        void onEnterButton(std::function<void()> handler) override { t.f.cmdEnter.onClick = std::move(handler); }
+        std::uint8_t zeroFullMode() const override { return t.st.ZFMode; }
+        void ZFChange() override { t.calls.push_back("ZFChange"); }
+        void cmdLeft_Click() override { t.calls.push_back("cmdLeft_Click"); }
+        void cmdRight_Click() override { t.calls.push_back("cmdRight_Click"); }
+        void cmdZFSave_Click() override { t.calls.push_back("cmdZFSave_Click"); }
+        void cmdSetZero_Click() override { t.calls.push_back("cmdSetZero_Click"); }
+        void cmdSetFull_Click() override { t.calls.push_back("cmdSetFull_Click"); }
+        void cmdZFCancel_Click() override { t.calls.push_back("cmdZFCancel_Click"); }
+        Form1ShellTest& t;
+    };
+    // The order data: kept in the fixture's state as the images keep it;
+    // the parser is the fixture's `analyse`.
+    struct OrderDouble final : images::OrderPort {
+        explicit OrderDouble(Form1ShellTest& t) : t(t) {}
+        void hideProductionButtons() override {
+            t.f.cmd_DownOrderInfo.setVisible(false);
+            t.f.cmd_DownOAPara.setVisible(false);
+            t.f.Cmd_TransPara.setVisible(false);
+        }
+        void resetOrder() override {
+            t.st.SkipAQViewRefresh = 0;
+            for (std::string* o : {&t.st.OrderEmployee, &t.st.OrderBinFile, &t.st.OrderBinVersion,
+                                   &t.st.OrderBootVersion, &t.st.OrderDeviceNo})
+                o->clear();
+        }
+        void setOrderText(const std::string& text) override { t.st.OrderText = text; }
+        void analyseOrderText() override {
+            if (t.analyse) t.analyse(t.st.OrderText);
+        }
+        Form1ShellTest& t;
+    };
+
     // Builds the shell for a command line; ports listed in `ports` pass the
     // probe.
     void build(std::string commandLine = "", std::vector<int> ports = {1, 3}) {
-        shell = std::make_unique<Form1Shell>(st, f, log, settings, std::move(commandLine),
+        shell = std::make_unique<Form1Shell>(st, f, st, f, f, log,
+                                             ShellPorts{linkDouble, channelsDouble, orderDouble, station},
+                                             settings, std::move(commandLine),
                                              [] { return at(2016, 6, 24, 9, 5, 7); });
-        auto& h = shell->hooks;
-        h.TestCom = [this, ports](std::int16_t n) {
+        testCom = [this, ports](std::int16_t n) {
             probed.push_back(n);
             for (int p : ports)
                 if (p == n) return true;
             return false;
         };
-        h.optComm_Click = [this](int i) { calls.push_back("optComm_Click(" + std::to_string(i) + ")"); };
-        h.StartRun_Click = [this] { calls.push_back("StartRun_Click"); };
-        h.AnalysisParam = [this](const std::string& text) {
+        optComm = [this](int i) { calls.push_back("optComm_Click(" + std::to_string(i) + ")"); };
+        f.StartRun.onClick = [this] { calls.push_back("StartRun_Click"); };
+        analyse = [this](const std::string& text) {
             calls.push_back("AnalysisParam");
             analysed.push_back(text);
             windowVisibleWhenAnalysed = f.visible();
         };
         auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
-        h.ZFChange = record("ZFChange");
-        h.cmdLeft_Click = record("cmdLeft_Click");
-        h.cmdRight_Click = record("cmdRight_Click");
-        h.cmdZFSave_Click = record("cmdZFSave_Click");
-        h.cmdSetZero_Click = record("cmdSetZero_Click");
-        h.cmdSetFull_Click = record("cmdSetFull_Click");
-        h.cmdZFCancel_Click = record("cmdZFCancel_Click");
-        h.cmdSetPara_Click = record("cmdSetPara_Click");
-        h.EndProgram = record("EndProgram");
+        f.cmdSetPara.onClick = record("cmdSetPara_Click");
+        shell->endProgram = record("EndProgram");
         shell->wire();
     }
 
@@ -124,6 +179,13 @@ protected:
         s.RefHostV = "10.0.0.8";
         return s;
     }();
+    std::function<bool(std::int16_t)> testCom;
+    std::function<void(int)> optComm;
+    std::function<void(const std::string&)> analyse;
+    LinkDouble linkDouble{*this};
+    ChannelsDouble channelsDouble{*this};
+    OrderDouble orderDouble{*this};
+    app::StationSettingsPort station{f, st};
     std::unique_ptr<Form1Shell> shell;
     std::vector<std::int16_t> probed;
     std::vector<std::string> calls;
@@ -255,7 +317,7 @@ TEST_F(Form1ShellTest, NoComPortLeavesTheListEmptyAndStartUpGoesOn) {
 
 TEST_F(Form1ShellTest, FailureWhileFillingListsIsLoggedAndStartUpGoesOnWithTheLinkChoice) {
     build();
-    shell->hooks.TestCom = [](std::int16_t n) -> bool {
+    testCom = [](std::int16_t n) -> bool {
         if (n == 2) throw Failure("设备 I/O 错误");
         return n == 1;
     };
@@ -271,7 +333,7 @@ TEST_F(Form1ShellTest, FailureWhileFillingListsIsLoggedAndStartUpGoesOnWithTheLi
 
 TEST_F(Form1ShellTest, FailureOfAStartUpStepSkipsTheRestAndTheWindowStillOpens) {
     build("order");
-    shell->hooks.optComm_Click = [](int) { throw Failure("无效的过程调用或参数"); };
+    optComm = [](int) { throw Failure("无效的过程调用或参数"); };
     f.show();
     EXPECT_TRUE(f.loaded());
     EXPECT_EQ(f.Text2.text(), "");           // step 17 not reached
@@ -341,7 +403,7 @@ TEST_F(Form1ShellTest, OrderDataIsAppliedBeforeTheWindowShowsAndTheLinkStartsOnc
 
 TEST_F(Form1ShellTest, WithoutAnOrderParserTheTextIsKeptAndTheLinkStillStarts) {
     build("a\x80" "b");
-    shell->hooks.AnalysisParam = nullptr;
+    analyse = nullptr;
     f.show();
     EXPECT_EQ(st.OrderText, "a\x80" "b");
     loop.advance(500);
@@ -350,7 +412,7 @@ TEST_F(Form1ShellTest, WithoutAnOrderParserTheTextIsKeptAndTheLinkStillStarts) {
 
 TEST_F(Form1ShellTest, AStartThatFailsStillStopsTheDelay) {
     build("x");
-    shell->hooks.StartRun_Click = [this] {
+    f.StartRun.onClick = [this] {
         calls.push_back("StartRun_Click");
         throw Failure("无效的端口号,请选择存在的串口号", 8002);
     };
@@ -419,7 +481,7 @@ struct KeyCase {
     int key;
     int shift;
     std::uint8_t zfMode;
-    std::vector<std::string> calls;  // hooks run, in order
+    std::vector<std::string> calls;  // procedures run, in order
 };
 
 TEST_F(Form1ShellTest, KeyMapActsOnItsKeysWhateverTheButtonsAndTheFocus) {
@@ -499,7 +561,7 @@ TEST_F(Form1ShellTest, EnterButtonRunsTheKeyMapWithEnter) {
 
 TEST_F(Form1ShellTest, FailureInsideAKeyIsLoggedUnderTheKeyMap) {
     build();
-    shell->hooks.cmdSetPara_Click = [] { throw Failure("类型不匹配"); };
+    f.cmdSetPara.onClick = [] { throw Failure("类型不匹配"); };
     f.show();
     f.keyUp(118, 0);
     EXPECT_THAT(logText(), HasSubstr("Form_KeyUp(Form1)"));
