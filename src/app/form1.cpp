@@ -4,8 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#include "aqstation/image_items.h"
 #include "channels/channels_jobs.h"
-#include "images/upgrade_chain.h"
+#include "channels/image_items.h"
+#include "mainwin/image_items.h"
 #include "mainwin/register_main_window.h"
 #include "mainwin/sysinfo_jobs.h"
 #include "pages/pages_jobs.h"
@@ -39,19 +41,21 @@ Form1::Form1(const Host& host, Options o)
       syswrite(link, host.state, controls, controls, host.dialogs, host.log, channelsSysWritePort),
       channels(link, controls, host.state, host.state, host.state, controls, controls, host.log),
       pages(link, controls, host.state, host.state, host.log),
-      images(link, controls, host.state, controls, host.log),
-      itemDispatcher(link, controls, host.state, host.log),
-      imageImport(link, controls, host.state, host.log, itemDispatcher),
-      imageSave(link, controls, host.state, host.log),
-      production(link, controls, host.state, host.log, imageImport, o.localNow),
+      imagePorts(controls, syswrite, channels, pages, link, host.state.AQPairWrite),
+      images(link, controls, host.state, imagePorts.progress, host.log, imagePorts.defaults, production,
+             host.state.SysInfo, std::move(o.comPath), programFolder()),
+      itemDispatcher(link, imageItems, host.log),
+      imageImport(link, controls, host.state, host.log, itemDispatcher, imageItems, host.state.SysInfo,
+                  imagePorts.mainWindow, imagePorts.channels),
+      imageSave(link, controls, imageItems, host.log),
+      production(link, controls, host.state, host.log, imageImport, images, imageItems, host.state.SysInfo,
+                 o.localNow),
       station(link, controls, host.state, host.state) {
     auto& state = host.state;
     auto& log = host.log;
     const auto localNow = o.localNow;
     link.wire();
-    images.comPath = std::move(o.comPath);
-    images.appFolder = programFolder();
-    images.sysInfo = &state.SysInfo;
+    registerImageItems(state);
     registerSubsystems(state, log);
     link.setSerialSeed(serialSeed());
     link.setNetSeed(netSeed());
@@ -63,20 +67,11 @@ Form1::Form1(const Host& host, Options o)
     sysinfo.wire();
     syswrite.wire();
     pages.stored.cmdGetSys_Click = [this] { sysinfo.cmdGetSys_Click(); };
-    images.procs.Cmd_SetDefault_Click = [this] { pages.stored.Cmd_SetDefault_Click(); };
     pages.stored.defaultsLost = [this] { images.defaultsLost(); };
     shell.windows.SlaveInfoForm = &pages.slaves.page();
     station.followSerialNumber(sysinfo);
     // The system write an enable button starts.
     channels.procs.cmdSetPara_Click = [this] { syswrite.cmdSetPara_Click(); };
-    // The image import queues the whole write through the window's own
-    // procedures; the command line's order data goes to its parser.
-    auto& ip = imageImport.procs;
-    ip.cmdSetPara_Vk = [this] { syswrite.cmdSetPara_Vk(); };
-    ip.Command3_Click = [this] { channels.Command3_Click(); };
-    ip.bt_WriteAQType_Click = [this] { channels.aq().bt_WriteAQType_Click(); };
-    ip.bt_AQAdjust_Click = [this] { channels.aq().bt_AQAdjust_Click(); };
-    ip.Cmd_LeiCheck_Click = [this] { channels.Cmd_LeiCheck_Click(); };
     // The image buttons stay disabled in this edition; their handlers are
     // the program's all the same.
     controls.cmdSave.onClick = [this] { imageSave.cmdSave_Click(); };
@@ -90,20 +85,8 @@ Form1::Form1(const Host& host, Options o)
         if (endProgram) endProgram();
     };
     shell.windows.Form_AQ = &station.form();
-    wireProduction();
     shell.wire();
     if (!o.startUp) controls.onLoad = nullptr;
-}
-
-// The firmware chain ends in the order application. (The device number the
-// command line's order gives is noted once that order is parsed: see
-// ImagesOrderPort.)
-void Form1::wireProduction() {
-    images.procs.DownParaAndOrder = [this] { production.DownParaAndOrder(); };
-    images.procs.TransferBinContent = [this](const std::string& name, common::Bytes& program, std::int32_t& count) {
-        return production.TransferBinContent(name, program, count);
-    };
-    production.procs.CheckAndDownBin = [this] { return images::CheckAndDownBin(images); };
 }
 
 void Form1::resetForNewRun() {
@@ -129,6 +112,14 @@ void Form1::registerSubsystems(mainwin::State& state, common::ErrorLog& log) {
     images::registerImages(link, images);
     images::registerProduction(link, production);
     aqstation::registerStation(link, station);
+}
+
+// Each subsystem registers the items of its own controls and variables;
+// the places they give fix the order of the files.
+void Form1::registerImageItems(mainwin::State& state) {
+    mainwin::registerMainWindowImageItems(imageItems, controls);
+    channels::registerChannelsImageItems(imageItems, controls, state, state.SysInfo);
+    aqstation::registerStationImageItems(imageItems, state);
 }
 
 // The parameter pages join the windows that the main window unloads when

@@ -10,10 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "app/image_ports.h"
 #include "aqstation/station.h"
 #include "channels/channels.h"
 #include "common/error_log.h"
 #include "images/image_import.h"
+#include "images/image_item_table.h"
 #include "images/image_save.h"
 #include "images/images.h"
 #include "images/item_dispatcher.h"
@@ -77,6 +79,11 @@ public:
     mainwin::Form1SysWrite syswrite;
     channels::Channels channels;
     pages::Pages pages;
+    // What the image files and the firmware chain ask of the others.
+    ImagePorts imagePorts;
+    // The items of the image files and the device record, registered by
+    // the subsystems that own them.
+    images::ImageItemTable imageItems;
     images::Images images;
     // The image files and the order data of the command line.
     images::ItemDispatcher itemDispatcher;
@@ -103,7 +110,7 @@ public:
 
 private:
     void registerSubsystems(mainwin::State& state, common::ErrorLog& log);
-    void wireProduction();
+    void registerImageItems(mainwin::State& state);
 };
 
 // Enters the parameter pages' windows in the main window's list of windows.

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "link/row_makers.h"
 #include "common/text.h"
+#include "images/upgrade_chain.h"
+#include "link/row_makers.h"
 
 namespace qmx::images {
 
@@ -16,20 +17,26 @@ constexpr const char* kNotFound = "该设备终调参数未找到,请与研发�
 
 }  // namespace
 
-Production::Production(link::Engine& engine, mainwin::Form1Controls& controls, mainwin::State& state,
-                       common::ErrorLog& log, ImageImport& import, Clock localNow)
+Production::Production(link::Engine& engine, ImagesPanel& panel, ImagesState& state, common::ErrorLog& log,
+                       ImageImport& import, Images& images, ImageItemTable& items,
+                       const common::SysInfoRecord& sysInfo, Clock localNow)
     : environment([](const char* name) -> const char* { return std::getenv(name); }),
       localNow(std::move(localNow)),
       e_(engine),
-      f_(controls),
+      f_(panel),
       st_(state),
       log_(log),
-      import_(import) {}
+      import_(import),
+      images_(images),
+      items_(items),
+      sysInfo_(sysInfo) {
+    registerItems(items);
+}
 
 // The number is taken once and kept: a later edit of the serial number box
 // does not change under which number the service is asked.
 void Production::fillDeviceNo() {
-    if (st_.OrderDeviceNo.empty()) st_.OrderDeviceNo = trimBlanks(f_.lblNUM.text());
+    if (st_.OrderDeviceNo.empty()) st_.OrderDeviceNo = trimBlanks(items_.fact(ItemFact::SerialNumber));
 }
 
 bool Production::fetchFinalTest() {
@@ -66,8 +73,7 @@ void Production::cmd_DownOAPara_Click() {
 void Production::cmd_DownOrderInfo_Click() {
     common::guarded(log_, "cmd_DownOrderInfo_Click(Form1)", [&] {
         fillDeviceNo();
-        if (!procs.CheckAndDownBin) throw link::notBuiltFailure("CheckAndDownBin");
-        if (procs.CheckAndDownBin()) DownOrder();
+        if (CheckAndDownBin(images_)) DownOrder();
     });
 }
 
@@ -79,7 +85,7 @@ void Production::DownOrder() {
     common::guarded(log_, "DownOrder(Form1)", common::LogFile::Firmware, [&] {
         // Final-test parameters of another device must not land on this
         // one: the serial number shown has to be the one asked under.
-        const std::string shown = trimBlanks(f_.lblNUM.text());
+        const std::string shown = trimBlanks(items_.fact(ItemFact::SerialNumber));
         if (!st_.FinalTestText.empty() && shown != st_.OrderDeviceNo) {
             e_.message("设备序列号" + shown + "与终调参数的设备编号" + st_.OrderDeviceNo + "不符，终调参数未下载");
             return;
@@ -102,7 +108,7 @@ void Production::forgetDeviceNo() {
 }
 
 void registerProduction(link::Engine& e, Production& p) {
-    auto& f = p.controls();
+    auto& f = p.panel();
     f.cmd_DownOAPara.onClick = [&p] { p.cmd_DownOAPara_Click(); };
     f.cmd_DownOrderInfo.onClick = [&p] { p.cmd_DownOrderInfo_Click(); };
     f.Cmd_TransPara.onClick = [&p] { p.Cmd_TransPara_Click(); };

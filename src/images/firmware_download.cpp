@@ -7,7 +7,6 @@
 #include "images/firmware_package.h"
 #include "images/images.h"
 #include "images/images_jobs.h"
-#include "mainwin/shell_panel.h"
 #include "common/text.h"
 #include "platform/control_errors.h"
 #include "platform/failure.h"
@@ -73,7 +72,7 @@ bool SetUpdateCmd(Images& img) {
         return false;
     }
     return common::guarded(img.log(), "SetUpdateCmd(Form1)", common::LogFile::Firmware, [&] {
-        mainwin::ProgressStart(img.shell(), static_cast<std::int16_t>(n + 3), false);
+        img.progress().start(static_cast<std::int16_t>(n + 3), false);
         st.UpgradeBlockNo = 0;
         st.ReopenFailing = false;
         auto& e = img.engine();
@@ -162,7 +161,7 @@ void reopenBeforeFirstBlock(Images& img) {
     auto& st = img.state();
     if (st.UpgradeBlockNo != 0) return;
     try {
-        link::callProc(img.procs.ReopenComm, "ReopenComm", std::string(kDownloadSettings));
+        ReopenComm(img, kDownloadSettings);
         st.ReopenFailing = false;
     } catch (const std::exception& ex) {
         if (!st.ReopenFailing) img.log().append(common::LogFile::Main, "Timer1_Timer(Form1)", ex.what());
@@ -173,11 +172,6 @@ void reopenBeforeFirstBlock(Images& img) {
 bool reopenPending(Images& img) { return img.state().ReopenFailing; }
 
 void installFirmwareDownload(Images& img) {
-    auto& p = img.procs;
-    p.UpdateStart = [&img] { UpdateStart(img); };
-    p.UpdateBlockCount = [&img] { UpdateBlockCount(img); };
-    p.UpdateBlock = [&img] { UpdateBlock(img); };
-    p.ReopenComm = [&img](const std::string& s) { ReopenComm(img, s); };
     img.panel().bt_FindUpdataFile.onClick = [&img] { bt_FindUpdataFile_Click(img); };
     img.panel().Command1.onClick = [&img] { Command1_Click(img); };
     img.panel().bt_Updata.onClick = [&img] { bt_Updata_Click(img); };

@@ -37,7 +37,7 @@ void ReopenComm(Images& img, const std::string& settings);
 void reopenBeforeFirstBlock(Images& img);
 bool reopenPending(Images& img);
 
-// Fills the download's procedures on the images' placeholders.
+// Connects the download's buttons.
 void installFirmwareDownload(Images& img);
 
 }  // namespace qmx::images

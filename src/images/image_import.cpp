@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "channels/aq_pairs.h"
 #include "channels/channels_jobs.h"
 #include "images/param_text.h"
 #include "link/rows.h"
@@ -62,9 +61,19 @@ std::string DecodeCommandLine(std::string_view bytes) {
     return platform::cp936ToUtf8(bytes);
 }
 
-ImageImport::ImageImport(link::Engine& engine, mainwin::Form1Controls& f, mainwin::State& st,
-                         common::ErrorLog& log, ItemDispatcher& dispatcher)
-    : e_(engine), f_(f), st_(st), log_(log), dispatcher_(dispatcher) {}
+ImageImport::ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, common::ErrorLog& log,
+                         ItemDispatcher& dispatcher, const ImageItemTable& items,
+                         const common::SysInfoRecord& sysInfo, mainwin::ImageDownloadPort& mainWindow,
+                         channels::ImageDownloadPort& channels)
+    : e_(engine),
+      f_(f),
+      st_(st),
+      log_(log),
+      dispatcher_(dispatcher),
+      items_(items),
+      sysInfo_(sysInfo),
+      mainWindow_(mainWindow),
+      channels_(channels) {}
 
 void ImageImport::split(const std::string& text, const char* tag) {
     SplitParamText(
@@ -88,14 +97,13 @@ ImageImport::Outcome ImageImport::ReadTxt_Click() {
             outcome = Outcome::Refused;
             return;
         }
-        // The MAC boxes go to the device as imported, not generated.
-        f_.ophandornot[0].setValue(true);
+        items_.runImportStep(ImportStep::FileChosen);
         const auto bytes = platform::readWholeFile(name);
         // The whole file is decoded before it is split: the second byte of a
         // double-byte character may equal "|" or "~".
         const std::string text = platform::cp936ToUtf8(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        st_.AQResultsLoaded = -1;
+        items_.runImportStep(ImportStep::FileRead);
         split(text, "ReadTxt_Click(Form1)");
         outcome = Outcome::Read;
     });
@@ -111,16 +119,16 @@ void ImageImport::ReadTxtAndDown_Click() {
 }
 
 void ImageImport::QueueConfigurationWrite(bool mixZeroFull) {
-    link::callProc(procs.cmdSetPara_Vk, "cmdSetPara_Vk");
+    mainWindow_.cmdSetPara_Vk();
     const bool serial = e_.serialChosen();
     if (mixZeroFull && serial) {
-        if (common::anyVoltageCurrentChannel(st_.SysInfo)) e_.push(channels::JOB_WRITE_AI_MIX_ZEROFULL);
+        if (common::anyVoltageCurrentChannel(sysInfo_)) e_.push(channels::JOB_WRITE_AI_MIX_ZEROFULL);
     }
-    link::callProc(procs.Command3_Click, "Command3_Click");
-    link::callProc(procs.bt_WriteAQType_Click, "bt_WriteAQType_Click");
-    channels::pushAQZeroFullPair(st_.MainChannel, serial, channels::AQZeroFullPair::Download, st_.AQPairWrite);
-    link::callProc(procs.bt_AQAdjust_Click, "bt_AQAdjust_Click");
-    link::callProc(procs.Cmd_LeiCheck_Click, "Cmd_LeiCheck_Click");
+    channels_.Command3_Click();
+    channels_.bt_WriteAQType_Click();
+    channels_.queueAQZeroFullDownload(serial);
+    channels_.bt_AQAdjust_Click();
+    channels_.Cmd_LeiCheck_Click();
 }
 
 void ImageImport::AnalysisParam(const std::string& text) {

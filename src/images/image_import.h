@@ -3,15 +3,18 @@
 // import that then queues the write of the whole configuration, and the
 // parser of the command line's order data (and of the final-test text).
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "channels/image_download_port.h"
 #include "common/error_log.h"
+#include "common/records.h"
+#include "images/image_item_table.h"
+#include "images/images_panel.h"
+#include "images/images_state.h"
 #include "images/item_dispatcher.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
+#include "mainwin/image_download_port.h"
 
 namespace qmx::images {
 
@@ -25,22 +28,16 @@ inline constexpr const char* kEmptyKeyText = "参数项的名称为空，已跳�
 // tool, with the byte 0x80 as its separator).
 std::string DecodeCommandLine(std::string_view bytes);
 
-// Procedures of the other parts of the window that the download queues
-// through; the program hands them over. An empty one fails as a missing
-// method.
-struct ImageProcedures {
-    using Proc = std::function<void()>;
-    Proc cmdSetPara_Vk, Command3_Click, bt_WriteAQType_Click, bt_AQAdjust_Click, Cmd_LeiCheck_Click;
-};
-
 class ImageImport {
 public:
     enum class Outcome { Refused, Failed, Read };
 
-    ImageImport(link::Engine& engine, mainwin::Form1Controls& f, mainwin::State& st, common::ErrorLog& log,
-                ItemDispatcher& dispatcher);
-
-    ImageProcedures procs;
+    // The write of a download is queued through the main window's and the
+    // channel services' own steps; `sysInfo` is the device's system
+    // information as last read.
+    ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, common::ErrorLog& log,
+                ItemDispatcher& dispatcher, const ImageItemTable& items, const common::SysInfoRecord& sysInfo,
+                mainwin::ImageDownloadPort& mainWindow, channels::ImageDownloadPort& channels);
 
     // "导入参数": the file named in txtISOAddr into the window.
     Outcome ReadTxt_Click();
@@ -62,10 +59,14 @@ private:
     void split(const std::string& text, const char* tag);
 
     link::Engine& e_;
-    mainwin::Form1Controls& f_;
-    mainwin::State& st_;
+    ImagesPanel& f_;
+    ImagesState& st_;
     common::ErrorLog& log_;
     ItemDispatcher& dispatcher_;
+    const ImageItemTable& items_;
+    const common::SysInfoRecord& sysInfo_;
+    mainwin::ImageDownloadPort& mainWindow_;
+    channels::ImageDownloadPort& channels_;
 };
 
 }  // namespace qmx::images

@@ -19,8 +19,6 @@ namespace qmx::images {
 
 namespace {
 
-constexpr std::string_view kBreak = kGroupBreakKey;
-
 // The models images exist for, with the start their serial numbers have.
 struct Model {
     std::string_view type, prefix;
@@ -38,10 +36,6 @@ std::string_view firstChars(std::string_view s, std::size_t n) {
         while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
     }
     return s.substr(0, i);
-}
-
-std::string date3(int a, int b, int c) {
-    return std::to_string(a) + "-" + std::to_string(b) + "-" + std::to_string(c);
 }
 
 }  // namespace
@@ -66,127 +60,12 @@ std::string SafeFileName(std::string_view text) {
     return first == std::string::npos ? std::string() : out.substr(first);
 }
 
-bool GroupCondition(mainwin::Form1Controls& f) {
-    for (int i = 0; i < 11; ++i)
-        if (common::isVoltageCurrentSensor(f.ChnlSensor[i].listIndex())) return true;
-    return false;
-}
+bool GroupCondition(const ImageItemTable& items) { return items.holds(ItemCondition::VoltageCurrentGroup); }
 
-std::vector<ImageItem> ImageItems(mainwin::Form1Controls& f, mainwin::State& st, bool groupCondition) {
-    std::vector<ImageItem> items;
-    auto add = [&](std::string key, std::string value) { items.push_back({std::move(key), std::move(value)}); };
-    auto brk = [&] { add(std::string(kBreak), ""); };
-    auto n = [](int i, const char* suffix) { return std::to_string(i) + suffix; };
-
-    // identity
-    add("设备序列号", f.lblNUM.text());
-    add("硬件版号", f.txthardwarenum.text());
-    add("序列号", f.txtSeries.text());
-    add("版本号", f.lblVersion.caption());
-    add("模块地址", f.txtModuleAddr.text());
-    add("硬地址", f.txt_HardAddr.text());
-    add("内部版本号", f.txtInnerVersion.text());
-    add("DeviceID号", f.txtDevID.text());
-    add("PD_Tag标识", f.txtPD_Tag.text());
-    brk();
-    for (int i = 0; i < 4; ++i) add(n(i, "段IP地址"), f.txtIp[i].text());
-    brk();
-    for (int i = 0; i < 6; ++i) add(n(i, "段MAC地址"), f.txt_MAC[i].text());
-    brk();
-    // the two serial ports
-    for (int p = 0; p < 2; ++p) {
-        add(n(p, "号串口检验位"), f.Combo6[p].text());
-        add(n(p, "号串口数据位"), f.Combo7[p].text());
-        add(n(p, "号串口停止位"), f.Combo8[p].text());
-        add(n(p, "号串口波特率"), f.Combo9[p].text());
-        add(n(p, "号串口通讯协议"), f.Combo10[p].text());
-        add(n(p, "号串口主从模式"), f.ComboMS[p].text());
-        brk();
-    }
-    // device settings
-    add("电池电压", f.txtCellPressure.text());
-    add("STB宽度", f.txtPallTime.text());
-    add("温度补偿", f.ComboCold.text());
-    add("冷校准", trimmed(f.txtTempComp.text()));
-    add("滤波方式", f.ComboADFilter.text());
-    if (f.ComboADRate.visible())
-        add("转换速率", f.ComboADRate.text());
-    else if (f.ComboADRate1.visible())
-        add("转换速率", f.ComboADRate1.text());
-    add("DI防抖时间", f.txtDIPrevent.text());
-    brk();
-    add("生产时间 年月日", date3(f.datePicker.year(), f.datePicker.month(), f.datePicker.day()));
-    add("生产时间 时分秒", date3(f.timePicker.hour(), f.timePicker.minute(), f.timePicker.second()));
-    brk();
-    add("UDP端口", f.uPortTxt.text());
-    add("从设备最大错误次数", f.txtSubErr.text());
-    add("从设备通讯时间间隔", f.txtSubcommIntv.text());
-    add("从设备最大等待时间", f.txtSubWaitTime.text());
-    add("从设备自恢复扫描控制字", f.ScanCtrl.text());
-    add("从设备自恢复扫描时间间隔", f.ScanInterval.text());
-    brk();
-    // AI channels
-    for (int i = 0; i < 11; ++i) add(n(i, "路AI工程校准值"), f.prjTxt[i].text());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "路AI内部校准值"), f.txt_LeiCkeck[i].text());
-    brk();
-    for (int i = 0; i < 11; ++i) add(n(i, "路AI实时值"), trimmed(f.ChnlDis[i].text()));
-    brk();
-    for (int i = 0; i < 11; ++i) add(n(i, "路AI通道零点"), f.ChnlDis[11 + i].text());
-    brk();
-    for (int i = 0; i < 11; ++i) add(n(i, "路AI通道满度"), f.ChnlDis[22 + i].text());
-    brk();
-    if (groupCondition) {
-        const std::pair<const char*, const decltype(st.VZero)*> groups[] = {
-            {"路AI通道0~5V型零点", &st.VZero},
-            {"路AI通道0~5V型满度", &st.VFull},
-            {"路AI通道0~20mA型零点", &st.IZero},
-            {"路AI通道0~20mA型满度", &st.IFull}};
-        for (const auto& [suffix, values] : groups) {
-            for (int i = 0; i < 11; ++i) add(n(i, suffix), std::to_string((*values)[static_cast<std::size_t>(i)]));
-            brk();
-        }
-        add("AI零点满度基准值", std::to_string(st.ZeroFullBase));
-        brk();
-    }
-    for (int i = 0; i < 11; ++i) add(n(i, "路AI通道类型"), f.ChnlSensor[i].text());
-    brk();
-    for (int i = 0; i < 11; ++i) add(n(i, "路AI通道是否有效"), f.cmdChnlEnable[i].caption());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "路AI上限报警值"), f.txt_AIUp[i].text());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "路AI下限报警值"), f.txt_AIDown[i].text());
-    brk();
-    // AQ channels
-    for (int i = 0; i < 8; ++i) add(n(i, "号AQ通道类型"), f.ComboType2[i].text());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "号AQ通道零点的电流值"), f.txt_AQM[i].text());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "号AQ通道满度的电流值"), f.txt_AQM[8 + i].text());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "号AQ通道零点的电压值"), f.txt_AQV[i].text());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "号AQ通道满度的电压值"), f.txt_AQV[8 + i].text());
-    brk();
-    for (int i = 0; i < 8; ++i) add(n(i, "号AQ通道工程校准值"), f.txt_AQjust[i].text());
-    brk();
-    // verification results: a group without entries leaves no trace
-    const std::pair<const char*, const aqstation::Texts8*> results[] = {
-        {"号AQ通道自动验证0mA电流值", &st.AQResultM0}, {"号AQ通道自动验证10mA电流值", &st.AQResultM10},
-        {"号AQ通道自动验证20mA电流值", &st.AQResultM20}, {"号AQ通道自动验证5V电压值", &st.AQResultV5},
-        {"号AQ通道自动验证10V电压值", &st.AQResultV10}, {"号AQ通道自动验证DQ低值", &st.AQResultT0},
-        {"号AQ通道自动验证DQ高值", &st.AQResultF0}};
-    for (const auto& [suffix, values] : results) {
-        bool any = false;
-        for (int i = 0; i < 8; ++i) {
-            const auto& v = (*values)[static_cast<std::size_t>(i)];
-            if (v.empty()) continue;
-            add(n(i, suffix), v);
-            any = true;
-        }
-        if (any) brk();
-    }
-    return items;
+std::vector<ImageItem> ImageItems(const ImageItemTable& items, bool groupCondition) {
+    return items.imageItems([groupCondition](ItemCondition c) {
+        return c == ItemCondition::VoltageCurrentGroup ? groupCondition : true;
+    });
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
@@ -222,8 +101,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-ImageSave::ImageSave(link::Engine& engine, mainwin::Form1Controls& f, mainwin::State& st, common::ErrorLog& log)
-    : e_(engine), f_(f), st_(st), log_(log) {}
+ImageSave::ImageSave(link::Engine& engine, ImagesPanel& f, const ImageItemTable& items, common::ErrorLog& log)
+    : e_(engine), f_(f), items_(items), log_(log) {}
 
 bool ImageSave::ask(const char* question, bool warning) {
     const auto a = e_.dialogs().message(platform::MessageBox{
@@ -234,7 +113,6 @@ bool ImageSave::ask(const char* question, bool warning) {
 
 void ImageSave::cmdSave_Click() {
     common::guarded(log_, "cmdSave_Click(Form1)", [&] {
-        auto& f = f_;
         auto anyOf = [](int from, int to, auto&& pred) {
             for (int i = from; i <= to; ++i)
                 if (pred(i)) return true;
@@ -243,51 +121,61 @@ void ImageSave::cmdSave_Click() {
         auto allOf = [&](int from, int to, auto&& pred) {
             return !anyOf(from, to, [&](int i) { return !pred(i); });
         };
-        auto sensorIs = [&](const char* t) { return [&f, t](int i) { return trimmed(f.ChnlSensor[i].text()) == t; }; };
-        auto cellIs = [&](const char* t) { return [&f, t](int i) { return trimmed(f.ChnlDis[i].text()) == t; }; };
+        // What the file's item of channel i would hold now.
+        auto value = [this](int i, const char* suffix) { return items_.imageValue(std::to_string(i) + suffix); };
+        auto valueIs = [&](const char* suffix, const char* t) {
+            return [&value, suffix, t](int i) { return trimmed(value(i, suffix)) == t; };
+        };
+        auto sensorIs = [&](const char* t) { return valueIs("路AI通道类型", t); };
 
         // ---- checks, in their fixed order
-        if (anyOf(0, 3, [&](int i) { return f.txt_AQM[i].text().empty(); }) &&
+        if (anyOf(0, 3, [&](int i) { return value(i, "号AQ通道零点的电流值").empty(); }) &&
             !ask("“AQ零点满度”的“电流值”存在空值，是否确定保存？", false))
             return;
-        if (anyOf(0, 3, [&](int i) { return f.txt_AQV[i].text().empty(); }) &&
+        if (anyOf(0, 3, [&](int i) { return value(i, "号AQ通道零点的电压值").empty(); }) &&
             !ask("“AQ零点满度”的“电压值”存在空值，是否确定保存？", false))
             return;
         if (allOf(0, 7, sensorIs("K")) && allOf(0, 7, [&](int i) {
-                const auto v = trimmed(f.txt_LeiCkeck[i].text());
+                const auto v = trimmed(value(i, "路AI内部校准值"));
                 return v.empty() || v == "0";
             }) && !ask("内部校准值全为空，是否确定保存？", true))
             return;
-        if (allOf(0, 3, sensorIs("PT100")) && anyOf(11, 18, cellIs("0")) &&
+        if (allOf(0, 3, sensorIs("PT100")) && anyOf(0, 7, valueIs("路AI通道零点", "0")) &&
             !ask("通道0~通道7零点存在未校准情况，是否确定保存？", true))
             return;
-        if (anyOf(22, 29, cellIs("11056")) && !ask("通道0~通道7满度存在未校准情况，是否确定保存？", true)) return;
-        if (allOf(0, 3, sensorIs("K")) && (anyOf(19, 21, cellIs("0")) || anyOf(30, 32, cellIs("11056"))) &&
+        if (anyOf(0, 7, valueIs("路AI通道满度", "11056")) &&
+            !ask("通道0~通道7满度存在未校准情况，是否确定保存？", true))
+            return;
+        if (allOf(0, 3, sensorIs("K")) &&
+            (anyOf(8, 10, valueIs("路AI通道零点", "0")) || anyOf(8, 10, valueIs("路AI通道满度", "11056"))) &&
             !ask("通道8、通道9、通道10零点满度存在未校准情况，是否确定保存？", true))
             return;
-        const bool group = GroupCondition(f);
+        const bool group = GroupCondition(items_);
         if (group && anyOf(0, 7, [&](int i) {
-                const auto k = static_cast<std::size_t>(i);
-                return st_.VZero[k] == -1 || st_.IZero[k] == -1 || st_.VFull[k] == -1 || st_.IFull[k] == -1;
+                for (const char* suffix :
+                     {"路AI通道0~5V型零点", "路AI通道0~20mA型零点", "路AI通道0~5V型满度", "路AI通道0~20mA型满度"})
+                    if (value(i, suffix) == "-1") return true;
+                return false;
             }) && !ask("AI通道的零点满度未全部校准（0~5V、0~20mA），是否确定保存？", true))
             return;
-        if (trimmed(f.txtTempComp.text()).empty() && !ask("“冷校准值”为空，是否确定保存？", false)) return;
-        const std::string type = f.txtDeviceType.text();
+        if (items_.imageValue("冷校准").empty() && !ask("“冷校准值”为空，是否确定保存？", false)) return;
+        const std::string type = items_.fact(ItemFact::DeviceType);
         const auto model = std::find_if(std::begin(kModels), std::end(kModels),
                                         [&](const Model& m) { return m.type == type; });
         if (model == std::end(kModels)) {
             e_.message(kBadModelText);
             return;
         }
-        if (firstChars(f.txtPD_Tag.text(), 7) != type && !ask("“PDTag”与“设备类型”不符，是否确定保存？", false))
+        if (firstChars(items_.imageValue("PD_Tag标识"), 7) != type &&
+            !ask("“PDTag”与“设备类型”不符，是否确定保存？", false))
             return;
-        if (!f.lblNUM.text().starts_with(model->prefix) &&
-            !ask("“设备序列号”与“设备类型”不符，是否确定保存？", false))
+        const std::string serial = items_.fact(ItemFact::SerialNumber);
+        if (!serial.starts_with(model->prefix) && !ask("“设备序列号”与“设备类型”不符，是否确定保存？", false))
             return;
 
         // ---- what the file will hold; values it could not carry back are
         // refused before a file is chosen
-        const auto items = ImageItems(f, st_, group);
+        const auto items = ImageItems(items_, group);
         for (const auto& item : items) {
             const auto& v = item.value;
             if (v.find_first_of("|\r\n") != std::string::npos || v.find(common::kParamSeparator) != std::string::npos) {
@@ -304,7 +192,7 @@ void ImageSave::cmdSave_Click() {
         platform::FileDialog dialog;
         dialog.filter = kImageFilter;
         dialog.defaultSuffix = kImageDefaultSuffix;
-        dialog.initialPath = SafeFileName(f.lblNUM.text());
+        dialog.initialPath = SafeFileName(items_.fact(ItemFact::SerialNumber));
         const std::string name = e_.dialogs().saveFile(dialog);
         if (name.empty()) throw Failure(kCancelledText);
         if (platform::fileExists(name) && !ask(kOverwriteText, false)) return;

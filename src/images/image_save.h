@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "common/error_log.h"
+#include "images/image_item_table.h"
+#include "images/images_panel.h"
 #include "images/param_text.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
 
 namespace qmx::images {
 
@@ -32,15 +32,11 @@ std::string UnencodableValueText(std::string_view key);
 // A proposed file name made of the serial number's safe characters.
 std::string SafeFileName(std::string_view text);
 
-// One line of the file: an item, or a group break (key "换行符").
-struct ImageItem {
-    std::string key, value;
-};
-
-// The items of an image of the window, in the file's order.
-std::vector<ImageItem> ImageItems(mainwin::Form1Controls& f, mainwin::State& st, bool groupCondition);
+// The items of an image of the window, in the file's order; the
+// voltage/current zero and full values only with `groupCondition`.
+std::vector<ImageItem> ImageItems(const ImageItemTable& items, bool groupCondition);
 // Some AI channel is of the voltage or current group.
-bool GroupCondition(mainwin::Form1Controls& f);
+bool GroupCondition(const ImageItemTable& items);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over
 // `path` once it is complete: a failed write leaves no partial file and an
@@ -49,7 +45,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes);
 
 class ImageSave {
 public:
-    ImageSave(link::Engine& engine, mainwin::Form1Controls& f, mainwin::State& st, common::ErrorLog& log);
+    ImageSave(link::Engine& engine, ImagesPanel& f, const ImageItemTable& items, common::ErrorLog& log);
 
     // "保存为镜像".
     void cmdSave_Click();
@@ -60,8 +56,8 @@ private:
     bool ask(const char* question, bool warning);
 
     link::Engine& e_;
-    mainwin::Form1Controls& f_;
-    mainwin::State& st_;
+    ImagesPanel& f_;
+    const ImageItemTable& items_;
     common::ErrorLog& log_;
 };
 

@@ -7,6 +7,7 @@
 #include "link/row_makers.h"
 #include "images/firmware_download.h"
 #include "images/images_jobs.h"
+#include "images/production.h"
 #include "images/upgrade_chain.h"
 
 namespace qmx::images {
@@ -14,7 +15,6 @@ namespace qmx::images {
 using common::tryStep;
 using link::Job;
 using link::JobRow;
-using link::callProc;
 using link::OffsetFrom;
 using link::PumpEffect;
 using link::Reply;
@@ -30,9 +30,19 @@ constexpr const char* kSettings9600 = "9600,N,8,1";
 
 }  // namespace
 
-Images::Images(link::Engine& engine, ImagesPanel& panel, ImagesState& state, mainwin::ShellPanel& shell,
-               common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), shell_(shell), log_(log) {}
+Images::Images(link::Engine& engine, ImagesPanel& panel, ImagesState& state, mainwin::FirmwareProgressPort& progress,
+               common::ErrorLog& log, pages::RestoreDefaultsPort& defaults, Production& production,
+               const common::SysInfoRecord& sysInfo, link::ComPathFn comPath, std::string appFolder)
+    : comPath(std::move(comPath)),
+      appFolder(std::move(appFolder)),
+      e_(engine),
+      f_(panel),
+      st_(state),
+      progress_(progress),
+      log_(log),
+      defaults_(defaults),
+      production_(production),
+      sysInfo_(sysInfo) {}
 
 // Each step runs whatever the one before did: the pump must go on and the
 // port must be back at its normal speed.
@@ -41,8 +51,7 @@ void Images::firmwareTimedOut() {
     tryStep([&] { lf.Text2.setText("系统升级超时"); });
     tryStep([&] { e_.message("通讯超时，系统升级失败！"); });
     tryStep([&] { st_.UpgradeBlocks.assign(2, common::Bytes(512, 0)); });
-    tryStep([&] { shell_.ProgressBar.setVisible(false); });
-    tryStep([&] { shell_.lb_ProgProc.setVisible(false); });
+    tryStep([&] { progress_.hide(); });
     tryStep([&] { lf.Timer1.setInterval(e_.state().PollInterval); });
     st_.UpgradeBlockCount = 0;
     st_.UpgradeBlockNo = 0;
@@ -61,9 +70,8 @@ void Images::blockAcknowledged(Reply& r) {
     if (st_.UpgradeBlockCount > 0 && st_.UpgradeBlockNo >= st_.UpgradeBlockCount) {
         st_.UpgradeBlockNo = 0;
         st_.UpgradeBlockCount = 0;
-        shell_.ProgressBar.setValue(0);
-        shell_.ProgressBar.setVisible(false);
-        shell_.lb_ProgProc.setVisible(false);
+        progress_.reset();
+        progress_.hide();
         e_.panel().Timer1.setInterval(e_.state().PollInterval);
         e_.serialPort().setSettings(kSettings9600);
         auto& text = e_.panel().Text2;
@@ -72,16 +80,16 @@ void Images::blockAcknowledged(Reply& r) {
                 text.setText("升级下位机成功");
                 e_.message("等待下位机初始化结束");
                 st_.UpgradeState = UPGRADE_DEFAULTS;
-                callProc(procs.Cmd_SetDefault_Click, "Cmd_SetDefault_Click");
+                defaults_.Cmd_SetDefault_Click();
                 break;
             case UPGRADE_BOOT:
                 text.setText("升级Boot成功");
                 e_.message("请为设备重新上电，重新上完电后再点我！");
-                callProc(procs.DownBin, "DownBin");
+                DownBin(*this);
                 break;
             case UPGRADE_IAP:
                 text.setText("升级IAP成功");
-                callProc(procs.DownBoot, "DownBoot");
+                DownBoot(*this);
                 break;
             case UPGRADE_USER:
                 text.setText("升级下位机成功");
@@ -101,9 +109,8 @@ void Images::netBlockAcknowledged() {
     if (st_.UpgradeBlockCount > 0 && st_.UpgradeBlockNo >= st_.UpgradeBlockCount) {
         st_.UpgradeBlockNo = 0;
         st_.UpgradeBlockCount = 0;
-        shell_.ProgressBar.setValue(0);
-        shell_.ProgressBar.setVisible(false);
-        shell_.lb_ProgProc.setVisible(false);
+        progress_.reset();
+        progress_.hide();
         auto& lf = e_.panel();
         lf.Timer1.setInterval(e_.state().PollInterval);
         lf.timCheckDevice.setEnabled(false);
@@ -116,7 +123,7 @@ void Images::netBlockAcknowledged() {
 void Images::defaultsRestored() {
     if (st_.UpgradeState == UPGRADE_DEFAULTS) {
         st_.UpgradeState = UPGRADE_PARAMS;
-        callProc(procs.DownParaAndOrder, "DownParaAndOrder");
+        production_.DownParaAndOrder();
     }
 }
 
@@ -164,7 +171,7 @@ JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* 
     r.wait.ms = waitMs;
     r.firmware = true;
     r.onTimeout = [&img] { img.firmwareTimedOut(); };
-    r.after = [&img](Job&) { mainwin::ProgressStep(img.shell(), 1); };
+    r.after = [&img](Job&) { img.progress().step(1); };
     return r;
 }
 
@@ -172,7 +179,6 @@ JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* 
 
 void registerImages(link::Engine& e, Images& img) {
     installFirmwareDownload(img);
-    installUpgradeChain(img);
     auto& sj = e.serialJobs();
     auto& nj = e.netJobs();
 
@@ -182,7 +188,7 @@ void registerImages(link::Engine& e, Images& img) {
     {
         JobRow r = firmwareRow(img, JOB_UPDATE_START, "JOB_UPDATE_START", "正在启动下位机刷主程序",
                                [&img](Job&) {
-                                   callProc(img.procs.UpdateStart, "UpdateStart");
+                                   UpdateStart(img);
                                    return true;
                                }, 7000);
         r.command = 45;
@@ -193,7 +199,7 @@ void registerImages(link::Engine& e, Images& img) {
     {
         JobRow r = firmwareRow(img, JOB_UPDATE_BLOCK_COUNT, "JOB_UPDATE_BLOCK_COUNT", "正在通知下位机主程序大小",
                                [&img](Job&) {
-                                   callProc(img.procs.UpdateBlockCount, "UpdateBlockCount");
+                                   UpdateBlockCount(img);
                                    return true;
                                }, 7000);
         r.command = 46;
@@ -204,7 +210,7 @@ void registerImages(link::Engine& e, Images& img) {
     }
     {
         JobRow r = firmwareRow(img, JOB_UPDATE_BLOCK, "JOB_UPDATE_BLOCK", "正在发送主程序", [&img](Job&) {
-                                   callProc(img.procs.UpdateBlock, "UpdateBlock");
+                                   UpdateBlock(img);
                                    return true;
                                },
                                5000);
@@ -216,13 +222,13 @@ void registerImages(link::Engine& e, Images& img) {
         // keeps the job for the next try.
         r.before = [&img](Job&) { reopenBeforeFirstBlock(img); };
         r.build = [&img](Job&) {
-            if (!reopenPending(img)) callProc(img.procs.UpdateBlock, "UpdateBlock");
+            if (!reopenPending(img)) UpdateBlock(img);
             return true;
         };
         r.wait.when = [&img] { return reopenPending(img) ? 0 : 5000; };
         r.after = [&img](Job&) {
             if (reopenPending(img)) img.engine().panel().Timer1.setInterval(kReopenRetryMs);
-            else mainwin::ProgressStep(img.shell(), 1);
+            else img.progress().step(1);
         };
         r.keepWhile = [&img] { return reopenPending(img); };
         sj.add(std::move(r));
@@ -233,7 +239,7 @@ void registerImages(link::Engine& e, Images& img) {
     {
         JobRow r = firmwareRow(img, NET_JOB_UPDATE_START, "JOB_UPDATE_START", "正在启动下位机刷主程序",
                                [&img](Job&) {
-                                   callProc(img.procs.UpdateStart, "UpdateStart");
+                                   UpdateStart(img);
                                    return true;
                                }, 9000);
         r.object = common::OBJ_USER_BLOCK;
@@ -245,7 +251,7 @@ void registerImages(link::Engine& e, Images& img) {
     {
         JobRow r = firmwareRow(img, NET_JOB_UPDATE_BLOCK_COUNT, "JOB_UPDATE_BLOCK_COUNT", "正在通知下位机主程序大小",
                                [&img](Job&) {
-                                   callProc(img.procs.UpdateBlockCount, "UpdateBlockCount");
+                                   UpdateBlockCount(img);
                                    return true;
                                }, 3000);
         r.object = common::OBJ_USER_BLOCK;
@@ -256,7 +262,7 @@ void registerImages(link::Engine& e, Images& img) {
     }
     {
         JobRow r = firmwareRow(img, NET_JOB_UPDATE_BLOCK, "JOB_UPDATE_BLOCK", "正在发送主程序", [&img](Job&) {
-                                   callProc(img.procs.UpdateBlock, "UpdateBlock");
+                                   UpdateBlock(img);
                                    return true;
                                },
                                5000);

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "common/error_log.h"
+#include "common/records.h"
 #include "images/image_import.h"
+#include "images/image_item_table.h"
+#include "images/images.h"
+#include "images/images_panel.h"
+#include "images/images_state.h"
 #include "images/production_service.h"
 #include "link/engine.h"
-#include "mainwin/form1_controls.h"
-#include "mainwin/state.h"
 
 namespace qmx::images {
 
@@ -27,9 +30,12 @@ public:
     using Environment = std::function<const char*(const char* name)>;
 
     // The texts are applied and the write is queued as the image import
-    // does it.
-    Production(link::Engine& engine, mainwin::Form1Controls& controls, mainwin::State& state, common::ErrorLog& log,
-               ImageImport& import, Clock localNow = &common::ErrorLog::localNow);
+    // does it; the order button goes through the firmware chain of
+    // `images`. The order data and the record's header are registered with
+    // `items`; `sysInfo` is the device's system information as last read.
+    Production(link::Engine& engine, ImagesPanel& panel, ImagesState& state, common::ErrorLog& log,
+               ImageImport& import, Images& images, ImageItemTable& items, const common::SysInfoRecord& sysInfo,
+               Clock localNow = &common::ErrorLog::localNow);
 
     // The program's production data service; this port has none.
     ProductionServiceFactory service = noProductionService;
@@ -37,13 +43,6 @@ public:
     Environment environment;
     // The local time the record is stamped with.
     Clock localNow;
-
-    // The firmware chain's version check, which the order button calls;
-    // the program hands it over. Empty, it fails as a missing method.
-    struct Procedures {
-        std::function<bool()> CheckAndDownBin;
-    };
-    Procedures procs;
 
     // ---- order application
     void cmd_DownOAPara_Click();
@@ -70,19 +69,23 @@ public:
     // Remembers the device number the command line's order gave.
     void commandLineParsed();
 
-    mainwin::Form1Controls& controls() { return f_; }
+    ImagesPanel& panel() { return f_; }
 
 private:
+    void registerItems(ImageItemTable& items);
     void fillDeviceNo();
     // The final-test text under OrderDeviceNo, applied with the order;
     // false when the service does not know the device.
     bool fetchFinalTest();
 
     link::Engine& e_;
-    mainwin::Form1Controls& f_;
-    mainwin::State& st_;
+    ImagesPanel& f_;
+    ImagesState& st_;
     common::ErrorLog& log_;
     ImageImport& import_;
+    Images& images_;
+    const ImageItemTable& items_;
+    const common::SysInfoRecord& sysInfo_;
 };
 
 // Connects the three hidden buttons and the resets of the device number.

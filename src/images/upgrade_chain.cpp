@@ -6,6 +6,7 @@
 #include "images/firmware_download.h"
 #include "images/firmware_package.h"
 #include "images/images.h"
+#include "images/production.h"
 #include "common/text.h"
 
 namespace qmx::images {
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 
 void setStatus(Images& img, const std::string& text) { img.engine().panel().Text2.setText(text); }
 
-std::string deviceBinVersion(const Images& img) { return img.sysInfo ? img.sysInfo->BinVer : std::string(); }
-std::string deviceBootVersion(const Images& img) { return img.sysInfo ? img.sysInfo->BootVer : std::string(); }
+std::string deviceBinVersion(const Images& img) { return img.sysInfo().BinVer; }
+std::string deviceBootVersion(const Images& img) { return img.sysInfo().BootVer; }
 
 // The program's folder and a file in it, as one path text.
 std::string inAppFolder(const Images& img, const std::string& name) {
@@ -137,7 +138,7 @@ void DownBin(Images& img) {
             std::int32_t count = 0;
             step = 3;
             const bool fetched =
-                link::callProc(img.procs.TransferBinContent, "TransferBinContent", st.OrderBinFile, program, count);
+                img.production().TransferBinContent(st.OrderBinFile, program, count);
             step = 4;
             bool cut = false;
             if (fetched) {
@@ -156,11 +157,6 @@ void DownBin(Images& img) {
             step = 6;
         },
         [&] { img.engine().message("DownBin异常" + std::to_string(step)); });
-}
-
-void installUpgradeChain(Images& img) {
-    img.procs.DownBin = [&img] { DownBin(img); };
-    img.procs.DownBoot = [&img] { DownBoot(img); };
 }
 
 }  // namespace qmx::images

@@ -29,7 +29,4 @@ void DownBin(Images& img);
 // non-empty token of ASCII letters, digits, ".", "_" and "-".
 bool bootVersionUsable(const std::string& version);
 
-// Fills the chain's steps on the images' placeholders.
-void installUpgradeChain(Images& img);
-
 }  // namespace qmx::images

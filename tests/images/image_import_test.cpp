@@ -44,7 +44,7 @@ std::string imageBytes(const std::vector<std::pair<std::string, std::string>>& i
     return out;
 }
 
-std::vector<ImageItem> itemsOf(ImageRig& r) { return ImageItems(r.f, r.st, true); }
+std::vector<ImageItem> itemsOf(ImageRig& r) { return ImageItems(r.window.w.imageItems, true); }
 
 TEST(ImageImport, SaveClearImportRestoresEveryControl) {
     ImageRig r;

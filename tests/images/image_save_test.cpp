@@ -68,7 +68,7 @@ TEST(ImageFile, AnEmptyWindowGivesItsItemsAsZero) {
     ImageRig r;
     testing::clearWindow(r.f, r.st);
     Cp936Stream s;
-    for (const auto& item : ImageItems(r.f, r.st, GroupCondition(r.f))) WriteImageItem(s, item.key, item.value);
+    for (const auto& item : ImageItems(r.window.w.imageItems, GroupCondition(r.window.w.imageItems))) WriteImageItem(s, item.key, item.value);
     EXPECT_EQ(s.bytes(), golden("empty_window.txt"));
 }
 
