@@ -67,4 +67,33 @@ std::vector<CellRef> parseCell(const std::string& ref) {
     return {c};
 }
 
+namespace {
+
+void refuseTwice(bool twice, const char* what, const std::string& name) {
+    if (twice) throw std::logic_error(std::string("layout hints: ") + what + " of " + name + " given twice");
+}
+
+template <class T>
+void addHints(std::set<T>& into, std::set<T>& more, const char* what) {
+    for (const auto& name : more) refuseTwice(into.count(name) > 0, what, name);
+    into.merge(more);
+}
+
+template <class V>
+void addHints(std::map<std::string, V>& into, std::map<std::string, V>& more, const char* what) {
+    for (const auto& entry : more) refuseTwice(into.count(entry.first) > 0, what, entry.first);
+    into.merge(more);
+}
+
+}  // namespace
+
+void merge(Hints& into, Hints more) {
+    addHints(into.dateOnly, more.dateOnly, "date only");
+    addHints(into.timeOnly, more.timeOnly, "time only");
+    addHints(into.backColorLamps, more.backColorLamps, "lamp colour");
+    addHints(into.longest, more.longest, "longest texts");
+    addHints(into.editable, more.editable, "editable");
+    addHints(into.annotate, more.annotate, "notes");
+}
+
 }  // namespace qmx::gui::layout

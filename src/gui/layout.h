@@ -73,6 +73,9 @@ inline Cell oneOf(std::vector<std::vector<Cell>> runs) {
     return c;
 }
 
+// Element i of a control array, as a cell names it: "txtIp(2)".
+inline std::string element(const std::string& name, int i) { return name + "(" + std::to_string(i) + ")"; }
+
 // A row of a box. A plain row shares the box's columns with the rows above
 // and below it (a form or a table). A strip is laid out left to right on
 // its own, so that the controls right of a hidden one close up; a cell
@@ -137,6 +140,10 @@ struct Page {
     std::vector<Box> boxes;
 };
 
+// The longest texts of the numbers the devices hold, for Hints::longest.
+inline const std::string kInt16Text = "-32768", kUInt16Text = "65535", kByteText = "255",
+                         kInt32Text = "-2147483648";
+
 // The texts of n characters of a field that holds any of `alphabet`:
 // each character n times. Which one is widest depends on the font, so a
 // box given them all fits whatever the field holds.
@@ -164,6 +171,11 @@ struct Hints {
     // "&name" cell beside the list.
     std::map<std::string, std::function<std::string(const std::string& item)>> annotate;
 };
+
+// Adds the hints of one part of a window (each panel gives those of its
+// own controls) to the window's. A control given hints by two parts is a
+// programming error (std::logic_error): each control's belong to its panel.
+void merge(Hints& into, Hints more);
 
 // A key of the window that starts work on a page: pressing it brings that
 // page up before the window's key events run. With `whileEnabled` the key

@@ -11,9 +11,12 @@ using layout::Row;
 
 namespace {
 
-std::string at(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
+using layout::element;
 
-const std::string kI16 = "-32768", kI32 = "-2147483648", kU16 = "65535", kByte = "255";
+using layout::kByteText;
+using layout::kInt16Text;
+using layout::kInt32Text;
+using layout::kUInt16Text;
 const std::string kHex = "0123456789ABCDEF";
 
 // The control page: the choices and the values on the left, the slave grid
@@ -43,18 +46,18 @@ layout::WindowLayout ctrlLayout() {
     };
     std::vector<Row> slaves = {{"", "=AQDQ扫描时间", "=AI", "=AQ", "=DI", "=DQ"}};
     for (int i = 0; i < 16; ++i)
-        slaves.push_back({"=" + std::to_string(i) + "从设备", at("txt_SlaveADQ", i), at("ck_ai", i), at("ck_aq", i),
-                          at("ck_di", i), at("ck_dq", i)});
+        slaves.push_back({"=" + std::to_string(i) + "从设备", element("txt_SlaveADQ", i), element("ck_ai", i),
+                          element("ck_aq", i), element("ck_di", i), element("ck_dq", i)});
     Row freezeHead{""}, freeze{"=冻结值"};
     for (int i = 0; i < 10; ++i) {
         freezeHead.push_back(i < 2 ? "=Q" + std::to_string(i) : "=AQ" + std::to_string(i - 2));
-        freeze.push_back(at("txt_freeze", i));
+        freeze.push_back(element("txt_freeze", i));
     }
     Row vHead{""}, vAddr{"=偏移地址"}, vLen{"=保持长度"};
     for (int i = 0; i < 10; ++i) {
         vHead.push_back("=" + std::to_string(i) + "段");
-        vAddr.push_back(at("txt_VKeepAddr", i));
-        vLen.push_back(at("txt_VKeepLen", i));
+        vAddr.push_back(element("txt_VKeepAddr", i));
+        vLen.push_back(element("txt_VKeepLen", i));
     }
     l.pages = {{"",
                 {
@@ -67,14 +70,19 @@ layout::WindowLayout ctrlLayout() {
                 }}};
     l.footer = {Box::titled("", {layout::strip({"bt_readCtrl", "bt_writeCtrl"})})};
     l.hints.longest = {
-        {"txt_fbdCount", {kI32}},       {"txt_QAQ", layout::widest(kHex, 16)}, {"txt_fbdCheck", layout::widest(kHex, 20)},
-        {"txt_SlaveADQ", {kI32}},       {"txt_resendFreshTime", {kByte}}, {"txt_freeze", {kI16}},
-        {"txt_VKeepAddr", {kI16}},      {"txt_VKeepLen", {kI16}},
+        {"txt_fbdCount", {kInt32Text}},
+        {"txt_QAQ", layout::widest(kHex, 16)},
+        {"txt_fbdCheck", layout::widest(kHex, 20)},
+        {"txt_SlaveADQ", {kInt32Text}},
+        {"txt_resendFreshTime", {kByteText}},
+        {"txt_freeze", {kInt16Text}},
+        {"txt_VKeepAddr", {kInt16Text}},
+        {"txt_VKeepLen", {kInt16Text}},
     };
     for (const char* box : {"txt_delayTime", "txt_WPC", "txt_PS", "txt_resendKeepTime", "txt_netWrongTime",
                             "txt_netOverTime", "txt_netRMinTime", "txt_netWMinTime", "txt_outFre", "txt_ryMaxError",
                             "txt_clockSync", "txt_ryDataSync", "txt_ryDataSend", "txt_errorCheck", "txt_rySlave"})
-        l.hints.longest[box] = {kI16};
+        l.hints.longest[box] = {kInt16Text};
     l.fixedSize = true;
     return l;
 }
@@ -90,15 +98,15 @@ layout::WindowLayout smLayout() {
         for (int c = 0; c < kColumns; ++c) {
             const int i = c * kRows + r;
             if (i < kValues) {
-                row.push_back(at("lb_sm", i));
-                row.push_back(at("txt_sm", i));
+                row.push_back(element("lb_sm", i));
+                row.push_back(element("txt_sm", i));
             }
         }
         rows.push_back(row);
     }
     l.pages = {{"", {Box::titled("", rows)}}};
     l.footer = {Box::titled("", {layout::strip({"bt_readSM", "bt_writeSM", "bt_Clear"})})};
-    l.hints.longest = {{"txt_sm", {kI32}}};
+    l.hints.longest = {{"txt_sm", {kInt32Text}}};
     l.fixedSize = true;
     return l;
 }
@@ -107,10 +115,11 @@ layout::WindowLayout smLayout() {
 layout::WindowLayout resendSlaveLayout() {
     layout::WindowLayout l;
     std::vector<Row> rows = {{"", "=起始地址", "=结束地址"}};
-    for (int i = 0; i < 16; ++i) rows.push_back({at("Label3", i), at("txt_start", i), at("txt_end", i)});
+    for (int i = 0; i < 16; ++i)
+        rows.push_back({element("Label3", i), element("txt_start", i), element("txt_end", i)});
     l.pages = {{"", {Box::titled("", rows)}}};
     l.footer = {Box::titled("", {layout::strip({"bt_readSlave", "bt_writeSlave"})})};
-    l.hints.longest = {{"txt_start", {kU16, "-2147483648"}}, {"txt_end", {kU16, "-2147483648"}}};
+    l.hints.longest = {{"txt_start", {kUInt16Text, "-2147483648"}}, {"txt_end", {kUInt16Text, "-2147483648"}}};
     l.fixedSize = true;
     return l;
 }
@@ -127,17 +136,17 @@ layout::WindowLayout resendLayout() {
         auto endpoint = [i](const char* label, const char* side) {
             const std::string s(side);
             return Row{label,
-                       at(("cb_protocol" + s).c_str(), i),
-                       at(("cb_inf" + s).c_str(), i),
-                       at(("txt_ip" + s + "0").c_str(), i) + "/" + at(("txt_serial" + s).c_str(), i),
-                       at(("txt_ip" + s + "1").c_str(), i),
-                       at(("txt_ip" + s + "2").c_str(), i),
-                       at(("txt_ip" + s + "3").c_str(), i),
-                       at(("txt_port" + s).c_str(), i)};
+                       element("cb_protocol" + s, i),
+                       element("cb_inf" + s, i),
+                       element("txt_ip" + s + "0", i) + "/" + element("txt_serial" + s, i),
+                       element("txt_ip" + s + "1", i),
+                       element("txt_ip" + s + "2", i),
+                       element("txt_ip" + s + "3", i),
+                       element("txt_port" + s, i)};
         };
-        return Box::ofFrame(at("Frame", i), {{"", "=协议", "=接口", Cell("=地址", 4), "=端口"},
-                                             endpoint("=源", "S"),
-                                             endpoint("=目的", "D")});
+        return Box::ofFrame(element("Frame", i), {{"", "=协议", "=接口", Cell("=地址", 4), "=端口"},
+                                                  endpoint("=源", "S"),
+                                                  endpoint("=目的", "D")});
     };
     for (int page = 0; page < 2; ++page) {
         layout::Page p;
@@ -149,9 +158,9 @@ layout::WindowLayout resendLayout() {
     }
     for (const char* box : {"txt_ipS0", "txt_ipS1", "txt_ipS2", "txt_ipS3", "txt_serialS", "txt_ipD0", "txt_ipD1",
                             "txt_ipD2", "txt_ipD3", "txt_serialD"})
-        l.hints.longest[box] = {kByte};
-    l.hints.longest["txt_portS"] = {kU16};
-    l.hints.longest["txt_portD"] = {kU16};
+        l.hints.longest[box] = {kByteText};
+    l.hints.longest["txt_portS"] = {kUInt16Text};
+    l.hints.longest["txt_portD"] = {kUInt16Text};
     l.fixedSize = true;
     return l;
 }
@@ -162,8 +171,8 @@ layout::WindowLayout rongyuLayout() {
     layout::WindowLayout l;
     std::vector<Row> areas;
     std::vector<std::string> boxes;
-    for (int i = 0; i < 23; ++i) boxes.push_back(at("ch_keepArea0", i));
-    for (int i = 0; i < 15; ++i) boxes.push_back(at("ch_keepArea1", i));
+    for (int i = 0; i < 23; ++i) boxes.push_back(element("ch_keepArea0", i));
+    for (int i = 0; i < 15; ++i) boxes.push_back(element("ch_keepArea1", i));
     for (std::size_t i = 0; i < boxes.size(); i += 3) {
         Row r;
         for (std::size_t k = i; k < i + 3 && k < boxes.size(); ++k) r.push_back(boxes[k]);
@@ -196,7 +205,8 @@ layout::WindowLayout rongyuLayout() {
                     grid(8).at(1, 1),
                 }}};
     l.footer = {Box::titled("", {layout::strip({"bt_readRongyu", "bt_writeRongyu"})})};
-    l.hints.longest = {{"txt_maxError", {kI16}}, {"txt_switchTime", {kI16}}, {"txt_rongyuAddr", {kI16}}};
+    l.hints.longest = {
+        {"txt_maxError", {kInt16Text}}, {"txt_switchTime", {kInt16Text}}, {"txt_rongyuAddr", {kInt16Text}}};
     l.fixedSize = true;
     return l;
 }
@@ -209,7 +219,7 @@ layout::WindowLayout zigbeeLayout() {
         Row r{label};
         for (int i = first; i < first + 4; ++i) {
             if (i > first) r.push_back("=-");
-            r.push_back(at(name, i));
+            r.push_back(element(name, i));
         }
         return r;
     };
@@ -225,13 +235,15 @@ layout::WindowLayout zigbeeLayout() {
     // dash, so that they stand in columns.
     for (int r = 0; r < 4; ++r) {
         Row row{"=" + std::to_string(4 * r) + "-" + std::to_string(4 * r + 3) + "号"};
-        for (int i = 4 * r; i < 4 * r + 4; ++i) row.push_back(Cell(at("Check1", i), 2));
+        for (int i = 4 * r; i < 4 * r + 4; ++i) row.push_back(Cell(element("Check1", i), 2));
         rows.push_back(row);
     }
     l.pages = {{"", {Box::ofFrame("Frame1", rows)}}};
     l.footer = {
         Box::titled("", {layout::strip({"Cmd_ReadzParam", "Cmd_WritezParam", "Cmd_Advance", "Cmd_TestZigbee"})})};
-    l.hints.longest = {{"Text_DNO", {kU16}}, {"Text_ChainAddr", {kByte}}, {"txt_AC", layout::widest(kHex, 2)},
+    l.hints.longest = {{"Text_DNO", {kUInt16Text}},
+                       {"Text_ChainAddr", {kByteText}},
+                       {"txt_AC", layout::widest(kHex, 2)},
                        {"txt_EXPAN", layout::widest(kHex, 2)}};
     l.hints.editable = {"Combo_zlogic", "Combo_Nettype"};
     l.fixedSize = true;
@@ -247,7 +259,7 @@ layout::WindowLayout zigbeeAdvanceLayout() {
                                          {"=最大等待时间", "Text3"},
                                          {"=在线自检时间", "Text4"}})}}};
     l.footer = {Box::titled("", {layout::strip({"Cmd_Ok", "Cmd_Cancel", "Text5"})})};
-    for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"}) l.hints.longest[box] = {kU16};
+    for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"}) l.hints.longest[box] = {kUInt16Text};
     l.fixedSize = true;
     return l;
 }

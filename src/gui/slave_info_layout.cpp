@@ -5,15 +5,15 @@
 namespace qmx::gui {
 
 using layout::Box;
+using layout::element;
 using layout::Row;
 
 layout::WindowLayout slaveInfoLayout() {
-    auto at = [](const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; };
     std::vector<Row> rows;
     rows.push_back({"", "=设备地址", "=从设备类型", "=从设备通信格式", "=扫描周期", "=扫描功能号"});
     for (int i = 0; i < 16; ++i)
-        rows.push_back({at("Label6", i), at("txtAddr", i), at("ComboSlave", i), at("ComboCommType", i),
-                        at("txtScanTime", i), at("txtScanNo", i)});
+        rows.push_back({element("Label6", i), element("txtAddr", i), element("ComboSlave", i),
+                        element("ComboCommType", i), element("txtScanTime", i), element("txtScanNo", i)});
     layout::WindowLayout l;
     l.pages = {{"", {Box::titled("", rows)}}};
     l.footer = {Box::titled("", {layout::strip({"Command1", "Command2"})})};

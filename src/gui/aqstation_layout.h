@@ -1,0 +1,14 @@
+#pragma once
+// Where the AQ station's control on the main window goes
+// (aqstation::StationPanel): the button that opens the station. The
+// station's own window is laid out in form_aq_layout.h.
+#include <vector>
+
+#include "gui/layout.h"
+
+namespace qmx::gui::aqstation_layout {
+
+// The station's opener; the window keeps it with the upgrade commands.
+std::vector<layout::Cell> opener();
+
+}  // namespace qmx::gui::aqstation_layout
