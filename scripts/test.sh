@@ -12,6 +12,8 @@ fi
 builds=${QMXSETW_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
+# The folders keep their layers before anything is built.
+bash scripts/check_includes.sh
 jobs=$(nproc)
 # Line tables are all the debug information a failing test's stack needs;
 # full debug information made the builds a third slower. The sanitizer

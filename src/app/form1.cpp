@@ -68,12 +68,6 @@ Form1::Form1(const Host& host, Options o)
     syswrite.wire();
     shell.windows.SlaveInfoForm = &pages.slaves.page();
     station.followSerialNumber(sysinfo);
-    // The image buttons stay disabled in this edition; their handlers are
-    // the program's all the same.
-    controls.cmdSave.onClick = [this] { imageSave.cmdSave_Click(); };
-    controls.cmdRead.onClick = [this] { imageSave.cmdRead_Click(); };
-    controls.ReadTxt.onClick = [this] { imageImport.ReadTxt_Click(); };
-    controls.ReadTxtAndDown.onClick = [this] { imageImport.ReadTxtAndDown_Click(); };
     registerPageWindows(shell.windows, pages.windows);
     shell.endProgram = [this] {
         if (endProgram) endProgram();

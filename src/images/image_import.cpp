@@ -73,7 +73,12 @@ ImageImport::ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, 
       items_(items),
       sysInfo_(sysInfo),
       mainWindow_(mainWindow),
-      channels_(channels) {}
+      channels_(channels) {
+    // The buttons stay disabled in this edition; their handlers are the
+    // program's all the same.
+    f_.ReadTxt.onClick = [this] { ReadTxt_Click(); };
+    f_.ReadTxtAndDown.onClick = [this] { ReadTxtAndDown_Click(); };
+}
 
 void ImageImport::split(const std::string& text, const char* tag) {
     SplitParamText(

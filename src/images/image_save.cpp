@@ -102,7 +102,11 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
 }
 
 ImageSave::ImageSave(link::Engine& engine, ImagesPanel& f, const ImageItemTable& items, common::ErrorLog& log)
-    : e_(engine), f_(f), items_(items), log_(log) {}
+    : e_(engine), f_(f), items_(items), log_(log) {
+    // Disabled in this edition, like the import's buttons.
+    f_.cmdSave.onClick = [this] { cmdSave_Click(); };
+    f_.cmdRead.onClick = [this] { cmdRead_Click(); };
+}
 
 bool ImageSave::ask(const char* question, bool warning) {
     const auto a = e_.dialogs().message(platform::MessageBox{

@@ -73,31 +73,4 @@ Builder runs(Fn fn) {
     };
 }
 
-// Builders and decoders that call procedure `m` of a subsystem's
-// procedures `procs` (its placeholders), under the name it fails with.
-template <class Procs>
-Builder builds(Procs& procs, std::function<void()> Procs::*m, const char* name) {
-    return [&procs, m, name](Job&) {
-        callProc(procs.*m, name);
-        return true;
-    };
-}
-// A block builder: its result says whether the block is complete.
-template <class Procs>
-Builder stores(Procs& procs, std::function<bool()> Procs::*m, const char* name) {
-    return [&procs, m, name](Job&) { return callProc(procs.*m, name); };
-}
-template <class Procs>
-Decoder decodes(Procs& procs, std::function<void()> Procs::*m, const char* name) {
-    return [&procs, m, name](Reply&) { callProc(procs.*m, name); };
-}
-// A decoder under its own trap (tag "<name>(Form1)"): the reply row goes
-// on, its pump effect included, whatever the decoder does.
-template <class Procs>
-Decoder trapped(common::ErrorLog& log, Procs& procs, std::function<void()> Procs::*m, const char* name) {
-    return [&log, &procs, m, name](Reply&) {
-        common::guarded(log, std::string(name) + "(Form1)", [&] { callProc(procs.*m, name); });
-    };
-}
-
 }  // namespace qmx::link

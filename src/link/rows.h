@@ -210,12 +210,5 @@ inline constexpr long kNoSuchMethod = 438;
 inline Failure notBuiltFailure(const std::string& name) {
     return Failure("对象不支持该属性或方法: " + name, kNoSuchMethod);
 }
-// Calls a subsystem's procedure, or fails as a missing method when it was
-// never handed over (the function is empty).
-template <class Fn, class... Args>
-auto callProc(const Fn& fn, const char* name, Args&&... args) {
-    if (!fn) throw notBuiltFailure(name);
-    return fn(std::forward<Args>(args)...);
-}
 
 }  // namespace qmx::link
