@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "platform/failure.h"
 
 namespace qmx::demo {
 
@@ -40,11 +41,17 @@ void Lamps::decodeLamps(common::ByteView lamps) {
     ++st_.RepliesDecoded;
 }
 
-void Lamps::show() {
+bool Lamps::lampOn(int n) const {
+    return n >= 0 && n < static_cast<int>(kLampCount) && st_.Lamps[static_cast<std::size_t>(n)] != 0;
+}
+
+std::string Lamps::lampsLine() const {
     std::string line;
     for (auto v : st_.Lamps) line += v ? '1' : '0';
-    f_.txtLamps.setText(line);
+    return line;
 }
+
+void Lamps::show() { f_.txtLamps.setText(lampsLine()); }
 
 void Lamps::onLinkStopped() {
     st_.Lamps.fill(0);
@@ -132,6 +139,21 @@ void registerLamps(link::Engine& e, Lamps& l) {
     e.events.linkStopped.subscribe([&l](link::LinkKind) { l.onLinkStopped(); });
     // The lamps shown belong to the device that fell silent.
     e.events.deviceSilent.subscribe([&l](link::DeviceSilence) { l.panel().txtLamps.setText(""); });
+}
+
+void registerLampsImageItems(images::ImageItemRegistry& items, Lamps& l) {
+    // A place of its own at the end of the device group.
+    images::ImageItemDef item{images::ImageGroup::Device, 100, "指示灯", nullptr, nullptr};
+    item.read = [&l]() -> std::optional<std::string> { return l.panel().txtLamps.text(); };
+    item.write = [&l](const images::ItemValue& v) {
+        const std::string& line = v.text();
+        // A line that is not one digit per lamp leaves the lamps as they are.
+        if (line.size() != kLampCount || line.find_first_not_of("01") != std::string::npos)
+            throw Failure("指示灯: " + line);
+        for (std::size_t i = 0; i < kLampCount; ++i) l.state().Lamps[i] = line[i] == '1' ? 1 : 0;
+        l.show();
+    };
+    items.addImageItem(std::move(item));
 }
 
 }  // namespace qmx::demo

@@ -6,9 +6,12 @@
 // silent. Its job numbers are its own; the program (here: the test)
 // decides which jobs seed the link.
 #include <cstdint>
+#include <string>
 
 #include "demo/lamps_panel.h"
+#include "demo/lamps_port.h"
 #include "demo/lamps_state.h"
+#include "images/image_items_port.h"
 #include "link/engine.h"
 
 namespace qmx::demo {
@@ -27,7 +30,7 @@ inline constexpr std::int32_t kSubWriteLamps = 12;
 // How long a write waits for its acknowledgement.
 inline constexpr std::int32_t kWriteWaitMs = 2000;
 
-class Lamps {
+class Lamps final : public LampsPort {
 public:
     Lamps(link::Engine& engine, LampsPanel& panel, LampsState& state) : e_(engine), f_(panel), st_(state) {}
 
@@ -43,6 +46,10 @@ public:
     // Resets.
     void onLinkStopped();
 
+    // LampsPort
+    bool lampOn(int n) const override;
+    std::string lampsLine() const override;
+
     link::Engine& engine() { return e_; }
     LampsPanel& panel() { return f_; }
     LampsState& state() { return st_; }
@@ -56,5 +63,9 @@ private:
 // Adds the lamp rows to both tables, wires the button and subscribes to
 // the link's events.
 void registerLamps(link::Engine& engine, Lamps& lamps);
+
+// The lamps' line as an item of the image file ("指示灯"): saved as the
+// panel shows it, imported into the lamps and the panel.
+void registerLampsImageItems(images::ImageItemRegistry& items, Lamps& lamps);
 
 }  // namespace qmx::demo

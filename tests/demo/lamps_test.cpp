@@ -3,11 +3,18 @@
 // window), against the simulated device on both links.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/error_log.h"
 #include "demo/lamps.h"
+#include "demo/lamps_port.h"
+#include "images/image_item_table.h"
+#include "images/image_save.h"
+#include "images/item_dispatcher.h"
+#include "images/param_text.h"
 #include "link/engine.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
@@ -144,6 +151,68 @@ TEST(LampPanel, NetworkWriteWaitsForItsAcknowledgementAndASilentDeviceClearsTheP
     r.dev.stopAnnouncements();
     ASSERT_TRUE(r.loop.runUntil([&] { return r.f.txtLamps.text().empty(); }, 30000));
     EXPECT_TRUE(r.dialogs.messages().empty());
+}
+
+// Another subsystem sees the lamps through the port only.
+struct LampCounter {
+    const LampsPort& lamps;
+    int on() const {
+        int n = 0;
+        for (int i = -1; i <= static_cast<int>(kLampCount); ++i) n += lamps.lampOn(i) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(LampPanel, ThePortShowsTheLampsAsLastDecoded) {
+    LampRig r;
+    const LampCounter counter{r.lamps};
+    EXPECT_EQ(counter.on(), 0);
+    std::array<std::uint8_t, kLampCount> bytes{};
+    bytes[0] = 1;
+    bytes[17] = 1;
+    r.lamps.decodeLamps(bytes);
+    EXPECT_EQ(counter.on(), 2);
+    EXPECT_TRUE(counter.lamps.lampOn(17));
+    EXPECT_FALSE(counter.lamps.lampOn(18));
+    EXPECT_EQ(counter.lamps.lampsLine(), lampsOn({0, 17}));
+}
+
+// The image file's text as the images write it, before the code page.
+struct TextOf : images::TextStream {
+    std::string text;
+    void Write(std::string_view piece) override { text += piece; }
+};
+
+TEST(LampPanel, TheLampsLineIsSavedToAndImportedFromAnImage) {
+    LampRig r;
+    images::ImageItemTable items;
+    registerLampsImageItems(items, r.lamps);
+    images::ItemDispatcher dispatcher(r.engine, items, r.log);
+
+    r.f.txtLamps.setText(lampsOn({2, 4}));
+    TextOf file;
+    for (const auto& item : images::ImageItems(items, images::GroupCondition(items)))
+        images::WriteImageItem(file, item.key, item.value);
+    EXPECT_EQ(file.text, "指示灯€001010000000000000|\r\n~\r\n");
+
+    auto import = [&](const std::string& text) {
+        images::SplitParamText(
+            text, [&](const std::string& k, const std::string& v) { dispatcher.SetParamItem(k, v); },
+            [](std::string_view) {});
+    };
+    r.f.txtLamps.setText("");
+    import(file.text);
+    EXPECT_EQ(r.f.txtLamps.text(), lampsOn({2, 4}));
+    EXPECT_TRUE(r.lamps.lampOn(4));
+    EXPECT_TRUE(r.dialogs.messages().empty());
+
+    // A line that is not one digit per lamp is refused with the images'
+    // message and changes nothing.
+    import("指示灯€0101|\r\n");
+    ASSERT_EQ(r.dialogs.messages().size(), 1u);
+    EXPECT_EQ(r.dialogs.messages()[0].text, images::BadItemText("指示灯", "0101"));
+    EXPECT_EQ(r.f.txtLamps.text(), lampsOn({2, 4}));
+    EXPECT_EQ(r.lamps.lampsLine(), lampsOn({2, 4}));
 }
 
 }  // namespace

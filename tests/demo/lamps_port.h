@@ -1,0 +1,18 @@
+#pragma once
+// Offered by the lamps to any subsystem that needs to know them: the lamps
+// as last read or written, in plain types. Implemented by Lamps; the
+// program hands it over at construction.
+#include <string>
+
+namespace qmx::demo {
+
+class LampsPort {
+public:
+    virtual ~LampsPort() = default;
+    // Whether lamp `n` is on; a number outside the lamps is off.
+    virtual bool lampOn(int n) const = 0;
+    // The lamps as the panel shows them, one digit each ("1" on).
+    virtual std::string lampsLine() const = 0;
+};
+
+}  // namespace qmx::demo
