@@ -5,6 +5,9 @@
 #  - a subsystem folder (mainwin, channels, pages, images, aqstation)
 #    includes a header of another subsystem folder that is not one of its
 #    ports (ports.h, <name>_port.h, or the job numbers <name>_jobs.h);
+#  - a port header includes anything of a subsystem folder but ports:
+#    ports are the leaves of the graph, so no chain of includes runs from
+#    one subsystem's code through another's and back;
 #  - anything below src/gui includes src/gui, or anything but src/app
 #    includes src/app.
 # Only quoted includes of src/ folders are read; system and Qt headers are
@@ -62,12 +65,15 @@ while IFS= read -r line; do
   from=${file%%/*}
   to=${inc%%/*}
   [ "$inc" != "$to" ] || continue # a header of the same folder, by its bare name
-  [ "$from" != "$to" ] || continue
   rf=$(rank "$from")
   rt=$(rank "$to")
   [ -n "$rf" ] && [ -n "$rt" ] || continue
   why=""
-  if [ "$to" = app ]; then
+  if ((rf == 4 && rt == 4)) && is_port "$file" && ! is_port "$inc"; then
+    why="a port includes only lower layers and other ports"
+  elif [ "$from" = "$to" ]; then
+    continue
+  elif [ "$to" = app ]; then
     why="only the program's own mains include src/app"
   elif [ "$to" = gui ] && [ "$from" != app ]; then
     why="the front end is included by src/app only"

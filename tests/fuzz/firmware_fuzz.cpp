@@ -19,11 +19,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/form1.h"
 #include "images/firmware_package.h"
-#include "images/images.h"
-#include "link/engine.h"
-#include "app/form1_controls.h"
-#include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
 #include "platform/virtual_loop.h"
@@ -92,10 +89,10 @@ void cut(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// The package read from a file by ReadUpdateFile, with the window's panels
-// and link built once per process. A run changes only the store (new per
-// run), the status text (set first thing by every read), the messages and
-// the log (emptied per run).
+// The package read from a file by ReadUpdateFile, with the program built
+// once per process. A run changes only the store (new per run), the status
+// text (set first thing by every read), the messages and the log (emptied
+// per run).
 class PackageFile {
 public:
     void run(const std::uint8_t* data, std::size_t size) {
@@ -103,16 +100,16 @@ public:
         const std::size_t pkgSize = size - kHeader;
         const std::string& path = file_.write(pkg, pkgSize);
 
-        images::ImagesState st;
+        images::ImagesState& st = state_;
+        st = images::ImagesState{};
         fillBefore(st, data[5] % 4);
         const images::ImagesState before = st;
-        images::Images img(engine_, controls_, st, controls_, log_);
         dialogs_.clear();
         logged_ = 0;
         // The path as typed, with the blanks the read trims.
         const std::string typed = (data[0] & 1) ? " " + path + " " : path;
 
-        const bool ok = images::ReadUpdateFile(img, typed);
+        const bool ok = images::ReadUpdateFile(w_.images, typed);
         check(ok == (pkgSize > 0));
         const auto shown = dialogs_.messages();
         if (ok) {
@@ -133,8 +130,10 @@ private:
     common::ErrorLog log_{&fuzz::fixedClock, [this](common::LogFile, std::string_view) { ++logged_; }};
     app::State state_;
     platform::SerialPort comm1_{loop_};
-    app::Form1Controls controls_{loop_};
-    link::Engine engine_{loop_, state_, controls_, dialogs_, log_, comm1_, [](int) { return std::string(); }};
+    // The program as put together, from the window's design.
+    app::Form1 w_{app::Host{loop_, dialogs_, log_, state_, comm1_},
+                  app::Options{.comPath = [](int) { return std::string(); }, .startUp = false}};
+    app::Form1Controls& controls_ = w_.controls;
 };
 
 }  // namespace

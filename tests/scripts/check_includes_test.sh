@@ -44,6 +44,9 @@ expect fail platform-includes-ui platform/f.h ui/form.h
 expect fail project-includes-link project/g.cpp link/rows.h
 expect fail subsystem-includes-app aqstation/h.cpp app/state.h
 expect fail subsystem-includes-gui channels/i.cpp gui/layout.h
+expect fail port-includes-procedures mainwin/p_port.h mainwin/syswrite.h
+expect fail port-includes-other-state channels/q_port.h pages/pages_state.h
+expect pass port-includes-own-port mainwin/r_port.h mainwin/progress_port.h common/records.h
 expect pass port-header channels/j.h images/image_items_port.h
 expect pass ports-h pages/k.h mainwin/ports.h
 expect pass job-numbers mainwin/l.cpp channels/channels_jobs.h
