@@ -1,6 +1,8 @@
 #include "demo/lamps.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/bytes.h"
 #include "platform/failure.h"
@@ -144,7 +146,12 @@ void registerLamps(link::Engine& e, Lamps& l) {
 void registerLampsImageItems(images::ImageItemRegistry& items, Lamps& l) {
     // A place of its own at the end of the device group.
     images::ImageItemDef item{images::ImageGroup::Device, 100, "指示灯", nullptr, nullptr};
-    item.read = [&l]() -> std::optional<std::string> { return l.panel().txtLamps.text(); };
+    // Lamps never read (or cleared with the link) are left out of the file
+    // rather than saved as a line an import would refuse.
+    item.read = [&l]() -> std::optional<std::string> {
+        if (l.panel().txtLamps.text().empty()) return std::nullopt;
+        return l.panel().txtLamps.text();
+    };
     item.write = [&l](const images::ItemValue& v) {
         const std::string& line = v.text();
         // A line that is not one digit per lamp leaves the lamps as they are.

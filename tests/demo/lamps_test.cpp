@@ -189,10 +189,16 @@ TEST(LampPanel, TheLampsLineIsSavedToAndImportedFromAnImage) {
     registerLampsImageItems(items, r.lamps);
     images::ItemDispatcher dispatcher(r.engine, items, r.log);
 
+    auto save = [&] {
+        TextOf file;
+        for (const auto& item : images::ImageItems(items, images::GroupCondition(items)))
+            images::WriteImageItem(file, item.key, item.value);
+        return file;
+    };
+    // No lamps shown: no line.
+    EXPECT_EQ(save().text, "");
     r.f.txtLamps.setText(lampsOn({2, 4}));
-    TextOf file;
-    for (const auto& item : images::ImageItems(items, images::GroupCondition(items)))
-        images::WriteImageItem(file, item.key, item.value);
+    const TextOf file = save();
     EXPECT_EQ(file.text, "指示灯€001010000000000000|\r\n~\r\n");
 
     auto import = [&](const std::string& text) {
