@@ -1,14 +1,12 @@
 #pragma once
 // The common shapes of job rows and reply rows, for the registrations of
-// the subsystems: a row in one line of its table, and the builders and
-// decoders that call a subsystem's procedure (failing as a missing method
-// when the procedure was never handed over).
+// the subsystems: a row in one line of its table, and a builder that runs
+// a procedure which sends by itself.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "common/error_log.h"
 #include "link/rows.h"
 
 namespace qmx::link {
