@@ -35,7 +35,7 @@
 #include "bench_util.h"
 #include "sim_thread.h"
 #include "images/firmware_download.h"
-#include "images/images_jobs.h"
+#include "images/jobs_port.h"
 #include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/poll_loop.h"

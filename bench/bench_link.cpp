@@ -58,7 +58,7 @@
 #include "common/crc.h"
 #include "common/error_log.h"
 #include "app/form1.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "app/state.h"
 #include "platform/dialogs.h"
 #include "platform/poll_loop.h"

@@ -4,7 +4,8 @@
 #    and project needs common and below only;
 #  - a subsystem folder (mainwin, channels, pages, images, aqstation)
 #    includes a header of another subsystem folder that is not one of its
-#    ports (ports.h, <name>_port.h, or the job numbers <name>_jobs.h);
+#    ports (ports.h or <name>_port.h; a subsystem's job numbers are its
+#    jobs_port.h);
 #  - a port header includes anything of a subsystem folder but ports:
 #    ports are the leaves of the graph, so no chain of includes runs from
 #    one subsystem's code through another's and back;
@@ -40,7 +41,7 @@ rank() {
 
 is_port() {
   case ${1##*/} in
-    ports.h | *_port.h | *_jobs.h) return 0 ;;
+    ports.h | *_port.h) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -82,7 +83,7 @@ while IFS= read -r line; do
   elif [ "$from" = project ] && [ "$to" = link ]; then
     why="the project decoder needs common and below only"
   elif ((rf == 4 && rt == 4)) && ! is_port "$inc"; then
-    why="$inc is not a port of $to (ports.h, *_port.h, *_jobs.h)"
+    why="$inc is not a port of $to (ports.h, *_port.h)"
   fi
   if [ -n "$why" ]; then
     echo "$file: includes \"$inc\": $why"

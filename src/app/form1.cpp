@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "aqstation/image_items.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "channels/image_items.h"
 #include "mainwin/image_items.h"
 #include "mainwin/register_main_window.h"
-#include "mainwin/sysinfo_jobs.h"
-#include "pages/pages_jobs.h"
+#include "mainwin/jobs_port.h"
+#include "pages/jobs_port.h"
 
 namespace qmx::app {
 

@@ -25,7 +25,7 @@
 
 #include "aqstation/form_aq.h"
 #include "aqstation/sent_requests.h"
-#include "aqstation/station_jobs.h"
+#include "aqstation/jobs_port.h"
 #include "aqstation/station_panel.h"
 #include "aqstation/station_state.h"
 #include "channels/output_records_port.h"

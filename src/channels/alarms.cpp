@@ -6,7 +6,7 @@
 
 #include "channels/channel_rows.h"
 #include "channels/channels.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/bytes.h"
 #include "common/numconv.h"
 

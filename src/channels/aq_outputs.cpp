@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "channels/aq_pairs.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/bytes.h"
 #include "common/numconv.h"
 #include "common/print_zone.h"

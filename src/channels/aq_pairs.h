@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "channels/aq_pair_port.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "link/job_stack.h"
 
 namespace qmx::channels {

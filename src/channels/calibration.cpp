@@ -4,10 +4,10 @@
 
 #include "channels/channel_rows.h"
 #include "channels/channels.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/bytes.h"
 #include "common/numconv.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "platform/dialogs.h"
 
 namespace qmx::channels {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "channels/channel_rows.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "common/print_zone.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/bytes.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"

@@ -6,7 +6,7 @@
 // cell painted blue. Moving it paints the new cell and gives the old one
 // its normal colours, so exactly one cell is blue while a mode is on.
 #include "channels/channels.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/device_constants.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"

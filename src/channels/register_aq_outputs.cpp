@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "channels/aq_outputs.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/device_constants.h"
 #include "link/row_makers.h"
 

@@ -5,7 +5,7 @@
 
 #include "channels/channel_rows.h"
 #include "channels/channels.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "channels/device_tools.h"
 #include "common/device_constants.h"
 #include "link/row_makers.h"

@@ -3,9 +3,9 @@
 // zero and full values when a list changes, and the enable buttons.
 #include "channels/channel_rows.h"
 #include "channels/channels.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "link/row_makers.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "platform/failure.h"
 
 namespace qmx::channels {

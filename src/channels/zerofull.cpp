@@ -3,7 +3,7 @@
 // values per sensor group, and the mixed-type block read on the serial link.
 #include "channels/channel_rows.h"
 #include "channels/channels.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/numconv.h"
 #include "platform/failure.h"
 

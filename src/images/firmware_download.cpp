@@ -6,7 +6,7 @@
 
 #include "images/firmware_package.h"
 #include "images/images.h"
-#include "images/images_jobs.h"
+#include "images/jobs_port.h"
 #include "common/text.h"
 #include "platform/control_errors.h"
 #include "platform/failure.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "images/param_text.h"
 #include "link/rows.h"
 #include "platform/cp936.h"

@@ -6,7 +6,7 @@
 #include "common/device_constants.h"
 #include "link/row_makers.h"
 #include "images/firmware_download.h"
-#include "images/images_jobs.h"
+#include "images/jobs_port.h"
 #include "images/production.h"
 #include "images/upgrade_chain.h"
 

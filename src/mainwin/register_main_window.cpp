@@ -6,7 +6,7 @@
 #include "common/device_constants.h"
 #include "common/sysinfo.h"
 #include "link/row_makers.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "platform/cp936.h"
 
 namespace qmx::mainwin {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/numconv.h"
-#include "channels/channels_jobs.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "channels/jobs_port.h"
+#include "mainwin/jobs_port.h"
 #include "platform/failure.h"
 #include "ui/color.h"
 

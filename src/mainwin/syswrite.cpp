@@ -5,9 +5,9 @@
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "common/sysinfo.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "mainwin/syswrite_text.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "platform/failure.h"
 
 namespace qmx::mainwin {

@@ -2,7 +2,7 @@
 // and the decoders of their replies on both links.
 #include "common/device_constants.h"
 #include "common/numconv.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "mainwin/syswrite.h"
 #include "mainwin/syswrite_text.h"
 

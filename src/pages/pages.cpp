@@ -5,7 +5,7 @@
 
 #include "common/device_constants.h"
 #include "link/row_makers.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 
 namespace qmx::pages {
 

@@ -1,7 +1,7 @@
 #include "pages/profibus.h"
 
 #include "link/row_makers.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 
 namespace qmx::pages {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 #include "pages/slave_types.h"
 
 namespace qmx::pages {

@@ -8,7 +8,7 @@
 #include "common/numconv.h"
 #include "link/row_makers.h"
 #include "pages/page_cycle.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 #include "pages/slave_types.h"
 #include "platform/failure.h"
 

@@ -5,7 +5,7 @@
 #include "common/numconv.h"
 #include "common/refused_box.h"
 #include "pages/page_cycle.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 
 namespace qmx::pages {
 

@@ -5,7 +5,7 @@
 
 #include "common/numconv.h"
 #include "pages/page_cycle.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 #include "platform/event_loop.h"
 
 namespace qmx::pages {

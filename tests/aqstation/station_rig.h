@@ -11,7 +11,7 @@
 
 #include "app/form1.h"
 #include "aqstation/station.h"
-#include "aqstation/station_jobs.h"
+#include "aqstation/jobs_port.h"
 #include "link_rig.h"
 #include "net_rig.h"
 #include "program_rig.h"

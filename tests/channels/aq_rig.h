@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "channels/aq_outputs.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "link_rig.h"
 #include "net_rig.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link_rig.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 
 namespace qmx::channels::testing {
 

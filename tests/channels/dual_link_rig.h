@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/device_constants.h"
 #include "link_rig.h"
 

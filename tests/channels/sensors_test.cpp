@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dual_link_rig.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "net_rig.h"
 
 namespace qmx::channels::testing {

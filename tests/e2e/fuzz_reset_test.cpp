@@ -13,10 +13,10 @@
 
 #include <memory>
 
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "file_targets.h"
 #include "link_targets.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "platform/poll_loop.h"
 #include "sim/sim_device.h"
 

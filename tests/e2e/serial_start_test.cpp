@@ -8,7 +8,7 @@
 
 #include "common/sysinfo.h"
 #include "link_rig.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 #include "platform/udp_socket.h"
 
 namespace qmx::link::testing {

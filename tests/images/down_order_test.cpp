@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/device_constants.h"
 #include "images/upgrade_chain.h"
 #include "device_rig.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "mainwin/syswrite_text.h"
 #include "production_rig.h"
 

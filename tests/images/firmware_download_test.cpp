@@ -9,7 +9,7 @@
 #include "download_rig.h"
 #include "images/firmware_download.h"
 #include "images/firmware_package.h"
-#include "images/images_jobs.h"
+#include "images/jobs_port.h"
 
 namespace qmx::images {
 namespace {

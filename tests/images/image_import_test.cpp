@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "common/device_constants.h"
 #include "common/param_separator.h"
 #include "image_rig.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 #include "platform/cp936.h"
 #include "program_rig.h"
 

@@ -12,7 +12,7 @@
 #include "download_rig.h"
 #include "fake_production_service.h"
 #include "images/upgrade_chain.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "mainwin/jobs_port.h"
 
 namespace qmx::images {
 namespace {

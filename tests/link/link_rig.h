@@ -26,7 +26,7 @@
 #include "platform/pty.h"
 #include "platform/virtual_loop.h"
 #include "common/crc.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "sim/sim_device.h"
 #include "log_lines.h"
 #include "wire_bytes.h"

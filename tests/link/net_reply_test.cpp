@@ -3,9 +3,9 @@
 // user-block file and the decoders.
 #include <filesystem>
 
-#include "images/images_jobs.h"
+#include "images/jobs_port.h"
 #include "net_rig.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 #include "platform/files.h"
 
 namespace qmx::link::testing {

@@ -12,11 +12,11 @@
 
 #include "common/bytes.h"
 #include "common/device_constants.h"
-#include "channels/channels_jobs.h"
-#include "images/images_jobs.h"
+#include "channels/jobs_port.h"
+#include "images/jobs_port.h"
 #include "link_rig.h"
-#include "mainwin/sysinfo_jobs.h"
-#include "pages/pages_jobs.h"
+#include "mainwin/jobs_port.h"
+#include "pages/jobs_port.h"
 #include "platform/udp_socket.h"
 #include "sim/twin_port.h"
 

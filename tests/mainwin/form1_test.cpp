@@ -11,7 +11,7 @@
 
 #include "common/error_log.h"
 #include "app/form1.h"
-#include "channels/channels_jobs.h"
+#include "channels/jobs_port.h"
 #include "app/state.h"
 #include "platform/com_ports.h"
 #include "platform/dialogs.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "channels/channels_jobs.h"
-#include "mainwin/sysinfo_jobs.h"
+#include "channels/jobs_port.h"
+#include "mainwin/jobs_port.h"
 #include "mainwin/sysinfo_view.h"
 #include "mainwin/syswrite.h"
 #include "window_rig.h"

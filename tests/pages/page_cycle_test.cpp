@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "page_rig.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 
 namespace qmx::pages::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "common/bytes.h"
 #include "link_rig.h"
 #include "pages/pages.h"
-#include "pages/pages_jobs.h"
+#include "pages/jobs_port.h"
 #include "sim/slave_rows.h"
 
 namespace qmx::pages::testing {

@@ -49,7 +49,8 @@ expect fail port-includes-other-state channels/q_port.h pages/pages_state.h
 expect pass port-includes-own-port mainwin/r_port.h mainwin/progress_port.h common/records.h
 expect pass port-header channels/j.h images/image_items_port.h
 expect pass ports-h pages/k.h mainwin/ports.h
-expect pass job-numbers mainwin/l.cpp channels/channels_jobs.h
+expect pass job-numbers mainwin/l.cpp channels/jobs_port.h
+expect fail old-job-header mainwin/s.cpp channels/channels_jobs.h
 expect pass own-folder channels/m.cpp channels/channels_state.h
 expect pass lower-layers images/n.cpp link/engine.h common/bytes.h ui/form.h platform/files.h
 expect pass app-takes-all app/o.cpp channels/channels.h gui/layout.h mainwin/state.h
