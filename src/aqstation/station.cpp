@@ -27,6 +27,10 @@ std::string fixed3(double v) {
 class Station::Transport : public link::Transport {
 public:
     explicit Transport(Station& s) : s_(s) {}
+    link::LinkKind link() const override {
+        return s_.st_.AQSerialLink != 0 ? link::LinkKind::Serial : link::LinkKind::Network;
+    }
+    link::LinkState& state() override { return s_.ls_; }
 
     void prepare(const link::JobRow& row, std::int32_t arg) override {
         s_.lastSent_.reset();
@@ -56,7 +60,7 @@ Station::Station(link::Engine& engine, StationPanel& panel, StationState& state,
       st_(state),
       io_(io),
       f_(engine.loop()),
-      pump_(link::JobPump::Wiring{state.AQChannel, f_.Timer1, f_.Timer2, nullptr, engine.state().FlashPending,
+      pump_(link::JobPump::Wiring{state.AQChannel, f_.Timer1, f_.Timer2, nullptr,
                                   pumpInterval_, engine.log(), "ShowSysInfo(Form_AQ::Timer1_Timer)", true}),
       transport_(std::make_unique<Transport>(*this)),
       SocketM_(engine.loop()),

@@ -159,7 +159,7 @@ void registerCalibration(link::Engine& e, Channels& c) {
     {
         link::JobRow r = link::netRow(
             NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), U, 11,
-            link::Send::StoreThenWrite, [&c](Job& j) { return c.StoreSelfGain(static_cast<std::uint8_t>(j.arg)); },
+            link::Send::Write, [&c](Job& j) { return c.StoreSelfGain(static_cast<std::uint8_t>(j.arg)); },
             20000);
         r.statusLast = true;
         nj.add(std::move(r));

@@ -178,7 +178,7 @@ void registerDigitalIO(link::Engine& e, Channels& c) {
 
     e.netJobs().add(rows::netRead(NET_JOB_READ_DIDO, "JOB_READ_DIDO", rows::none, 13, 0));
     {
-        link::JobRow r = link::netRow(NET_JOB_WRITE_DO, "JOB_WRITE_DO", writing, U, 14, link::Send::StoreThenWrite,
+        link::JobRow r = link::netRow(NET_JOB_WRITE_DO, "JOB_WRITE_DO", writing, U, 14, link::Send::Write,
                                       [&c](link::Job&) { return c.StoreDOstate(); }, 5000);
         r.statusLast = true;
         e.netJobs().add(std::move(r));

@@ -103,7 +103,7 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
                   runs([&a] { a.StorAQPrj(); }), 2000));
     nj.add(netRow(NET_JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", StatusText::of("读取AQ零点满度信息"), U, 15,
                   Send::Read, {}, 0, link::OffsetFrom::Entry));
-    nj.add(statusAfter(netRow(NET_JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, U, 16, Send::StoreThenWrite,
+    nj.add(statusAfter(netRow(NET_JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, U, 16, Send::Write,
                               [&a](Job&) { return a.StoreAO(); }, 5000)));
     {
         // The entry's argument is its request; the builder sets the offset

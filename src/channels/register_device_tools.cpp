@@ -108,7 +108,7 @@ void registerLamps(link::Engine& e, DeviceTools& t) {
 
     nj.add(netRead(NET_JOB_READ_LIGHT_STATE, "JOB_READ_LIGHT_STATE", StatusText::none(), 10, 0));
     nj.add(netRow(NET_JOB_WRITE_LIGHT_STATE, "JOB_WRITE_LIGHT_STATE", text("正在写小灯状态"), U, 12,
-                  Send::StoreThenWrite, [&t](Job&) { return t.StoreLightState(); }, 0));
+                  Send::Write, [&t](Job&) { return t.StoreLightState(); }, 0));
     nj.add(netRow(NET_JOB_CHECK_LIGHT, "JOB_CHECK_LIGHT", checking, U, 23, Send::Builder,
                   runs([&t] { t.CheckLight(); }), 2000, link::OffsetFrom::Entry));
     e.addNetReadReply(U, 10, replyRow("读小灯状态成功", Leave, ReplyOrder::TextDecodePump,

@@ -131,7 +131,7 @@ void registerSensors(link::Engine& e, Channels& c) {
     e.addSerialReply(5, link::replyRow("设置传感器类型成功", Resume, link::ReplyOrder::DecodeTextPump,
                                        [&c](Reply&) { c.decodeSensorEcho(); }));
     e.netJobs().add(link::netRow(NET_JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, U, 5,
-                                 link::Send::StoreThenWrite, [&c](link::Job&) { return c.StoreSensortype(); }, 5000));
+                                 link::Send::Write, [&c](link::Job&) { return c.StoreSensortype(); }, 5000));
     {
         // New sensor types change the system information: it is read back,
         // unless a system-information write still waits on the stack. That

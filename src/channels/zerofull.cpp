@@ -152,7 +152,7 @@ void registerZeroFull(link::Engine& e, Channels& c) {
     e.addSerialReply(90, replyRow("写AI混合型零点满度值成功", Resume));
 
     // ---- network
-    constexpr auto Store = link::Send::StoreThenWrite;
+    constexpr auto Store = link::Send::Write;
     nj.add(netRead(NET_JOB_READ_ZERO, "JOB_READ_ZERO", none, 2, 0));
     nj.add(netRead(NET_JOB_READ_FULL, "JOB_READ_FULL", none, 3, 0));
     nj.add(link::netRow(NET_JOB_WRITE_ZERO, "JOB_WRITE_ZERO", text("正在写入零点数据，请等待"), U, 6, Store,

@@ -169,8 +169,10 @@ JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* 
     r.send = Send::Builder;
     r.build = std::move(build);
     r.wait.ms = waitMs;
-    r.firmware = true;
+    // A lost or refused block ends the download: the device must not be
+    // told to start a package it did not receive whole.
     r.onTimeout = [&img] { img.firmwareTimedOut(); };
+    r.refusalTimesOut = true;
     r.after = [&img](Job&) { img.progress().step(1); };
     return r;
 }

@@ -1,10 +1,11 @@
 #include "link/engine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/device_constants.h"
 #include "link/comm_errors.h"
-#include "link/transports.h"
+#include "link/engine.h"
 #include "platform/control_errors.h"
 #include "platform/failure.h"
 
@@ -33,15 +34,33 @@ Engine::Engine(platform::EventLoop& loop, LinkState& state, LinkPanel& panel, pl
       config_(std::move(config)),
       wsckDeviceQuery_(loop),
       wsckR_W_(loop),
-      pump_(JobPump::Wiring{state.MainChannel, panel.Timer1, panel.Timer2, &panel.timMscon, state.FlashPending,
-                           state.PollInterval, log, "Timer1_Timer(Form1)", true}),
-      serialTransport_(std::make_unique<SerialTransport>(*this)),
-      netTransport_(std::make_unique<NetTransport>(*this)) {
-    pump_.route = [this] { return route(); };
-    pump_.beforeTick = [this] { f_.Text2.setText(""); };
-    pump_.status = [this](const char* text) { f_.Text2.setText(text); };
-    pump_.noRow = [this](std::int16_t) { f_.Text2.setText("无此功能号"); };
-    pump_.timedOut = [this] { f_.Text2.setText("通讯超时"); };
+      main_(Endpoint::Parts{state,
+                            JobPump::Wiring{state.MainChannel, panel.Timer1, panel.Timer2, &panel.timMscon,
+                                            state.PollInterval, log, "Timer1_Timer(Form1)", true},
+                            &comm1, &wsckR_W_, 0, "SendCommand(Form1)", "ReadCmd(Form1)", "WriteCmd(Form1)",
+                            nullptr, nullptr, 0, "读服务响应错误", "写服务失败"}) {
+    auto& pump = main_.pump();
+    pump.beforeTick = [this] { f_.Text2.setText(""); };
+    pump.status = [this](const char* text) { f_.Text2.setText(text); };
+    pump.noRow = [this](std::int16_t) { f_.Text2.setText("无此功能号"); };
+    pump.timedOut = [this] { f_.Text2.setText("通讯超时"); };
+    main_.linkInUse = [this]() -> std::optional<LinkKind> {
+        if (f_.optComm[0].value()) return LinkKind::Serial;
+        if (f_.optComm[1].value()) return LinkKind::Network;
+        return std::nullopt;
+    };
+    main_.beforeSerialWrite = [this] { heldReply_.clear(); };
+    main_.replyThreshold = [this](std::uint8_t command, std::int16_t replyLen) {
+        if (const auto l = serialReplyLengths_.find(command); l != serialReplyLengths_.end())
+            return std::min(replyLen, l->second.first);
+        return replyLen;
+    };
+    main_.replyDecoded = [this](const ReplyKey& key) { events.replyDecoded.raise(key); };
+    // A command byte without a row: its text, then the pump goes on.
+    ReplyRow unknown;
+    unknown.status = "无此功能号";
+    unknown.pump = PumpEffect::Resume;
+    main_.unknownSerialReply = std::move(unknown);
     addOwnRows();
 }
 
@@ -78,7 +97,7 @@ void Engine::addOwnRows() {
     convert.replyLen = 7;
     convert.send = Send::Frame;
     convert.wait.ms = 12000;
-    serialJobs_.add(std::move(convert));
+    main_.serialJobs().add(std::move(convert));
 
     JobRow userBlock;
     userBlock.job = NET_JOB_READ_USERBLOCK;
@@ -87,49 +106,12 @@ void Engine::addOwnRows() {
     userBlock.subindex = 0;
     userBlock.send = Send::Read;
     userBlock.wait.ms = 10000;
-    netJobs_.add(std::move(userBlock));
+    main_.netJobs().add(std::move(userBlock));
 
     ReplyRow stored;
     stored.status = "正在将数据写入文件，请等待……";
-    stored.decode = [this](Reply&) { this->userBlock(); };
+    stored.decode = [this](Reply& r) { this->userBlock(r.bytes()); };
     addNetReadReply(common::OBJ_USER_BLOCK, 0, std::move(stored));
-}
-
-std::optional<JobPump::Route> Engine::route() {
-    if (f_.optComm[0].value()) return JobPump::Route{&serialJobs_, serialTransport_.get()};
-    if (f_.optComm[1].value()) return JobPump::Route{&netJobs_, netTransport_.get()};
-    return std::nullopt;
-}
-
-void Engine::addSerialReply(std::uint8_t command, ReplyRow row) {
-    if (!serialReplies_.emplace(command, std::move(row)).second)
-        throw std::logic_error("serial reply " + std::to_string(command) + " has a row already");
-}
-
-void Engine::addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
-    if (!netReplies_.emplace(NetKey{false, object, subindex}, std::move(row)).second)
-        throw std::logic_error("read reply " + std::to_string(object) + "/" + std::to_string(subindex) +
-                               " has a row already");
-}
-
-void Engine::addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row) {
-    addNetReadReply(object, offset, std::move(row));
-}
-
-void Engine::addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
-    if (!netReplies_.emplace(NetKey{true, object, subindex}, std::move(row)).second)
-        throw std::logic_error("write reply " + std::to_string(object) + "/" + std::to_string(subindex) +
-                               " has a row already");
-}
-
-void Engine::setSerialSendWatchdog(std::uint8_t command, std::int32_t ms) {
-    if (!serialSendWatchdog_.emplace(command, ms).second)
-        throw std::logic_error("serial command " + std::to_string(command) + " has a watchdog already");
-}
-
-void Engine::setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms) {
-    if (!netWriteWatchdog_.emplace(subindex, ms).second)
-        throw std::logic_error("write subindex " + std::to_string(subindex) + " has a watchdog already");
 }
 
 void Engine::setSerialReplyLengths(std::uint8_t command, std::int16_t shorter, std::int16_t longer) {
@@ -137,8 +119,6 @@ void Engine::setSerialReplyLengths(std::uint8_t command, std::int16_t shorter, s
     if (!serialReplyLengths_.emplace(command, std::make_pair(shorter, longer)).second)
         throw std::logic_error("serial command " + std::to_string(command) + " has reply lengths already");
 }
-
-void Engine::setNetReadAdvancesArgument(std::int32_t subindex) { advancingReads_.insert(subindex); }
 
 void Engine::reseed(const std::vector<std::int16_t>& jobs) {
     if (serialChosen()) st_.MainChannel.seed(serialSeed_.idlePoll, jobs);
@@ -151,8 +131,7 @@ bool Engine::networkChosen() const { return f_.optComm[1].value(); }
 void Engine::resetForNewRun() {
     closeSockets();
     heldReply_.clear();
-    lastSent_.reset();
-    pump_.resetForNewRun();
+    main_.resetForNewRun();
 }
 
 void Engine::message(const std::string& text) {
@@ -230,7 +209,7 @@ void Engine::cmdStop_Click() {
     // A firmware pause still running would otherwise restart the pump on
     // a stopped link when it ends.
     common::tryStep([&] { f_.Sleep_Timer.setEnabled(false); });
-    pump_.forgetWait();
+    main_.pump().forgetWait();
     st_.MainChannel.clear();
     common::tryStep([&] { f_.optComm[0].setEnabled(true); });
     common::tryStep([&] { f_.optComm[1].setEnabled(true); });

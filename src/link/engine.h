@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "common/error_log.h"
+#include "link/endpoint.h"
 #include "link/link_panel.h"
 #include "link/link_state.h"
 #include "link/link_jobs.h"
@@ -110,14 +111,6 @@ struct LinkEvents {
     Signal<const ReplyKey&> replyDecoded;
 };
 
-// While a subsystem holds the link (the AQ station), every well-framed
-// serial reply and every datagram of the read/write socket goes to it
-// instead of the reply tables, and the main pump is not touched.
-struct ReplyTakeover {
-    std::function<bool()> active;
-    std::function<void()> serial;
-    std::function<void()> network;
-};
 
 class Engine {
 public:
@@ -132,29 +125,50 @@ public:
     void wire();
 
     // ---- what the subsystems plug in
-    JobCatalogue& serialJobs() { return serialJobs_; }
-    JobCatalogue& netJobs() { return netJobs_; }
+    // The main window's endpoint: its tables, reply rows and pump.
+    Endpoint& endpoint() { return main_; }
+    JobCatalogue& serialJobs() { return main_.serialJobs(); }
+    JobCatalogue& netJobs() { return main_.netJobs(); }
+    void add(Operation op) { main_.add(std::move(op)); }
     // Reply rows. A serial reply is looked up by its command byte; a
     // network reply by the object and subindex of the request it answers
-    // (object 107 reads by their offset). A key names one row.
-    void addSerialReply(std::uint8_t command, ReplyRow row);
-    void addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
-    void addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row);
-    void addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
+    // (by its offset for an object keyed by offset). A key names one row.
+    void addSerialReply(std::uint8_t command, ReplyRow row) { main_.addSerialReply(command, std::move(row)); }
+    void addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
+        main_.addNetReadReply(object, subindex, std::move(row));
+    }
+    void addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
+        main_.addNetWriteReply(object, subindex, std::move(row));
+    }
+    void keyReadsByOffset(std::int32_t object, std::size_t writeHeaderLen) {
+        main_.keyReadsByOffset(object, writeHeaderLen);
+    }
+    void addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row) {
+        main_.addNetReadReplyAtOffset(object, offset, std::move(row));
+    }
     // Requests the device takes long to answer: the sender sets the receive
     // watchdog to `ms` whenever it sends this serial command, or writes
     // this subindex (of whatever object) on the network.
-    void setSerialSendWatchdog(std::uint8_t command, std::int32_t ms);
-    void setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms);
+    void setSerialSendWatchdog(std::uint8_t command, std::int32_t ms) { main_.setSerialSendWatchdog(command, ms); }
+    void setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms) { main_.setNetWriteWatchdog(subindex, ms); }
     // Replies of this serial command come whole in either length, whatever
     // the request expected: the receive threshold is the shorter one, and a
     // frame shorter than the longer one that is not whole waits for the
     // rest (until the receive watchdog flushes it).
     void setSerialReplyLengths(std::uint8_t command, std::int16_t shorter, std::int16_t longer);
-    // Network reads of this subindex advance JobArg after each request, so
-    // that a series read from consecutive offsets goes on by itself.
-    void setNetReadAdvancesArgument(std::int32_t subindex);
+    // Network reads of this subindex advance the offset after each request,
+    // so that a series read from consecutive offsets goes on by itself.
+    void setNetReadAdvancesArgument(std::int32_t subindex) { main_.setNetReadAdvancesArgument(subindex); }
     LinkEvents events;
+    // While this names an endpoint (the AQ station's, while it is open),
+    // the device's replies go to it instead of the main window's, whose
+    // pump is not touched.
+    void routeReplies(std::function<Endpoint*()> to) { routeTo_ = std::move(to); }
+    struct ReplyTakeover {
+        std::function<bool()> active;
+        std::function<void()> serial;
+        std::function<void()> network;
+    };
     void setTakeover(ReplyTakeover t) { takeover_ = std::move(t); }
     // The lists that the serial start and the device choice put on the
     // stack.
@@ -165,6 +179,9 @@ public:
 
     // ---- the stack, for pushers
     void push(std::int16_t job, std::int32_t arg = 0) { st_.MainChannel.push(job, arg); }
+    // The operation's job on the link in use; nothing when neither link is
+    // chosen.
+    void push(JobPair jobs, std::int32_t arg = 0) { main_.push(jobs, arg); }
     // The stack from index 0: the idle poll of the link in use, then `jobs`
     // (the last one runs first). Nothing when neither link is chosen.
     void reseed(const std::vector<std::int16_t>& jobs);
@@ -176,23 +193,19 @@ public:
     bool networkChosen() const;
 
     // ---- job pump
-    void Timer1_Timer() { pump_.tick(); }
-    void Timer2_Timer() { pump_.timeout(); }
-    JobPump& pump() { return pump_; }
+    void Timer1_Timer() { main_.pump().tick(); }
+    void Timer2_Timer() { main_.pump().timeout(); }
+    JobPump& pump() { return main_.pump(); }
 
-    // ---- serial frame and sender
-    // What a builder does before the sender: the two lengths set, the frame
-    // re-created with sendLen zero bytes, the command at index 2.
+    // ---- senders of the builders that send by themselves
     void prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16_t replyLen);
-    void SendCommand();
-    // The received frame up to its last payload byte (the checksum and end
-    // markers are not data), for the serial decoders.
+    void SendCommand() { main_.SendCommand(); }
+    void ReadCmd() { main_.ReadCmd(); }
+    void WriteCmd() { main_.WriteCmd(); }
     common::ByteView replyBody() const;
-    void Comm1_OnComm();
 
-    // ---- network requests and replies
-    void ReadCmd();
-    void WriteCmd();
+    // ---- the device's replies
+    void Comm1_OnComm();
     void wsckR_W_DataArrival(std::size_t bytesTotal);
 
     // ---- time-out, watchdog, pause, stop
@@ -242,31 +255,8 @@ public:
     void resetForNewRun();
 
 private:
-    class SerialTransport;
-    class NetTransport;
-    class ReplyContext;
-    friend class SerialTransport;
-    friend class NetTransport;
-    friend class ReplyContext;
-
-    struct NetKey {
-        bool write;
-        std::int32_t object;
-        std::int32_t selector;  // subindex, or the offset for object 107 reads
-        bool operator<(const NetKey& o) const {
-            return std::tie(write, object, selector) < std::tie(o.write, o.object, o.selector);
-        }
-    };
-    static WaitOwner serialOwner(std::uint8_t command) { return command; }
-    static WaitOwner netOwner(NetService s, std::uint16_t invokeId) {
-        return (static_cast<WaitOwner>(s) << 16) | invokeId;
-    }
-
-    std::optional<JobPump::Route> route();
-    void runReply(const ReplyRow& row, ReplyContext& r);
-    void serialReply(std::uint8_t command);
-    void netReply(NetService service, const NetRequestKey& key, std::uint16_t invokeId);
-    void userBlock();
+    Endpoint& replyEndpoint();
+    void userBlock(common::ByteView datagram);
     // Keeps the beginning of a reply of variable length that is not whole
     // yet, and asks the port for the rest.
     bool awaitRestOfReply(common::Bytes& input);
@@ -286,27 +276,15 @@ private:
     platform::UdpSocket wsckDeviceQuery_;
     platform::UdpSocket wsckR_W_;
 
-    JobCatalogue serialJobs_;
-    JobCatalogue netJobs_;
-    std::map<std::uint8_t, ReplyRow> serialReplies_;
-    std::map<NetKey, ReplyRow> netReplies_;
-    std::map<std::uint8_t, std::int32_t> serialSendWatchdog_;
-    std::map<std::int32_t, std::int32_t> netWriteWatchdog_;
     std::map<std::uint8_t, std::pair<std::int16_t, std::int16_t>> serialReplyLengths_;
     // The part of a serial reply received so far, while it waits for the rest.
     common::Bytes heldReply_;
-    std::set<std::int32_t> advancingReads_;
+    std::function<Endpoint*()> routeTo_;
     ReplyTakeover takeover_;
     SeedList serialSeed_;
     SeedList netSeed_;
 
-    JobPump pump_;
-    std::unique_ptr<SerialTransport> serialTransport_;
-    std::unique_ptr<NetTransport> netTransport_;
-
-    // network requests
-    PendingRequests pending_;
-    std::optional<WaitOwner> lastSent_;
+    Endpoint main_;
     // The peer the read/write socket takes datagrams from.
     std::string peerAddress_;
     std::uint16_t peerPort_ = 0;

@@ -39,9 +39,6 @@ struct LinkState {
     JobChannel MainChannel;
     SerialBuffer Serial;
     std::int16_t PollInterval = 300;
-    // 1 while a firmware job waits for its reply: its time-out is the
-    // download's end.
-    std::int16_t FlashPending = 0;
     std::int16_t ComPortIndex = 0;
 
     // --- the pending network request; JobArg is also the sub-argument of

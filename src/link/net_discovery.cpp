@@ -8,7 +8,7 @@
 
 #include "common/bytes.h"
 #include "common/device_constants.h"
-#include "link/transports.h"
+#include "link/engine.h"
 #include "platform/control_errors.h"
 #include "platform/failure.h"
 
@@ -41,8 +41,7 @@ void Engine::closeSockets() {
     wsckDeviceQuery_.close();
     wsckR_W_.close();
     peerSet_ = false;
-    pending_.clear();
-    pump_.forgetWait();
+    main_.forgetRequests();
     resetDeviceList();
 }
 
@@ -54,7 +53,7 @@ void Engine::stopPumpForSilentDevice() {
     f_.timMscon.setEnabled(false);
     f_.Timer2.setEnabled(false);
     f_.Sleep_Timer.setEnabled(false);
-    pump_.forgetWait();
+    main_.pump().forgetWait();
 }
 
 namespace {
@@ -185,8 +184,7 @@ void Engine::cmbDevice_Click() {
         wsckR_W_.close();
         peerSet_ = false;
         chosen_.reset();
-        pending_.clear();
-        pump_.forgetWait();
+        main_.forgetRequests();
         // Port 0 names no service: bound to it the socket would take any
         // port the system picks and send to nowhere. What the bind itself
         // refuses (a port in use, one kept for the system) fails there.

@@ -1,77 +1,15 @@
-// The network side of the engine: the read and write requests with their
-// invoke IDs, the reply handler of the read/write socket and the reply rows
-// looked up by the request each reply answers, and the user-block file.
+// The network side of the engine: the read/write socket's datagrams, taken
+// only from the chosen device, and the user-block file.
 #include <string>
 #include <utility>
 
 #include "common/bytes.h"
 #include "common/device_constants.h"
-#include "link/transports.h"
+#include "link/engine.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 
 namespace qmx::link {
-
-void Engine::NetTransport::prepare(const JobRow& row, std::int32_t arg) {
-    auto& st = e_.st_;
-    if (row.offsetFrom != OffsetFrom::Builder) {
-        st.NetObject = row.object;
-        st.NetSubindex = row.subindex;
-        // A row that takes its offset from the job sends the argument its
-        // entry carries; the others their own offset.
-        st.JobArg = row.offsetFrom == OffsetFrom::Entry ? arg : row.offset;
-    }
-    e_.lastSent_.reset();
-}
-
-void Engine::NetTransport::send(const JobRow& row, Job& job) {
-    switch (row.send) {
-        case Send::Read: e_.ReadCmd(); break;
-        case Send::StoreThenWrite:
-            // A block cut short is never sent; the wait still follows.
-            if (row.build && row.build(job)) e_.WriteCmd();
-            break;
-        case Send::Builder:
-        case Send::Frame:
-            if (row.build) row.build(job);
-            break;
-    }
-}
-
-// ===================================================================
-// Requests
-// ===================================================================
-
-void Engine::ReadCmd() {
-    common::guarded(log_, "ReadCmd(Form1)", [&] {
-        st_.ReadInvokeID = NextInvokeID(st_.ReadInvokeID);
-        const auto id = static_cast<std::uint16_t>(st_.ReadInvokeID);
-        const NetRequestKey key{st_.NetObject, st_.NetSubindex, st_.JobArg};
-        const common::Bytes d = BuildReadRequest(id, key);
-        if (advancingReads_.count(st_.NetSubindex) != 0) ++st_.JobArg;
-        wsckR_W_.send(d);
-        pending_.remember(NetService::Read, id, key);
-        lastSent_ = netOwner(NetService::Read, id);
-        f_.timMscon.setEnabled(true);
-    });
-}
-
-void Engine::WriteCmd() {
-    common::guarded(log_, "WriteCmd(Form1)", [&] {
-        st_.WriteInvokeID = NextInvokeID(st_.WriteInvokeID);
-        const auto id = static_cast<std::uint16_t>(st_.WriteInvokeID);
-        // A payload that no builder sized is not a request.
-        if (st_.NetSendBuf.empty()) throw Failure(failtext::kSubscript, 9);
-        const NetRequestKey key{st_.NetObject, st_.NetSubindex, st_.JobArg};
-        const common::Bytes d = BuildWriteRequest(id, key, st_.NetSendBuf);
-        if (const auto w = netWriteWatchdog_.find(st_.NetSubindex); w != netWriteWatchdog_.end())
-            f_.timMscon.setInterval(w->second);
-        wsckR_W_.send(d);
-        pending_.remember(NetService::Write, id, key);
-        lastSent_ = netOwner(NetService::Write, id);
-        f_.timMscon.setEnabled(true);
-    });
-}
 
 // ===================================================================
 // Replies
@@ -89,46 +27,11 @@ void Engine::wsckR_W_DataArrival(std::size_t) {
         f_.Text4.setText(std::to_string(st_.NetReplyCount));
         f_.timMscon.setEnabled(false);
         if (takeover_.active && takeover_.active()) {
-            if (!takeover_.network) throw notBuiltFailure("OnDevReturnFromSock");
             takeover_.network();
             return;
         }
-        const auto& buf = st_.NetRecvBuf;
-        const std::uint8_t first = buf[0];
-        const std::uint8_t service = first & common::kServiceMask;
-        if (service != common::kServiceRead && service != common::kServiceWrite) return;
-        const NetService s = service == common::kServiceRead ? NetService::Read : NetService::Write;
-        const std::uint16_t id = common::u16le(buf, common::kInvokeIdAt);
-        const auto key = pending_.take(s, id);
-        // A reply to no request of ours (stray, duplicated or forgotten)
-        // acts on nothing, a failure reply included.
-        if (!key) return;
-        if ((first & common::kServiceStatusMask) != common::kServiceOk) {
-            f_.Text2.setText(s == NetService::Read ? "读服务响应错误" : "写服务失败");
-            // A refused firmware step must not let the download go on as if
-            // the block had landed.
-            if (pump_.failFirmwareStep(netOwner(s, id))) return;
-            pump_.resume(netOwner(s, id));
-            return;
-        }
-        netReply(s, *key, id);
+        replyEndpoint().datagram(st_.NetRecvBuf);
     });
-}
-
-void Engine::netReply(NetService service, const NetRequestKey& request, std::uint16_t invokeId) {
-    const bool write = service == NetService::Write;
-    // Object 107 is a table of words: a read is told apart by its offset.
-    const std::int32_t selector = !write && request.object == common::OBJ_SM_AREA ? request.offset : request.subindex;
-    const auto it = netReplies_.find(NetKey{write, request.object, selector});
-    if (it == netReplies_.end()) return;
-    ReplyKey key;
-    key.link = LinkKind::Network;
-    key.write = write;
-    key.object = request.object;
-    key.subindex = request.subindex;
-    key.offset = request.offset;
-    ReplyContext r(*this, key, st_.NetRecvBuf, netOwner(service, invokeId));
-    runReply(it->second, r);
 }
 
 // ---- the user block
@@ -184,12 +87,11 @@ std::string Engine::UserBlockFileName(std::string_view id) {
 
 // The block goes to the end of the DeviceID's file; the pump stays stopped
 // until the job's time-out resumes it.
-void Engine::userBlock() {
-    const auto& buf = st_.NetRecvBuf;
+void Engine::userBlock(common::ByteView buf) {
     if (buf.size() < common::kUserBlockDataAt + 1) throw Failure(failtext::kSubscript, 9);
     const common::ByteView data =
         common::slice(buf, common::kUserBlockDataAt, buf.size() - common::kUserBlockDataAt);
-    if (!deviceIdText) throw notBuiltFailure("txtDevID");
+    if (!deviceIdText) throw notBuiltFailure("deviceIdText");
     platform::appendBinary(UserBlockFileName(deviceIdText()), data);
 }
 

@@ -32,9 +32,9 @@ common::Bytes BuildReadRequest(std::uint16_t invokeId, const NetRequestKey& key)
     return d;
 }
 
-common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key, common::ByteView payload) {
-    const std::size_t header =
-        key.object == common::OBJ_SM_AREA ? common::kWriteHeaderLenSm : common::kWriteHeaderLen;
+common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key, common::ByteView payload,
+                                std::size_t headerLen) {
+    const std::size_t header = headerLen;
     const std::size_t total = header + payload.size();
     // The length field is a signed 16-bit number.
     if (total > 32767) throw Failure(failtext::kOverflow, 6);
@@ -44,19 +44,26 @@ common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key
     return d;
 }
 
-void PendingRequests::remember(NetService service, std::uint16_t invokeId, const NetRequestKey& key) {
+void PendingRequests::remember(NetService service, std::uint16_t invokeId, const NetRequestKey& key,
+                               std::int32_t tag) {
     // An ID that comes round again replaces the request it named before.
     std::erase_if(entries_, [&](const Entry& e) { return e.service == service && e.invokeId == invokeId; });
-    entries_.push_back(Entry{service, invokeId, key});
+    entries_.push_back(Entry{service, invokeId, key, tag});
     while (entries_.size() > kLimit) entries_.pop_front();
 }
 
 std::optional<NetRequestKey> PendingRequests::take(NetService service, std::uint16_t invokeId) {
+    const auto t = takeTagged(service, invokeId);
+    if (!t) return std::nullopt;
+    return t->key;
+}
+
+std::optional<PendingRequests::Taken> PendingRequests::takeTagged(NetService service, std::uint16_t invokeId) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->service == service && it->invokeId == invokeId) {
-            const NetRequestKey key = it->key;
+            const Taken t{it->key, it->tag};
             entries_.erase(it);
-            return key;
+            return t;
         }
     }
     return std::nullopt;

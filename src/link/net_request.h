@@ -27,8 +27,11 @@ struct NetRequestKey {
 std::int32_t NextInvokeID(std::int32_t current);
 
 common::Bytes BuildReadRequest(std::uint16_t invokeId, const NetRequestKey& key);
-// Fails when the datagram would be longer than 32,767 bytes.
-common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key, common::ByteView payload);
+// A write request with a header of `headerLen` bytes (18, or 16 for an
+// object that leaves out the last reserved pair). Fails when the datagram
+// would be longer than 32,767 bytes.
+common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key, common::ByteView payload,
+                                std::size_t headerLen = 18);
 
 // Requests sent and not answered yet, by service and invoke ID, so that a
 // reply is handled as the answer to the request that it names, whatever
@@ -38,10 +41,16 @@ class PendingRequests {
 public:
     static constexpr std::size_t kLimit = 256;
 
-    void remember(NetService service, std::uint16_t invokeId, const NetRequestKey& key);
+    // `tag` is the sender's own note on the request, given back with it.
+    void remember(NetService service, std::uint16_t invokeId, const NetRequestKey& key, std::int32_t tag = 0);
     // The request answered, removed from memory; nullopt when unknown, so
     // a duplicated reply acts once.
     std::optional<NetRequestKey> take(NetService service, std::uint16_t invokeId);
+    struct Taken {
+        NetRequestKey key;
+        std::int32_t tag = 0;
+    };
+    std::optional<Taken> takeTagged(NetService service, std::uint16_t invokeId);
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
@@ -50,6 +59,7 @@ private:
         NetService service;
         std::uint16_t invokeId;
         NetRequestKey key;
+        std::int32_t tag;
     };
     std::deque<Entry> entries_;
 };

@@ -10,8 +10,7 @@ void JobPump::tick() {
     bool keep = false;
     const bool ran = common::guarded(p_.log, p_.failureTag, [&] {
         if (beforeTick) beforeTick();
-        p_.flashPending = 0;
-        flashRow_ = nullptr;
+        ownTimeoutRow_ = nullptr;
         const std::optional<Route> r = route ? route() : std::nullopt;
         if (!r) return;
         lastTable_ = r->table;
@@ -60,14 +59,13 @@ void JobPump::armTimers(std::int32_t ms) {
 // interval after the wait, the row's own last step, a status text shown
 // last, and whether the job stays on the stack.
 void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& keep) {
-    Job job{row, arg};
+    sent_.reset();
+    Request out(t.link(), t.state(), p_.stack);
+    Job job{row, arg, out};
     t.prepare(row, arg);
     if (!row.statusLast) showStatus(row, arg);
     if (row.before) row.before(job);
-    if (row.firmware) {
-        p_.flashPending = 1;
-        flashRow_ = &row;
-    }
+    if (row.onTimeout) ownTimeoutRow_ = &row;
     if (row.pollIntervalFirst) p_.pump.setInterval(p_.pollInterval);
 
     const std::int32_t waitMs = row.wait.now();
@@ -106,8 +104,8 @@ void JobPump::timeout() {
     // A firmware job that waited: its row ends the download; any other
     // wait only says so. The job is not sent again.
     const JobRow* waited = waitRow_;
-    if (p_.flashPending != 0 && flashRow_ && flashRow_->onTimeout) {
-        common::tryStep([&] { flashRow_->onTimeout(); });
+    if (ownTimeoutRow_ && ownTimeoutRow_->onTimeout) {
+        common::tryStep([&] { ownTimeoutRow_->onTimeout(); });
     } else if (timedOut) {
         common::tryStep([&] { timedOut(); });
     }
@@ -119,8 +117,8 @@ void JobPump::timeout() {
     common::tryStep([&] { p_.timeout.setEnabled(false); });
 }
 
-bool JobPump::failFirmwareStep(WaitOwner owner) {
-    if (p_.flashPending == 0 || !flashRow_ || !flashRow_->onTimeout || !waitsFor(owner)) return false;
+bool JobPump::refusalTimesOut(WaitOwner owner) {
+    if (!ownTimeoutRow_ || !ownTimeoutRow_->refusalTimesOut || !waitsFor(owner)) return false;
     timeout();
     return true;
 }
@@ -182,7 +180,8 @@ void JobPump::resetForNewRun() {
     forgetWait();
     waitJob_ = 0;
     waitArg_ = 0;
-    flashRow_ = nullptr;
+    ownTimeoutRow_ = nullptr;
+    sent_.reset();
     lastTable_ = nullptr;
 }
 

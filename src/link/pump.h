@@ -18,6 +18,7 @@
 
 #include "common/error_log.h"
 #include "link/job_stack.h"
+#include "link/link_state.h"
 #include "link/rows.h"
 #include "ui/timer_control.h"
 
@@ -31,6 +32,10 @@ using WaitOwner = std::uint32_t;
 class Transport {
 public:
     virtual ~Transport() = default;
+    // The link the transport speaks, and the buffers its requests are
+    // built in.
+    virtual LinkKind link() const = 0;
+    virtual LinkState& state() = 0;
     // Sets what the row's request needs before it is built, from the row
     // and the argument of its stack entry.
     virtual void prepare(const JobRow& row, std::int32_t arg) = 0;
@@ -50,8 +55,6 @@ public:
         ui::Timer& timeout;
         // The receive watchdog, for rows that hold it; nullptr: none.
         ui::Timer* watchdog = nullptr;
-        // The firmware flag, cleared at every tick and set by firmware rows.
-        std::int16_t& flashPending;
         // The pump's normal interval.
         const std::int16_t& pollInterval;
         common::ErrorLog& log;
@@ -108,10 +111,17 @@ public:
     void dropWait(WaitOwner owner);
     // The wait is forgotten (the link is reset or the device changes).
     void forgetWait();
-    // A failure reply from `owner` to the firmware step that waits ends
-    // the download as that step's time-out does. False, and nothing done,
-    // when no firmware step waits for `owner`.
-    bool failFirmwareStep(WaitOwner owner);
+    // A refusal from `owner` of the request of a row whose refusal times
+    // out (and that the last tick dispatched) ends the wait as its time-out
+    // does. False, and nothing done, when no such row waits for `owner`.
+    bool refusalTimesOut(WaitOwner owner);
+    // Whether the row of the last tick has a time-out of its own.
+    bool ownTimeoutPending() const { return ownTimeoutRow_ != nullptr; }
+    // What ends the wait of the request just sent: each request sent
+    // notes it; the tick forgets it before the next request.
+    void sent(WaitOwner owner) { sent_ = owner; }
+    std::optional<WaitOwner> lastSent() const { return sent_; }
+    JobChannel& stack() { return p_.stack; }
     // Back to a new pump: no wait, no firmware row, no table routed yet.
     void resetForNewRun();
 
@@ -129,8 +139,9 @@ private:
     bool armed_ = false;
     std::optional<WaitOwner> owner_;
     std::int16_t waitJob_ = 0;
-    // The firmware row that set the firmware flag in this tick.
-    const JobRow* flashRow_ = nullptr;
+    // The row with a time-out of its own dispatched in this tick.
+    const JobRow* ownTimeoutRow_ = nullptr;
+    std::optional<WaitOwner> sent_;
     // The row whose wait is armed, and its job's argument.
     const JobRow* waitRow_ = nullptr;
     std::int32_t waitArg_ = 0;

@@ -19,21 +19,23 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "link/request.h"
 #include "platform/failure.h"
 
 namespace qmx::link {
 
 struct JobRow;
 
-// What a builder gets: its row and the argument of its own stack entry.
+// What a builder gets: its row, the argument of its own stack entry and the
+// request it fills.
 struct Job {
     const JobRow& row;
     std::int32_t arg;
+    Request& out;
 };
 
-// Builds and, unless the row says otherwise, sends the request. For a row
-// that stores a block (Send::StoreThenWrite) the result says whether the
-// block is complete; for every other row it is not used.
+// Fills the request; the result says whether it is complete. A request
+// that is not complete is never sent, and the row's wait still follows.
 using Builder = std::function<bool(Job&)>;
 
 // The status line on dispatch.
@@ -49,10 +51,10 @@ struct StatusText {
 
 // How the request goes out.
 enum class Send {
-    Builder,         // the builder sends it (or declines to)
-    Frame,           // serial: the pump sends the row's command in a frame of the row's lengths, no payload
-    Read,            // network: the pump sends a read request of the row's object, subindex and offset
-    StoreThenWrite,  // network: the builder fills NetSendBuf; the pump writes it only when complete
+    Builder,  // the builder sends it (or declines to)
+    Frame,    // serial: a frame of the row's command and lengths, its payload from the builder
+    Read,     // network: a read request of the row's object, subindex and offset (the builder may set them)
+    Write,    // network: a write request of the row's object, subindex and offset with the builder's payload
 };
 
 // Where a network request's offset comes from.
@@ -107,10 +109,13 @@ struct JobRow {
     std::int32_t pumpIntervalAfterWait = 0;  // the pump's interval after the wait is armed; 0 leaves it
     Watchdog watchdog;
 
-    // A firmware job: FlashPending := 1 before the request, and a time-out
-    // of its wait runs `onTimeout` instead of showing "通讯超时".
-    bool firmware = false;
+    // A row with a time-out of its own: while it is the last row the pump
+    // dispatched, a time-out of the wait runs `onTimeout` instead of the
+    // pump's time-out text, and, with `refusalTimesOut`, a refusal of its
+    // request by the device ends the wait the same way (no failure text,
+    // no resume).
     std::function<void()> onTimeout;
+    bool refusalTimesOut = false;
     // What a time-out of this row's wait does besides what the pump shows
     // for it, given the job's argument: the state a lost reply would
     // otherwise leave behind (a flag its reply clears, a timer its reply
@@ -145,8 +150,6 @@ private:
 
 // ---------------------------------------------------------------- replies
 
-enum class LinkKind { Serial, Network };
-
 // What a reply answers: its command byte (serial), or the service, object,
 // subindex and offset of the request it answers (network).
 struct ReplyKey {
@@ -164,7 +167,14 @@ class Reply {
 public:
     virtual ~Reply() = default;
     virtual const ReplyKey& key() const = 0;
+    // The whole frame or datagram.
     virtual common::ByteView bytes() const = 0;
+    // The payload: a serial frame's bytes after its command up to its
+    // checksum, a network reply's bytes after its twelve header bytes.
+    virtual common::ByteView payload() const = 0;
+    // What the owner of the endpoint tagged the request with when it went
+    // out (see Endpoint::requestTag); 0 for a serial reply.
+    virtual std::int32_t tag() const = 0;
     // Whether the pump waits for this reply, or for nothing.
     virtual bool ownsWait() const = 0;
     // Whether the pump waits for this very reply.
@@ -192,8 +202,17 @@ enum class PumpEffect {
 // In which order the status text, the decoder and the pump effect run.
 enum class ReplyOrder { TextDecodePump, DecodeTextPump, PumpTextDecode, TextPumpDecode };
 
+// The length a reply must have (the whole frame or datagram) before
+// anything of it is read; shorter, or with `exact` longer, it fails in the
+// reply's trap and acts on nothing. 0: any length.
+struct ReplyLength {
+    std::size_t bytes = 0;
+    bool exact = false;
+};
+
 struct ReplyRow {
     const char* status = nullptr;  // nullptr: the line is left as it is
+    ReplyLength length;
     Decoder before;                // runs first of all
     Decoder decode;                // the event "reply decoded" follows it
     PumpEffect pump = PumpEffect::Leave;

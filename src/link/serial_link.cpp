@@ -6,7 +6,7 @@
 #include "common/bytes.h"
 #include "common/crc.h"
 #include "common/device_constants.h"
-#include "link/transports.h"
+#include "link/engine.h"
 #include "platform/failure.h"
 
 namespace qmx::link {
@@ -21,27 +21,7 @@ std::int32_t crcOfBuffer(const SerialBuffer& b) {
     return common::CrcCheck(common::slice(b.Frame, 2, b.FrameLen - 6));
 }
 
-// A command byte without a row: its text, then the pump goes on.
-const ReplyRow& unknownCommand() {
-    static const ReplyRow row = [] {
-        ReplyRow r;
-        r.status = "无此功能号";
-        r.pump = PumpEffect::Resume;
-        return r;
-    }();
-    return row;
-}
-
 }  // namespace
-
-void Engine::SerialTransport::send(const JobRow& row, Job& job) {
-    if (row.send == Send::Frame) {
-        e_.prepareFrame(row.command, row.sendLen, row.replyLen);
-        e_.SendCommand();
-    } else if (row.build) {
-        row.build(job);
-    }
-}
 
 void Engine::prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16_t replyLen) {
     if (sendLen < static_cast<std::int16_t>(common::kFrameOverhead)) throw Failure(failtext::kSubscript);
@@ -49,31 +29,6 @@ void Engine::prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16
     st_.MainChannel.ReplyLen = replyLen;
     st_.Serial.Frame.assign(static_cast<std::size_t>(sendLen), 0);
     st_.Serial.Frame[2] = command;
-}
-
-void Engine::SendCommand() {
-    common::guarded(log_, "SendCommand(Form1)", [&] {
-        auto& b = st_.Serial;
-        const std::int16_t n = st_.MainChannel.SendLen;
-        // Below 7 bytes the markers and the checksum would overlap.
-        if (n < static_cast<std::int16_t>(common::kFrameOverhead)) throw Failure(failtext::kSubscript);
-        b.FrameLen = static_cast<std::size_t>(n);
-        b.Crc = common::SealFrame(b.Frame, static_cast<std::size_t>(n));
-        const std::uint8_t command = b.Frame[2];
-        if (const auto w = serialSendWatchdog_.find(command); w != serialSendWatchdog_.end())
-            f_.timMscon.setInterval(w->second);
-        // Stray bytes of an earlier exchange are dropped before the request
-        // goes out; emptying the input afterwards could drop the beginning
-        // of a reply that a fast device already sent.
-        heldReply_.clear();
-        comm1_.flushInput();
-        comm1_.write(b.Frame);
-        f_.timMscon.setEnabled(true);
-        std::int16_t threshold = st_.MainChannel.ReplyLen;
-        if (const auto l = serialReplyLengths_.find(command); l != serialReplyLengths_.end())
-            threshold = std::min(threshold, l->second.first);
-        comm1_.setRThreshold(threshold);
-    });
 }
 
 common::ByteView Engine::replyBody() const {
@@ -139,67 +94,17 @@ void Engine::Comm1_OnComm() {
 
         f_.Text2.setText("");
         if (takeover_.active && takeover_.active()) {
-            if (!takeover_.serial) throw notBuiltFailure("OnDevReturnFromComm");
             takeover_.serial();
             return;
         }
-        serialReply(fr[2]);
+        replyEndpoint().serialReply(fr);
     });
 }
 
-void Engine::serialReply(std::uint8_t command) {
-    ReplyKey key;
-    key.link = LinkKind::Serial;
-    key.command = command;
-    ReplyContext r(*this, key, st_.Serial.Frame, serialOwner(command));
-    const auto it = serialReplies_.find(command);
-    runReply(it == serialReplies_.end() ? unknownCommand() : it->second, r);
-}
-
-// One reply row: its first step, then text, decoder (and the event that
-// follows it) and pump effect in the row's order, then its last step.
-void Engine::runReply(const ReplyRow& row, ReplyContext& r) {
-    auto text = [&] {
-        if (row.status) f_.Text2.setText(row.status);
-    };
-    auto decode = [&] {
-        if (row.decode) row.decode(r);
-        events.replyDecoded.raise(r.key());
-    };
-    auto pump = [&] {
-        switch (row.pump) {
-            case PumpEffect::Leave: break;
-            case PumpEffect::Resume: r.resume(); break;
-            case PumpEffect::ResumeOwnWait:
-                if (r.awaited()) r.resume();
-                break;
-            case PumpEffect::ResumeAtPollInterval: pump_.resumeAtPollInterval(r.owner()); break;
-        }
-    };
-    if (row.before) row.before(r);
-    switch (row.order) {
-        case ReplyOrder::TextDecodePump:
-            text();
-            decode();
-            pump();
-            break;
-        case ReplyOrder::DecodeTextPump:
-            decode();
-            text();
-            pump();
-            break;
-        case ReplyOrder::PumpTextDecode:
-            pump();
-            text();
-            decode();
-            break;
-        case ReplyOrder::TextPumpDecode:
-            text();
-            pump();
-            decode();
-            break;
-    }
-    if (row.then) row.then(r);
+Endpoint& Engine::replyEndpoint() {
+    if (routeTo_)
+        if (Endpoint* e = routeTo_()) return *e;
+    return main_;
 }
 
 }  // namespace qmx::link

@@ -271,7 +271,7 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     constexpr auto U = common::OBJ_USER_BLOCK;
     nj.add(netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, 1, Send::Read, {}, 0));
     nj.add(netRow(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), U, 4,
-               Send::StoreThenWrite,
+               Send::Write,
                [&st, &write](Job&) {
                    if (common::UseSysInfoFix(st.SysInfo.DeviceCode, st.SysInfo.InnerVersion))
                        return write.StoreSysInfoFix();
@@ -293,7 +293,7 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         r.wait.when = [&st] { return st.PdTagToSend != 0 ? kTagReadWaitMs : 0; };
         nj.add(std::move(r));
     }
-    nj.add(netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, common::OBJ_DEVICE_TAG, 1, Send::StoreThenWrite,
+    nj.add(netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, common::OBJ_DEVICE_TAG, 1, Send::Write,
                [&write](Job&) { return write.StorePDTag(); }, 5000));
 
     // ---- network read replies

@@ -182,6 +182,9 @@ void registerPages(link::Engine& e, Pages& p) {
                                                        guardedDecode(p, "OnReadResend(Form1)", [&p] { p.windows.resend.OnReadResend(); })));
     e.addNetReadReply(common::OBJ_RONGYU, 0, replyRow("读取冗余信息成功", Resume, ReplyOrder::TextDecodePump,
                                                    guardedDecode(p, "OnReadRongyu(Form1)", [&p] { p.windows.rongyu.OnReadRongyu(); })));
+    // Object 107 is a table of words: its reads are told apart by their
+    // offset, and its writes carry a header without the last reserved pair.
+    e.keyReadsByOffset(common::OBJ_SM_AREA, common::kWriteHeaderLenSm);
     // Object 107 at offset 256: the retained area.
     e.addNetReadReplyAtOffset(common::OBJ_SM_AREA, 256, replyRow(nullptr, Resume, ReplyOrder::TextDecodePump,
                                                               guardedDecode(p, "OnReadSM(Form1)", [&p] { p.windows.sm.OnReadSM(); })));

@@ -296,7 +296,7 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
     }
     {
         JobRow r = link::netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), U, 17,
-                                link::Send::StoreThenWrite, [&s](Job&) { return s.StoreSlaveInfo(); }, kWriteWaitMs);
+                                link::Send::Write, [&s](Job&) { return s.StoreSlaveInfo(); }, kWriteWaitMs);
         writeRules(r, true);
         e.netJobs().add(std::move(r));
     }

@@ -116,7 +116,7 @@ void registerLamps(link::Engine& e, Lamps& l) {
         r.status = StatusText::of("正在点亮");
         r.object = kObjUserBlock;
         r.subindex = kSubWriteLamps;
-        r.send = Send::StoreThenWrite;
+        r.send = Send::Write;
         r.build = [&l](link::Job& j) { return l.buildNetWrite(j); };
         r.wait.ms = kWriteWaitMs;
         e.netJobs().add(std::move(r));

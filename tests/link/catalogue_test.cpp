@@ -404,7 +404,7 @@ TEST(SerialCatalogue, FirmwareJobs) {
             EXPECT_EQ(Bytes(w.begin() + 3, w.begin() + 515), Bytes(512, static_cast<std::uint8_t>(c.blockNo)));
             EXPECT_EQ(r.st.UpgradeBlockNo, c.blockNo + 1);
         }
-        EXPECT_EQ(r.st.FlashPending, 1);
+        EXPECT_TRUE(r.link.pump().ownTimeoutPending());
         EXPECT_EQ(r.f.Timer2.interval(), c.wait);
         EXPECT_FALSE(r.f.Timer1.enabled());
         EXPECT_EQ(r.f.Timer1.interval(), c.interval);
@@ -413,11 +413,11 @@ TEST(SerialCatalogue, FirmwareJobs) {
         EXPECT_TRUE(r.comm1.isOpen());
         EXPECT_EQ(r.comm1.settings(), c.reopen ? "115200,N,8,1" : "9600,N,8,1");
     }
-    // The next tick clears the flag again.
+    // The next tick forgets the row's own time-out again.
     CatalogueRig r;
     r.dispatchOne(45);
     r.dispatchOne(55);
-    EXPECT_EQ(r.st.FlashPending, 0);
+    EXPECT_FALSE(r.link.pump().ownTimeoutPending());
 }
 
 }  // namespace

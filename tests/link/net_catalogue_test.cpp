@@ -250,13 +250,13 @@ TEST(NetCatalogue, RamTestAndFirmwareJobsChangeTheirTimers) {
 
     r.f.Timer2.setEnabled(false);
     r.dispatch(images::NET_JOB_UPDATE_START);
-    EXPECT_EQ(r.st.FlashPending, 1);
+    EXPECT_TRUE(r.link.pump().ownTimeoutPending());
     EXPECT_EQ(r.f.timMscon.interval(), 10000);
     EXPECT_TRUE(r.f.timMscon.enabled());
 
     r.f.Timer2.setEnabled(false);
     r.dispatch(images::NET_JOB_UPDATE_BLOCK);
-    EXPECT_EQ(r.st.FlashPending, 1);
+    EXPECT_TRUE(r.link.pump().ownTimeoutPending());
     EXPECT_EQ(r.f.Timer1.interval(), 10);
 }
 
