@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "common/error_log.h"
+#include "link/job_pair.h"
 #include "link/link_state.h"
 #include "link/net_request.h"
 #include "link/pump.h"
@@ -31,14 +32,6 @@
 #include "ui/timer_control.h"
 
 namespace qmx::link {
-
-// A pair of job numbers for one operation: its number in the serial table
-// and in the network table (kNoJob where it has none on that link).
-inline constexpr std::int16_t kNoJob = -1;
-struct JobPair {
-    std::int16_t serial = kNoJob;
-    std::int16_t net = kNoJob;
-};
 
 // One operation declared once: its row on each link (the encoding: the
 // command and lengths, or the object, subindex and offset rule, with the
