@@ -1,15 +1,15 @@
 #pragma once
 // One end of a conversation with a device: its job tables (serial and
 // network), its reply tables, the memory of its network requests, and the
-// pump that dispatches its jobs. The main window has one; the AQ station
-// has one over the same serial port and socket as the device under test
-// and one per reference module.
+// pump that dispatches its jobs. The program makes one for each party it
+// talks to: the main window's device, and a window of its own may hold
+// another over the same serial port or socket, or over sockets of its own.
 //
 // The endpoint sends: a serial frame is sealed and written to the port, a
 // network request is numbered from the program's invoke counters, written
 // to the socket and remembered. What comes back reaches the endpoint from
-// whoever reads the port or the socket (the engine for the device, the
-// station for its modules), already checked for its framing and its
+// whoever reads the port or the socket (the engine for the device, a
+// window for sockets of its own), already checked for its framing and its
 // sender; the endpoint finds the reply's row and runs it.
 #include <cstdint>
 #include <functional>
@@ -80,8 +80,7 @@ public:
 
     // A pump of its own.
     explicit Endpoint(Parts parts);
-    // The pump of another endpoint (the station's modules share the
-    // station's).
+    // The pump of another endpoint, whose jobs send to this one.
     Endpoint(Parts parts, Endpoint& pumpOwner);
     ~Endpoint();
     Endpoint(const Endpoint&) = delete;
@@ -96,7 +95,7 @@ public:
     // The receive threshold for a command's reply of `replyLen` bytes.
     std::function<std::int16_t(std::uint8_t command, std::int16_t replyLen)> replyThreshold;
     // The tag each network request is remembered with, given back with its
-    // reply (the station: the run that sent it).
+    // reply (for instance the run that sent it).
     std::function<std::int32_t()> requestTag;
     // A reply row's decoder has run (or the row has none).
     std::function<void(const ReplyKey&)> replyDecoded;

@@ -139,7 +139,7 @@ void Engine::message(const std::string& text) {
 }
 
 // ===================================================================
-// Watchdog, pause, firmware pause, exit, link reset
+// Watchdog, pause, timed pause, exit, link reset
 // ===================================================================
 
 void Engine::timMscon_Timer() {
@@ -186,7 +186,7 @@ void Engine::Sleep_Timer_Timer() {
 }
 
 void Engine::cmdESC_Click() {
-    if (!endProgram) throw notBuiltFailure("EndProgram");
+    if (!endProgram) throw notBuiltFailure("endProgram");
     endProgram();
 }
 
@@ -206,7 +206,7 @@ void Engine::cmdStop_Click() {
     common::tryStep([&] { f_.Timer2.setEnabled(false); });
     common::tryStep([&] { f_.timMscon.setEnabled(false); });
     common::tryStep([&] { f_.timCheckDevice.setEnabled(false); });
-    // A firmware pause still running would otherwise restart the pump on
+    // A timed pause still running would otherwise restart the pump on
     // a stopped link when it ends.
     common::tryStep([&] { f_.Sleep_Timer.setEnabled(false); });
     main_.pump().forgetWait();

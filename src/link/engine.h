@@ -1,12 +1,14 @@
 #pragma once
 // The main window's link as an engine that the subsystems plug into. It
-// owns the job pump with its two tables (serial and network), the serial
-// frame, sender and receive path, the network requests and their replies,
-// the reply time-out, the receive watchdog, pause and the firmware pause,
-// the link choice, start and reset, and the discovery and choice of network
-// devices. It names no procedure of another subsystem: each subsystem adds
-// its job rows and reply rows to the tables and subscribes to the link's
-// events when the program is put together (see docs/link-engine.md).
+// owns the main window's endpoint (the job pump with its two tables, the
+// senders and the reply rows), the serial receive path and the read/write
+// socket, the receive watchdog, pause and the timed pause, the link
+// choice, start and reset, and the discovery and choice of network
+// devices. It names no procedure, control, object or policy of another
+// subsystem: each subsystem adds its job rows and reply rows (with what
+// they do on a time-out or a refusal) and registers the rules of its own
+// objects when the program is put together, and subscribes to the link's
+// events (see docs/link-engine.md).
 //
 // Departures from the plain protocol, for safety:
 // - a serial reply ends the wait only of the job whose command it carries;
@@ -160,7 +162,7 @@ public:
     // so that a series read from consecutive offsets goes on by itself.
     void setNetReadAdvancesArgument(std::int32_t subindex) { main_.setNetReadAdvancesArgument(subindex); }
     LinkEvents events;
-    // While this names an endpoint (the AQ station's, while it is open),
+    // While this names an endpoint (a window that holds the link),
     // the device's replies go to it instead of the main window's, whose
     // pump is not touched.
     void routeReplies(std::function<Endpoint*()> to) { routeTo_ = std::move(to); }

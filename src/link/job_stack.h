@@ -5,7 +5,7 @@
 // and the dispatcher hands it to the job's request (the serial
 // sub-argument, the network offset), so nothing that runs in between can
 // change what the job sends. Index 0 holds the idle poll; entry JobTop runs
-// next. The main window and the AQ station each have one.
+// next. Each endpoint with a pump of its own has one.
 #include <array>
 #include <cstdint>
 #include <initializer_list>

@@ -69,7 +69,7 @@ public:
     ui::Timer Timer2{form_, "Timer2", loop_};                  // reply time-out
     ui::Timer timMscon{form_, "timMscon", loop_};              // receive watchdog
     ui::Timer timCheckDevice{form_, "timCheckDevice", loop_};  // device presence
-    ui::Timer Sleep_Timer{form_, "Sleep_Timer", loop_};        // firmware pause
+    ui::Timer Sleep_Timer{form_, "Sleep_Timer", loop_};        // timed pause (Sleeping)
 };
 
 }  // namespace qmx::link

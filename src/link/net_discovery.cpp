@@ -46,7 +46,7 @@ void Engine::closeSockets() {
 }
 
 // A device that is gone must not be talked to again: besides the pump and
-// the watchdog, the reply time-out and a firmware pause are stopped too,
+// the watchdog, the reply time-out and a timed pause are stopped too,
 // either of which would restart the pump.
 void Engine::stopPumpForSilentDevice() {
     f_.Timer1.setEnabled(false);

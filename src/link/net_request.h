@@ -3,7 +3,7 @@
 // that are still waiting for their replies.
 //
 // A request is one datagram: a 16-byte read request (service 0x0C) or a
-// write request (service 0x0D) with an 18-byte header (16 for object 107)
+// write request (service 0x0D) with an 18-byte header (16 for an object that asks for the short one)
 // and the payload. Numbers are little-endian; object, subindex and offset
 // travel as their low 16 bits.
 #include <cstdint>

@@ -54,7 +54,7 @@ void JobPump::armTimers(std::int32_t ms) {
 }
 
 // The steps of one job, in this order: the request prepared, the status
-// text, the row's own first step, the firmware flag, the pump's normal
+// text, the row's own first step, its own time-out noted, the pump's normal
 // interval; the watchdog held, the request sent, the wait armed; the pump's
 // interval after the wait, the row's own last step, a status text shown
 // last, and whether the job stays on the stack.
@@ -101,8 +101,8 @@ void JobPump::dispatch(const JobRow& row, std::int32_t arg, Transport& t, bool& 
 }
 
 void JobPump::timeout() {
-    // A firmware job that waited: its row ends the download; any other
-    // wait only says so. The job is not sent again.
+    // A row with a time-out of its own decides what its time-out does; any
+    // other wait only says so. The job is not sent again.
     const JobRow* waited = waitRow_;
     if (ownTimeoutRow_ && ownTimeoutRow_->onTimeout) {
         common::tryStep([&] { ownTimeoutRow_->onTimeout(); });

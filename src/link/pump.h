@@ -6,8 +6,8 @@
 // changes and removes the job. A reply (through its reply row) or the
 // time-out ends the wait.
 //
-// The main window runs one pump over its serial and network tables; the AQ
-// station runs one of its own over its own tables, timers and status box.
+// Each endpoint runs one over its serial and network tables (or shares
+// another endpoint's), with its own timers and status box.
 // What differs between them is handed in: the stack, the timers, where the
 // status text goes, which table a tick uses and what a tick does before and
 // after the job.
@@ -79,14 +79,14 @@ public:
     std::function<std::optional<Route>()> route;
     // Runs first in every tick (the main window empties its status line).
     std::function<void()> beforeTick;
-    // Shows a status text (the main window's Text2, the station's Text1).
+    // Shows a status text (the owner's status box).
     std::function<void(const char* text)> status;
     // A job number the table has no row for.
     std::function<void(std::int16_t job)> noRow;
     // Runs after the removal; `idle` when the stack held only the idle
     // entry.
     std::function<void(bool idle)> afterTick;
-    // The time-out of a wait that no firmware row armed.
+    // The time-out of a wait whose row has no time-out of its own.
     std::function<void()> timedOut;
 
     // ---- the timer events
@@ -122,7 +122,8 @@ public:
     void sent(WaitOwner owner) { sent_ = owner; }
     std::optional<WaitOwner> lastSent() const { return sent_; }
     JobChannel& stack() { return p_.stack; }
-    // Back to a new pump: no wait, no firmware row, no table routed yet.
+    // Back to a new pump: no wait, no row with its own time-out, no table
+    // routed yet.
     void resetForNewRun();
 
     const JobCatalogue* lastTable() const { return lastTable_; }
