@@ -105,6 +105,7 @@ struct Tool {
     // command it handled.
     std::vector<std::int64_t> handledNs, handlerRunNs;
     std::vector<int> handledCommand;
+    int lastCommand = -1;
     std::vector<std::size_t> handledBytes;
     // The request's length, per job in `dispatched`.
     std::vector<std::size_t> sentBytes;
@@ -120,14 +121,21 @@ struct Tool {
             qmx::app::Host{loop, dialogs, log, st, comm1},
             qmx::app::Options{.comPath = [this](int n) { return n == 1 ? path : std::string(); }});
         window->Show();
+        // The command of the reply that the handler's row took (-1: none).
+        window->link.events.replyDecoded.subscribe([this](const qmx::link::ReplyKey& k) {
+            if (k.link == qmx::link::LinkKind::Serial) lastCommand = k.command;
+        });
         // The link's own reply handler, stamped when it returns.
         comm1.setOnComm([this] {
             const std::int64_t begun = nowNs();
+            // The handler takes every byte waiting.
+            const int waiting = comm1.inBufferCount();
+            lastCommand = -1;
             window->link.Comm1_OnComm();
             handledNs.push_back(nowNs());
             handlerRunNs.push_back(handledNs.back() - begun);
-            handledCommand.push_back(st.Serial.Frame.size() > 2 ? st.Serial.Frame[2] : -1);
-            handledBytes.push_back(st.Serial.Frame.size());
+            handledCommand.push_back(lastCommand);
+            handledBytes.push_back(static_cast<std::size_t>(waiting));
         });
         auto& timer1 = window->controls.Timer1;
         timer1.onTimer = [this, tick = timer1.onTimer] {
@@ -138,7 +146,7 @@ struct Tool {
             const bool sends = !window->link.pump().waitingJob() && ch.JobTop > 1;
             if (sends) dispatched.push_back(ch.JobStack[static_cast<std::size_t>(ch.JobTop)]);
             tick();
-            if (sends) sentBytes.push_back(st.Serial.FrameLen);
+            if (sends) sentBytes.push_back(static_cast<std::size_t>(ch.SendLen));
             tickRunNs.push_back(nowNs() - tickNs.back());
         };
     }

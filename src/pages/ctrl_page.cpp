@@ -12,9 +12,6 @@ namespace qmx::pages {
 
 namespace {
 
-constexpr std::uint8_t kCmdWriteCtrl = 76;
-constexpr std::int16_t kAckLen = 7;
-
 // Where the fields lie in the block.
 constexpr std::size_t kCheckCodeAt = 4, kQMaskAt = 16, kCountAt = 24, kVAreaAt = 76, kSlaveScanAt = 116,
                       kFreezeAt = 184, kModeWordAt = 206, kResourceAt = 216, kZigbeeAt = 224;
@@ -101,25 +98,25 @@ void Form_Ctrl::Form_Load() {
 }
 
 void Form_Ctrl::bt_readCtrl_Click() {
-    pageStep(e_, *this, "bt_readCtrl_Click", [&] { pushPageJob(e_, JOB_READ_CTRL); });
+    pageStep(e_, *this, "bt_readCtrl_Click", [&] { pushPageJob(e_, {JOB_READ_CTRL, NET_JOB_READ_CTRL}); });
 }
 
 void Form_Ctrl::bt_writeCtrl_Click() {
-    pushWriteJob(e_, *this, "bt_writeCtrl_Click", "WriteCtrl", JOB_WRITE_CTRL, [&] { encode(); });
+    pushWriteJob(e_, *this, "bt_writeCtrl_Click", "WriteCtrl", {JOB_WRITE_CTRL, NET_JOB_WRITE_CTRL}, [&] { encode(); });
 }
 
-void Form_Ctrl::OnReadCtrl() {
+void Form_Ctrl::OnReadCtrl(common::ByteView block) {
     pageStep(e_, *this, "OnReadCtrl", [&] {
         load();
-        decode(replyBlock(e_));
+        decode(block);
     });
 }
 
-void Form_Ctrl::WriteCtrl() {
-    pageStep(e_, *this, "WriteCtrl", [&] {
+bool Form_Ctrl::WriteCtrl(link::Request& out) {
+    return pageStep(e_, *this, "WriteCtrl", [&] {
         load();
         const common::Bytes block = encode();
-        sendBlock(e_, kCmdWriteCtrl, block, kAckLen);
+        putBlock(out, block);
     });
 }
 

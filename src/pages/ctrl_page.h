@@ -7,6 +7,7 @@
 
 #include "common/bytes.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "pages/pages_state.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
@@ -28,10 +29,11 @@ public:
     // ---- the page cycle
     void bt_readCtrl_Click();
     void bt_writeCtrl_Click();
-    // Decodes the reply of the link in use into the page.
-    void OnReadCtrl();
-    // Encodes the page and sends it on the link in use.
-    void WriteCtrl();
+    // Decodes a reply's payload (the block) into the page.
+    void OnReadCtrl(common::ByteView block);
+    // Encodes the page as the request's payload; false when a box does not
+    // convert (nothing is sent).
+    bool WriteCtrl(link::Request& out);
 
     // The block the page would send now (fails at the first box that does
     // not convert).

@@ -2,34 +2,16 @@
 
 #include <optional>
 
-#include "common/device_constants.h"
 #include "common/refused_box.h"
 #include "platform/failure.h"
 
 namespace qmx::pages {
 
-void pushPageJob(link::Engine& e, std::int16_t job) {
-    if (e.serialChosen() || e.networkChosen()) e.push(job);
-}
+void pushPageJob(link::Engine& e, link::JobPair jobs) { e.push(jobs); }
 
-common::ByteView replyBlock(link::Engine& e) {
-    if (e.serialChosen()) {
-        const common::ByteView body = e.replyBody();
-        return body.size() > common::kFramePayloadAt ? body.subspan(common::kFramePayloadAt) : common::ByteView{};
-    }
-    const common::Bytes& d = e.state().NetRecvBuf;
-    return d.size() > common::kReplyDataAt ? common::ByteView(d).subspan(common::kReplyDataAt) : common::ByteView{};
-}
-
-void sendBlock(link::Engine& e, std::uint8_t command, common::ByteView block, std::int16_t replyLen) {
-    if (e.serialChosen()) {
-        e.prepareFrame(command, static_cast<std::int16_t>(block.size() + common::kFrameOverhead), replyLen);
-        common::putBytes(e.state().Serial.Frame, common::kFramePayloadAt, block);
-        e.SendCommand();
-    } else if (e.networkChosen()) {
-        e.state().NetSendBuf.assign(block.begin(), block.end());
-        e.WriteCmd();
-    }
+void putBlock(link::Request& out, common::ByteView block) {
+    out.resize(block.size());
+    out.assign(block);
 }
 
 std::uint8_t listByte(const ui::ComboBox& list) {
@@ -39,8 +21,10 @@ std::uint8_t listByte(const ui::ComboBox& list) {
 }
 
 void pushWriteJob(link::Engine& e, const ui::Form& page, const char* clickName, const char* builderName,
-                  std::int16_t job, const std::function<void()>& convert, const BringIntoView& bringIntoView) {
-    if (!e.serialChosen() && !e.networkChosen()) return;
+                  link::JobPair jobs, const std::function<void()>& convert, const BringIntoView& bringIntoView) {
+    // Neither option chosen: the boxes are not even converted.
+    const std::int16_t job = e.endpoint().jobOf(jobs);
+    if (job == link::kNoJob) return;
     std::optional<common::BoxRefused> refused;
     const bool converted = pageStep(e, page, builderName, [&] {
         try {

@@ -1,16 +1,17 @@
 #pragma once
 // What every parameter page shares on its way to the device and back:
 //
-// - its read and write buttons push the page's job only while a link option
-//   is chosen (a full stack refuses the push: the button's trap logs it);
-// - its read callback takes the block from the reply of the link in use and
-//   decodes only what the reply holds: fields are read in order with the
-//   checked byte readers, so the first field that does not lie wholly
-//   inside the received data ends the decoding with one log line, the
-//   fields before it shown new and those after it left as they were;
-// - its write builder sends the block on the link in use: a serial frame
-//   of the block behind the command byte, or the block as the payload of a
-//   network write to what the dispatcher set.
+// - its read and write buttons push the page's job of the link in use, and
+//   nothing while no link option is chosen (a full stack refuses the push:
+//   the button's trap logs it);
+// - its read callback takes the block from the reply's payload and decodes
+//   only what the reply holds: fields are read in order with the checked
+//   byte readers, so the first field that does not lie wholly inside the
+//   received data ends the decoding with one log line, the fields before it
+//   shown new and those after it left as they were;
+// - its write builder puts the block in the request as its payload: behind
+//   the command byte of a serial frame of the block's length, or as the
+//   data of a network write to what the job's row names.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,25 +20,21 @@
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "link/engine.h"
+#include "link/job_pair.h"
+#include "link/request.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
 namespace qmx::pages {
 
-// Pushes `job` when the serial or the network option is chosen; nothing
-// otherwise. Fails on a full stack.
-void pushPageJob(link::Engine& e, std::int16_t job);
+// Pushes the page's job of the link in use; nothing when neither option is
+// chosen. Fails on a full stack.
+void pushPageJob(link::Engine& e, link::JobPair jobs);
 
-// The block of the reply being handled, as much of it as was received:
-// serial, the frame from byte 3 up to its checksum; network, the datagram
-// from byte 12. Empty when the reply carries no block at all.
-common::ByteView replyBlock(link::Engine& e);
-
-// Sends `block` on the link in use: serial, a frame of the block behind
-// `command` awaiting a reply of `replyLen` bytes; network, the block as the
-// payload of a write request (object, subindex and offset as the
-// dispatcher set them). Nothing when neither option is chosen.
-void sendBlock(link::Engine& e, std::uint8_t command, common::ByteView block, std::int16_t replyLen);
+// `block` as the whole payload of the request: serial, the frame made as
+// long as the block needs (the row's command and reply length kept);
+// network, the write's data.
+void putBlock(link::Request& out, common::ByteView block);
 
 // A page procedure under its own trap: "<name>(<window>)" in the main log.
 template <class Fn>
@@ -57,10 +54,11 @@ using BringIntoView = std::function<void(const ui::Control&)>;
 // are first converted as its builder converts them (`convert` runs under
 // the builder's own trap, so a box that does not convert leaves the
 // builder's log line); such a box is refused (common/refused_box.h) and
-// nothing is queued: no wait, no time-out. Otherwise `job` is pushed under
+// nothing is queued: no wait, no time-out. Otherwise the page's job of the
+// link in use is pushed under
 // the button's own trap. The builder converts the boxes again when the job
 // runs, so edits made meanwhile are sent.
 void pushWriteJob(link::Engine& e, const ui::Form& page, const char* clickName, const char* builderName,
-                  std::int16_t job, const std::function<void()>& convert, const BringIntoView& bringIntoView = {});
+                  link::JobPair jobs, const std::function<void()>& convert, const BringIntoView& bringIntoView = {});
 
 }  // namespace qmx::pages

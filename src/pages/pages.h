@@ -26,9 +26,10 @@ public:
     Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, images::UpgradeStatePort& upgrade,
           mainwin::SysParamPort& sysParams, common::ErrorLog& log);
 
-    // The ZigBee record of either link, at `base` in the reply.
-    void decodeZigbeeRecord(common::ByteView reply, std::size_t base);
-    void decodeZigbeeTest();
+    // The ZigBee record from a reply's payload (either link).
+    void decodeZigbeeRecord(common::ByteView payload);
+    // The test's result (serial only) from its reply's payload.
+    void decodeZigbeeTest(common::ByteView payload);
     // The page openers, disabled until the next system information.
     void disableOpeners();
     void onLinkStopped();

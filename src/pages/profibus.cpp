@@ -1,5 +1,8 @@
 #include "pages/profibus.h"
 
+#include <utility>
+
+#include "link/job_pair.h"
 #include "link/row_makers.h"
 #include "pages/jobs_port.h"
 
@@ -12,7 +15,7 @@ void Profibus::showCaption() { f_.ckProfibus.setCaption(f_.ckProfibus.value() ==
 
 void Profibus::btReadProfibus_Click() {
     common::guarded(log_, "btReadProfibus_Click(Form1)", [&] {
-        if (e_.serialChosen()) e_.push(JOB_READ_PROFIBUS);
+        e_.push(link::JobPair{JOB_READ_PROFIBUS, link::kNoJob});
     });
 }
 
@@ -32,15 +35,13 @@ void Profibus::ckProfibus_UserClick() {
 // The device's Profibus state travels on the serial link alone.
 void Profibus::followLink(int option) { f_.ckProfibus.setEnabled(option != 1); }
 
-void Profibus::buildWrite(const link::JobRow& r) {
+void Profibus::buildWrite(link::Request& out) {
     const int v = f_.ckProfibus.value();
-    e_.prepareFrame(r.command, r.sendLen, r.replyLen);
-    common::put8(e_.state().Serial.Frame, 3, static_cast<std::uint8_t>(v));
-    e_.SendCommand();
+    common::put8(out.bytes(), 0, static_cast<std::uint8_t>(v));
 }
 
-void Profibus::decodeRead() {
-    f_.ckProfibus.setValue(common::u8(e_.replyBody(), 3) != 0 ? 1 : 0);
+void Profibus::decodeRead(common::ByteView payload) {
+    f_.ckProfibus.setValue(common::u8(payload, 0) != 0 ? 1 : 0);
     showCaption();
 }
 
@@ -48,14 +49,17 @@ void registerProfibus(link::Engine& e, Profibus& p) {
     using link::PumpEffect;
     e.serialJobs().add(
         link::serialRow(JOB_READ_PROFIBUS, "JOB_READ_PROFIBUS", "正在读Profibus状态", 79, 7, 8, {}, 2000));
-    e.serialJobs().add(link::serialRow(JOB_WRITE_PROFIBUS, "JOB_WRITE_PROFIBUS", "正在写Profibus状态", 80, 8, 8,
-                                       [&p](link::Job& j) {
-                                           p.buildWrite(j.row);
-                                           return true;
-                                       },
-                                       3000));
+    {
+        // A frame of command 80 whose one payload byte is the box's value.
+        link::JobRow r = link::serialRow(JOB_WRITE_PROFIBUS, "JOB_WRITE_PROFIBUS", "正在写Profibus状态", 80, 8, 8, {}, 3000);
+        r.build = [&p](link::Job& j) {
+            p.buildWrite(j.out);
+            return true;
+        };
+        e.serialJobs().add(std::move(r));
+    }
     e.addSerialReply(79, link::replyRow("读Profibus状态成功", PumpEffect::Resume, link::ReplyOrder::TextDecodePump,
-                                        [&p](link::Reply&) { p.decodeRead(); }));
+                                        [&p](link::Reply& r) { p.decodeRead(r.payload()); }));
     e.addSerialReply(80, link::replyRow("写Profibus状态成功", PumpEffect::Resume));
 
     auto& f = p.panel();

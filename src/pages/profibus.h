@@ -4,8 +4,10 @@
 // click on the box "开启"/"关闭". Only a user's click queues the write: a
 // read that sets the box queues none. The write sends the box's value as
 // it stands when the job goes out.
+#include "common/bytes.h"
 #include "common/error_log.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "pages/pages_panel.h"
 
 namespace qmx::pages {
@@ -22,8 +24,9 @@ public:
     // The box usable with the serial option alone.
     void followLink(int option);
 
-    void buildWrite(const link::JobRow& row);
-    void decodeRead();
+    // The box's value as the write's payload byte.
+    void buildWrite(link::Request& out);
+    void decodeRead(common::ByteView payload);
 
     PagesPanel& panel() { return f_; }
 

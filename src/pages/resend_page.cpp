@@ -11,8 +11,6 @@ namespace qmx::pages {
 
 namespace {
 
-constexpr std::uint8_t kCmdWriteResend = 69;
-constexpr std::int16_t kAckLen = 7;
 constexpr std::size_t kHeaderLen = 8, kEntryLen = 24, kDestinationAt = 12;
 // Within an endpoint.
 constexpr std::size_t kInterfaceAt = 1, kAddressAt = 4, kPortAt = 8;
@@ -101,11 +99,11 @@ void Form_Resend::cb_infD_Click(int i) {
 }
 
 void Form_Resend::bt_readResend_Click() {
-    pageStep(e_, *this, "bt_readResend_Click", [&] { pushPageJob(e_, JOB_READ_RESEND); });
+    pageStep(e_, *this, "bt_readResend_Click", [&] { pushPageJob(e_, {JOB_READ_RESEND, NET_JOB_READ_RESEND}); });
 }
 
 void Form_Resend::bt_writeResend_Click() {
-    pushWriteJob(e_, *this, "bt_writeResend_Click", "WriteResend", JOB_WRITE_RESEND, [&] { encode(); },
+    pushWriteJob(e_, *this, "bt_writeResend_Click", "WriteResend", {JOB_WRITE_RESEND, NET_JOB_WRITE_RESEND}, [&] { encode(); },
                  bringIntoView);
 }
 
@@ -118,10 +116,9 @@ void Form_Resend::bt_resendSlave_Click() {
 
 // The count first, then the entries in use, field by field; an entry from
 // the count on keeps what it showed.
-void Form_Resend::OnReadResend() {
+void Form_Resend::OnReadResend(common::ByteView b) {
     pageStep(e_, *this, "OnReadResend", [&] {
         load();
-        const common::ByteView b = replyBlock(e_);
         const std::uint16_t count = common::u16le(b, 0);
         cb_resendCount.setListIndex(count);
         for (int i = 0; i < count; ++i) {
@@ -144,10 +141,10 @@ void Form_Resend::OnReadResend() {
 
 // The entries in use, box by box; for a serial interface the station box
 // goes over the first octet and the hidden octets fill the rest.
-void Form_Resend::WriteResend() {
-    pageStep(e_, *this, "WriteResend", [&] {
+bool Form_Resend::WriteResend(link::Request& out) {
+    return pageStep(e_, *this, "WriteResend", [&] {
         load();
-        sendBlock(e_, kCmdWriteResend, encode(), kAckLen);
+        putBlock(out, encode());
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/bytes.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "pages/resend_slave_page.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
@@ -25,8 +26,8 @@ public:
 
     void bt_readResend_Click();
     void bt_writeResend_Click();
-    void OnReadResend();
-    void WriteResend();
+    void OnReadResend(common::ByteView block);
+    bool WriteResend(link::Request& out);
     // The block the page would send now (fails at the first box, or the
     // count, that does not convert).
     common::Bytes encode();

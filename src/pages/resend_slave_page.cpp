@@ -10,8 +10,6 @@
 namespace qmx::pages {
 
 namespace {
-constexpr std::uint8_t kCmdWriteMap = 67;
-constexpr std::int16_t kAckLen = 7;
 constexpr std::size_t kMapBlockLen = 4 * kMapSlaves;
 
 // The low 16 bits of a signed 32-bit box: 70000 is stored as 4464, -1 as
@@ -33,17 +31,16 @@ Form_Resend_Slave::Form_Resend_Slave(link::Engine& engine) : ui::Form("Form_Rese
 }
 
 void Form_Resend_Slave::bt_readSlave_Click() {
-    pageStep(e_, *this, "bt_readSlave_Click", [&] { pushPageJob(e_, JOB_READ_RESEND_SLAVE); });
+    pageStep(e_, *this, "bt_readSlave_Click", [&] { pushPageJob(e_, {JOB_READ_RESEND_SLAVE, NET_JOB_READ_RESEND_SLAVE}); });
 }
 
 void Form_Resend_Slave::bt_writeSlave_Click() {
-    pushWriteJob(e_, *this, "bt_writeSlave_Click", "WriteSlave", JOB_WRITE_RESEND_SLAVE, [&] { encode(); });
+    pushWriteJob(e_, *this, "bt_writeSlave_Click", "WriteSlave", {JOB_WRITE_RESEND_SLAVE, NET_JOB_WRITE_RESEND_SLAVE}, [&] { encode(); });
 }
 
-void Form_Resend_Slave::OnReadSlave() {
+void Form_Resend_Slave::OnReadSlave(common::ByteView b) {
     pageStep(e_, *this, "OnReadSlave", [&] {
         load();
-        const common::ByteView b = replyBlock(e_);
         for (int i = 0; i < kMapSlaves; ++i) {
             const auto at = 4 * static_cast<std::size_t>(i);
             txt_start[i].setText(std::to_string(common::u16le(b, at)));
@@ -52,10 +49,10 @@ void Form_Resend_Slave::OnReadSlave() {
     });
 }
 
-void Form_Resend_Slave::WriteSlave() {
-    pageStep(e_, *this, "WriteSlave", [&] {
+bool Form_Resend_Slave::WriteSlave(link::Request& out) {
+    return pageStep(e_, *this, "WriteSlave", [&] {
         load();
-        sendBlock(e_, kCmdWriteMap, encode(), kAckLen);
+        putBlock(out, encode());
     });
 }
 

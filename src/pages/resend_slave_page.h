@@ -4,6 +4,7 @@
 // its boxes start empty.
 #include "common/bytes.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -18,8 +19,8 @@ public:
 
     void bt_readSlave_Click();
     void bt_writeSlave_Click();
-    void OnReadSlave();
-    void WriteSlave();
+    void OnReadSlave(common::ByteView block);
+    bool WriteSlave(link::Request& out);
     // The block the page would send now (fails at the first box that does
     // not convert).
     common::Bytes encode();

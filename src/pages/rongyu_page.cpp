@@ -11,8 +11,6 @@ namespace qmx::pages {
 
 namespace {
 
-constexpr std::uint8_t kCmdWriteRongyu = 71;
-constexpr std::int16_t kAckLen = 7;
 constexpr std::size_t kBlockLen = 208, kMask0At = 4, kMask1At = 8, kSlavesAt = 16, kSlaveLen = 12;
 // Within a slave record.
 constexpr std::size_t kPortChoiceAt = 1, kMaxErrorAt = 2, kSwitchTimeAt = 4, kAddressAt = 6;
@@ -96,19 +94,18 @@ void Form_Rongyu::by_selAll_Click() { setAreas(1); }
 void Form_Rongyu::bt_selNone_Click() { setAreas(0); }
 
 void Form_Rongyu::bt_readRongyu_Click() {
-    pageStep(e_, *this, "bt_readRongyu_Click", [&] { pushPageJob(e_, JOB_READ_RONGYU); });
+    pageStep(e_, *this, "bt_readRongyu_Click", [&] { pushPageJob(e_, {JOB_READ_RONGYU, NET_JOB_READ_RONGYU}); });
 }
 
 void Form_Rongyu::bt_writeRongyu_Click() {
-    pushWriteJob(e_, *this, "bt_writeRongyu_Click", "WriteRongyu", JOB_WRITE_RONGYU, [&] { encode(); });
+    pushWriteJob(e_, *this, "bt_writeRongyu_Click", "WriteRongyu", {JOB_WRITE_RONGYU, NET_JOB_WRITE_RONGYU}, [&] { encode(); });
 }
 
 // In the order of the block: a state or code without an entry stops the
 // decoding there.
-void Form_Rongyu::OnReadRongyu() {
+void Form_Rongyu::OnReadRongyu(common::ByteView b) {
     pageStep(e_, *this, "OnReadRongyu", [&] {
         load();
-        const common::ByteView b = replyBlock(e_);
         ck_rongyu.setValue(common::u8(b, 0));
         cb_rongyuType.setListIndex(common::u8(b, 1));
         cb_rongyuRole.setListIndex(common::u8(b, 2));
@@ -133,10 +130,10 @@ void Form_Rongyu::OnReadRongyu() {
     });
 }
 
-void Form_Rongyu::WriteRongyu() {
-    pageStep(e_, *this, "WriteRongyu", [&] {
+bool Form_Rongyu::WriteRongyu(link::Request& out) {
+    return pageStep(e_, *this, "WriteRongyu", [&] {
         load();
-        sendBlock(e_, kCmdWriteRongyu, encode(), kAckLen);
+        putBlock(out, encode());
     });
 }
 

@@ -6,6 +6,7 @@
 // redundancy address.
 #include "common/bytes.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -24,8 +25,8 @@ public:
     // Every area box checked, respectively unchecked; nothing is sent.
     void by_selAll_Click();
     void bt_selNone_Click();
-    void OnReadRongyu();
-    void WriteRongyu();
+    void OnReadRongyu(common::ByteView block);
+    bool WriteRongyu(link::Request& out);
     // The block the page would send now (fails at the first box that does
     // not convert).
     common::Bytes encode();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "link/job_pair.h"
 #include "pages/jobs_port.h"
 #include "pages/slave_types.h"
 
@@ -76,17 +77,13 @@ void SlaveInfoForm::Command1_Click() {
     Command1.setEnabled(false);
     int pushed = 0;
     common::guarded(log_, "Command1_Click(SlaveInfoForm)", [&] {
-        const bool serial = e_.serialChosen();
-        const bool network = e_.networkChosen();
+        // Neither option chosen: nothing to push.
+        const std::int16_t job = e_.endpoint().jobOf(link::JobPair{JOB_WRITE_SLAVE_INFO, NET_JOB_WRITE_SLAVE_INFO});
+        if (job == link::kNoJob) return;
         for (std::size_t r = 0; r < kSlaveRows; ++r) {
             if (!st_.SlaveChanged[r]) continue;
-            if (serial) {
-                e_.push(JOB_WRITE_SLAVE_INFO);
-                ++pushed;
-            } else if (network) {
-                e_.push(NET_JOB_WRITE_SLAVE_INFO);
-                ++pushed;
-            }
+            e_.push(job);
+            ++pushed;
         }
     });
     // No job to enable the page again: it is the user's at once.

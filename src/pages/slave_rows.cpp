@@ -7,7 +7,6 @@
 #include "common/device_constants.h"
 #include "common/numconv.h"
 #include "link/row_makers.h"
-#include "pages/page_cycle.h"
 #include "pages/jobs_port.h"
 #include "pages/slave_types.h"
 #include "platform/failure.h"
@@ -76,14 +75,12 @@ void SlaveRows::btSlaveShow_Click() {
 // Reads
 // ===================================================================
 
-void SlaveRows::GetSlaveInfo(std::int32_t row) {
-    common::guarded(log_, "GetSlaveInfo(Form1)", [&] {
-        e_.prepareFrame(32, 9, 19);
-        auto& fr = e_.state().Serial.Frame;
-        common::put8(fr, 3, static_cast<std::uint8_t>(row));
-        common::put8(fr, 4, 1);
+bool SlaveRows::GetSlaveInfo(link::Request& out, std::int32_t row) {
+    return common::guarded(log_, "GetSlaveInfo(Form1)", [&] {
+        const auto payload = out.bytes();
+        common::put8(payload, 0, static_cast<std::uint8_t>(row));
+        common::put8(payload, 1, 1);
         serialRowSent_ = row;
-        e_.SendCommand();
     });
 }
 
@@ -215,19 +212,10 @@ bool SlaveRows::keepWriting() const {
     return false;
 }
 
-void SlaveRows::SetSlaveInfo() {
-    if (!write_.ready) return;
-    common::guarded(log_, "SetSlaveInfo(Form1)", [&] {
-        e_.prepareFrame(33, 19, 19);
-        common::putBytes(e_.state().Serial.Frame, 3, write_.block);
-        e_.SendCommand();
-    });
-}
-
-bool SlaveRows::StoreSlaveInfo() {
+bool SlaveRows::writeRow(link::Request& out) {
     if (!write_.ready) return false;
-    e_.state().NetSendBuf.assign(write_.block.begin(), write_.block.end());
-    return true;
+    return common::guarded(log_, out.serial() ? "SetSlaveInfo(Form1)" : "StoreSlaveInfo(Form1)",
+                           [&] { out.assign(write_.block); });
 }
 
 // ===================================================================
@@ -243,65 +231,56 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
     using link::StatusText;
     constexpr auto U = common::OBJ_USER_BLOCK;
 
-    // ---- reads: each carries its row (serial) or offset (network); the
-    // series ends with the reply or the time-out of its last row.
+    // ---- reads: each carries its row (serial, in the frame) or offset
+    // (network, the read's offset); the series ends with the reply or the
+    // time-out of its last row.
     {
-        JobRow r = link::serialRow(JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", "正在读从设备信息", 32, 9, 19,
-                                   [&s](Job& j) {
-                                       s.GetSlaveInfo(j.arg);
-                                       return true;
-                                   },
-                                   kReadWaitMs);
-        r.alsoOnTimeout = [&s](std::int32_t row) {
+        link::Operation op;
+        op.serial = link::serialRow(JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", "正在读从设备信息", 32, 9, 19, {},
+                                    kReadWaitMs);
+        op.serial.build = [&s](Job& j) { return s.GetSlaveInfo(j.out, j.arg); };
+        op.serial.alsoOnTimeout = [&s](std::int32_t row) {
             if (row == kLastRow) s.enablePage();
         };
-        e.serialJobs().add(std::move(r));
-    }
-    {
-        JobRow r = link::netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", StatusText::none(), U, 14,
-                                link::Send::Read, {}, kReadWaitMs, link::OffsetFrom::Entry);
-        r.alsoOnTimeout = [&s](std::int32_t offset) {
+        op.net = link::netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", StatusText::none(), U, 14,
+                              link::Send::Read, {}, kReadWaitMs, link::OffsetFrom::Entry);
+        op.net.alsoOnTimeout = [&s](std::int32_t offset) {
             if (offset == kSlaveRowOffset + kLastRow) s.enablePage();
         };
-        e.netJobs().add(std::move(r));
+        op.serialReply = link::replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump, [&s](Reply& r) {
+            s.rowReply(r, s.serialRowSent(), r.payload(), "读从设备信息成功");
+        });
+        op.netReply = link::replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump, [&s](Reply& r) {
+            s.rowReply(r, r.key().offset - kSlaveRowOffset, r.payload(), "读从设备配置信息成功");
+        });
+        e.add(std::move(op));
         // The reader counts the offset on after each request, as the
         // sender of a series does; every row read sends its own offset.
         e.setNetReadAdvancesArgument(14);
     }
-    e.addSerialReply(32, link::replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump, [&s](Reply& r) {
-                         s.rowReply(r, s.serialRowSent(), replyBlock(s.engine()), "读从设备信息成功");
-                     }));
-    e.addNetReadReply(U, 14, link::replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump, [&s](Reply& r) {
-                          s.rowReply(r, r.key().offset - kSlaveRowOffset, replyBlock(s.engine()), "读从设备配置信息成功");
-                      }));
 
     // ---- writes: a run writes the lowest marked row and waits for its
     // answer, staying on top while rows are marked; a run that finds none
     // is popped without a request or a wait.
-    auto writeRules = [&s](JobRow& r, bool network) {
-        r.before = [&s, network](Job&) { s.prepareWrite(network); };
-        r.wait.when = [&s] { return s.writeReady() ? kWriteWaitMs : 0; };
-        r.after = [&s](Job&) { s.enablePage(); };
-        r.keepWhile = [&s] { return s.keepWriting(); };
-    };
     {
-        JobRow r = link::serialRow(JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), 33, 19, 19,
-                                   [&s](Job&) {
-                                       s.SetSlaveInfo();
-                                       return true;
-                                   },
-                                   kWriteWaitMs);
-        writeRules(r, false);
-        e.serialJobs().add(std::move(r));
+        auto writeRules = [&s](JobRow& r, bool network) {
+            r.before = [&s, network](Job&) { s.prepareWrite(network); };
+            r.wait.when = [&s] { return s.writeReady() ? kWriteWaitMs : 0; };
+            r.after = [&s](Job&) { s.enablePage(); };
+            r.keepWhile = [&s] { return s.keepWriting(); };
+        };
+        link::Operation op;
+        op.serial = link::serialRow(JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), 33, 19, 19, {},
+                                    kWriteWaitMs);
+        writeRules(op.serial, false);
+        op.net = link::netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), U, 17,
+                              link::Send::Write, {}, kWriteWaitMs);
+        writeRules(op.net, true);
+        op.build = [&s](Job& j) { return s.writeRow(j.out); };
+        op.serialReply = link::replyRow("写从设备信息成功", PumpEffect::Resume);
+        op.netReply = link::replyRow("写从设备信息成功", PumpEffect::Resume);
+        e.add(std::move(op));
     }
-    {
-        JobRow r = link::netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), U, 17,
-                                link::Send::Write, [&s](Job&) { return s.StoreSlaveInfo(); }, kWriteWaitMs);
-        writeRules(r, true);
-        e.netJobs().add(std::move(r));
-    }
-    e.addSerialReply(33, link::replyRow("写从设备信息成功", PumpEffect::Resume));
-    e.addNetWriteReply(U, 17, link::replyRow("写从设备信息成功", PumpEffect::Resume));
 
     // ---- the opener, and the page usable again after a link reset
     s.panel().btSlaveShow.onClick = [&s] { s.btSlaveShow_Click(); };

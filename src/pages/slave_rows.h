@@ -15,6 +15,7 @@
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
 #include "pages/slave_info_page.h"
@@ -36,8 +37,9 @@ public:
     void btSlaveShow_Click();
 
     // ---- reads
-    // The serial read of one row.
-    void GetSlaveInfo(std::int32_t row);
+    // The serial read of one row: the row and a fixed 1 as the frame's
+    // payload; false when it could not be built (nothing is sent).
+    bool GetSlaveInfo(link::Request& out, std::int32_t row);
     // A reply to the read of `row` (-1: no read of ours is known); its
     // block starts at `block`.
     void rowReply(link::Reply& reply, int row, common::ByteView block, const char* text);
@@ -64,10 +66,9 @@ public:
     bool writeReady() const { return write_.ready; }
     // Whether the write job stays on top for the next marked row.
     bool keepWriting() const;
-    // Serial: the prepared row in a frame of command 33.
-    void SetSlaveInfo();
-    // Network: the prepared row as the write payload; false when none.
-    bool StoreSlaveInfo();
+    // The prepared row as the request's payload (a frame of command 33, or
+    // the network write's data); false when the run has none.
+    bool writeRow(link::Request& out);
 
     SlaveInfoForm& page() { return page_; }
     PagesPanel& panel() { return f_; }

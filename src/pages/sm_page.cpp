@@ -9,11 +9,6 @@
 
 namespace qmx::pages {
 
-namespace {
-constexpr std::uint8_t kCmdWriteSM = 74;
-constexpr std::int16_t kAckLen = 7;
-}  // namespace
-
 Form_SM::Form_SM(link::Engine& engine) : ui::Form("Form_SM"), e_(engine) {
     setCaption("SM区信息");
     bt_readSM.setCaption("读取");
@@ -34,30 +29,29 @@ void Form_SM::Form_Load() {
 }
 
 void Form_SM::bt_readSM_Click() {
-    pageStep(e_, *this, "bt_readSM_Click", [&] { pushPageJob(e_, JOB_READ_SM); });
+    pageStep(e_, *this, "bt_readSM_Click", [&] { pushPageJob(e_, {JOB_READ_SM, NET_JOB_READ_SM}); });
 }
 
 void Form_SM::bt_writeSM_Click() {
-    pushWriteJob(e_, *this, "bt_writeSM_Click", "WriteSM", JOB_WRITE_SM, [&] { encode(); });
+    pushWriteJob(e_, *this, "bt_writeSM_Click", "WriteSM", {JOB_WRITE_SM, NET_JOB_WRITE_SM}, [&] { encode(); });
 }
 
 void Form_SM::bt_Clear_Click() {
     for (int i = 0; i < kSmValues; ++i) txt_sm[i].setText("0");
 }
 
-void Form_SM::OnReadSM() {
+void Form_SM::OnReadSM(common::ByteView b) {
     pageStep(e_, *this, "OnReadSM", [&] {
         load();
-        const common::ByteView b = replyBlock(e_);
         for (int i = 0; i < kSmValues; ++i)
             txt_sm[i].setText(std::to_string(common::i32le(b, 4 * static_cast<std::size_t>(i))));
     });
 }
 
-void Form_SM::WriteSM() {
-    pageStep(e_, *this, "WriteSM", [&] {
+bool Form_SM::WriteSM(link::Request& out) {
+    return pageStep(e_, *this, "WriteSM", [&] {
         load();
-        sendBlock(e_, kCmdWriteSM, encode(), kAckLen);
+        putBlock(out, encode());
     });
 }
 

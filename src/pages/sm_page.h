@@ -3,6 +3,7 @@
 // signed 32-bit values, box i labelled SMD(256 + 2i).
 #include "common/bytes.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -19,8 +20,8 @@ public:
     void bt_writeSM_Click();
     // Every box "0"; nothing is sent.
     void bt_Clear_Click();
-    void OnReadSM();
-    void WriteSM();
+    void OnReadSM(common::ByteView block);
+    bool WriteSM(link::Request& out);
     // The block the page would send now (fails at the first box that does
     // not convert).
     common::Bytes encode();

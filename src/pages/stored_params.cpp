@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/device_constants.h"
+#include "link/job_pair.h"
 #include "link/row_makers.h"
 #include "pages/jobs_port.h"
 
@@ -46,11 +47,7 @@ void StoredParams::Cmd_ResumeParam_Click() {
         if (!ask("是否要恢复选中参数？")) return;
         const std::uint8_t mask = checkedGroups();
         st_.RestoreMask = mask;
-        if (e_.serialChosen()) {
-            e_.push(JOB_RESUME_SELECTED, mask);
-        } else if (e_.networkChosen()) {
-            e_.push(NET_JOB_RESUME_SELECTED, mask);
-        }
+        e_.push(link::JobPair{JOB_RESUME_SELECTED, NET_JOB_RESUME_SELECTED}, mask);
     });
 }
 
@@ -59,25 +56,18 @@ void StoredParams::Cmd_ResumeParam_Click() {
 void StoredParams::Cmd_SetDefault_Click() {
     common::guarded(log_, "Cmd_SetDefault_Click(Form1)", [&] {
         if (!upgrade_.waitingForDefaults() && !ask("是否确定要恢复默认参数？")) return;
-        if (e_.serialChosen()) e_.push(JOB_SET_DEFAULT);
+        // A serial request alone.
+        e_.push(link::JobPair{JOB_SET_DEFAULT, link::kNoJob});
     });
 }
 
-void StoredParams::buildRestoreSelected(const link::JobRow& r, std::uint8_t mask) {
-    e_.prepareFrame(r.command, r.sendLen, r.replyLen);
-    auto& f = e_.state().Serial.Frame;
-    common::putBytes(f, 3, common::RestoreSelectGuard);
-    common::put8(f, 5, mask);
-    e_.SendCommand();
-}
-
-void StoredParams::ResumeParam_E(std::uint8_t mask) {
-    common::guarded(log_, "ResumeParam_E(Form1)", [&] {
-        if (!e_.networkChosen() || e_.serialChosen()) return;
-        auto& buf = e_.state().NetSendBuf;
-        buf.assign(common::RestoreSelectGuard.begin(), common::RestoreSelectGuard.end());
-        buf.push_back(mask);
-        e_.WriteCmd();
+// The guard pattern, then the mask: the serial frame's payload (a frame of
+// 10 bytes) or the network write's data.
+bool StoredParams::ResumeParam_E(link::Request& out, std::uint8_t mask) {
+    return common::guarded(log_, "ResumeParam_E(Form1)", [&] {
+        common::Bytes payload(common::RestoreSelectGuard.begin(), common::RestoreSelectGuard.end());
+        payload.push_back(mask);
+        out.assign(payload);
     });
 }
 
@@ -94,20 +84,18 @@ void registerStoredParams(link::Engine& e, StoredParams& p) {
         r.alsoOnTimeout = [&p](std::int32_t) { p.upgrade().defaultsLost(); };
         sj.add(std::move(r));
     }
-    sj.add(link::serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7,
-                           [&p, mask](Job& j) {
-                               p.buildRestoreSelected(j.row, mask(j));
-                               return true;
-                           },
-                           12000));
-    // Offset 0, whatever the job before left.
-    e.netJobs().add(link::netRow(NET_JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", link::StatusText::none(),
-                                 common::OBJ_USER_BLOCK, 28, link::Send::Builder,
-                                 [&p, mask](Job& j) {
-                                     p.ResumeParam_E(mask(j));
-                                     return true;
-                                 },
-                                 5000));
+    {
+        // The restore of the groups the job carries. On the network: at
+        // offset 0, whatever the job before left.
+        link::Operation op;
+        op.serial = link::serialRow(JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", "正在恢复默认参数", 56, 10, 7, {}, 12000);
+        op.net = link::netRow(NET_JOB_RESUME_SELECTED, "JOB_RESUME_SELECTED", link::StatusText::none(),
+                              common::OBJ_USER_BLOCK, 28, link::Send::Write, {}, 5000);
+        op.build = [&p, mask](Job& j) { return p.ResumeParam_E(j.out, mask(j)); };
+        // The serial answer is the restore's (command 56, below).
+        op.netReply = link::replyRow("恢复系统参数成功", PumpEffect::Resume);
+        e.add(std::move(op));
+    }
 
     {
         // The device's defaults restored: the pump rests while the upgrade
@@ -119,7 +107,6 @@ void registerStoredParams(link::Engine& e, StoredParams& p) {
     e.addSerialReply(55, link::replyRow("保存系统参数成功", PumpEffect::Resume));
     // The restore and the restore of selected groups answer alike.
     e.addSerialReply(56, link::replyRow("恢复系统参数成功", PumpEffect::Resume));
-    e.addNetWriteReply(common::OBJ_USER_BLOCK, 28, link::replyRow("恢复系统参数成功", PumpEffect::Resume));
 
     auto& f = p.panel();
     f.Command_Store.onClick = [&p] { p.Command_Store_Click(); };

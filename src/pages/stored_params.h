@@ -9,6 +9,7 @@
 #include "common/error_log.h"
 #include "images/upgrade_state_port.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "mainwin/sysparam_port.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
@@ -32,9 +33,9 @@ public:
 
     // The groups of the restore as the boxes stand now, bit i for box i.
     std::uint8_t checkedGroups();
-    // The requests of the restore of groups `mask`.
-    void buildRestoreSelected(const link::JobRow& row, std::uint8_t mask);
-    void ResumeParam_E(std::uint8_t mask);
+    // The request of the restore of groups `mask`, on either link; false
+    // when it could not be built (nothing is sent).
+    bool ResumeParam_E(link::Request& out, std::uint8_t mask);
 
     PagesPanel& panel() { return f_; }
     // The upgrade chain: told when the restore of the defaults got no

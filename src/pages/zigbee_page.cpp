@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/numconv.h"
+#include "link/job_pair.h"
 #include "pages/page_cycle.h"
 #include "pages/jobs_port.h"
 #include "platform/event_loop.h"
@@ -12,8 +13,6 @@ namespace qmx::pages {
 
 namespace {
 
-constexpr std::uint8_t kCmdWriteZigbee = 64;
-constexpr std::int16_t kWriteReplyLen = 41;
 constexpr int kChannelBoxes = 16, kHexBoxes = 8;
 constexpr int kFirstChannelBit = 11;  // box j is channel 11 + j
 constexpr std::int64_t kWordMax = 65535;
@@ -177,8 +176,7 @@ void ZigBee::ShowZigbeeTest(bool on) { Cmd_TestZigbee.setVisible(on); }
 
 void ZigBee::Cmd_ReadzParam_Click() {
     try {
-        if (e_.serialChosen()) e_.push(JOB_READ_ZIGBEE);
-        else if (e_.networkChosen()) e_.push(NET_JOB_READ_ZIGBEE);
+        e_.push(link::JobPair{JOB_READ_ZIGBEE, NET_JOB_READ_ZIGBEE});
     } catch (...) {
         // The read asks nothing of the user: a refused push goes unsaid.
     }
@@ -186,7 +184,8 @@ void ZigBee::Cmd_ReadzParam_Click() {
 
 void ZigBee::Cmd_TestZigbee_Click() {
     pageStep(e_, *this, "Cmd_TestZigbee_Click", [&] {
-        if (e_.serialChosen()) e_.push(JOB_TEST_ZIGBEE);
+        // A serial request alone.
+        e_.push(link::JobPair{JOB_TEST_ZIGBEE, link::kNoJob});
     });
 }
 
@@ -207,8 +206,8 @@ void ZigBee::ShowZigbeeParam() {
     });
 }
 
-void ZigBee::WriteZigbeeParam() {
-    common::guarded(e_.log(), "WriteZigbeeParam(Form1)", [&] {
+bool ZigBee::WriteZigbeeParam(link::Request& out) {
+    return common::guarded(e_.log(), "WriteZigbeeParam(Form1)", [&] {
         common::Bytes rec(kZigbeeRecordLen, 0);
         rec[0] = st_.ZigbeeLogic;
         rec[1] = st_.ZigbeeNetType;
@@ -223,8 +222,8 @@ void ZigBee::WriteZigbeeParam() {
         common::put16le(rec, 30, static_cast<std::uint16_t>(st_.ZigbeeMaxWait));
         common::put16le(rec, 32, static_cast<std::uint16_t>(st_.ZigbeeSelfTest));
         // Over the network the record travels with eight zero bytes.
-        if (e_.networkChosen() && !e_.serialChosen()) rec.resize(kZigbeeNetPayloadLen, 0);
-        sendBlock(e_, kCmdWriteZigbee, rec, kWriteReplyLen);
+        if (!out.serial()) rec.resize(kZigbeeNetPayloadLen, 0);
+        putBlock(out, rec);
     });
 }
 
@@ -326,8 +325,7 @@ void ZigBee::takeAndQueue() {
         e_.message(refusal);
         return;
     }
-    if (e_.serialChosen()) e_.push(JOB_WRITE_ZIGBEE);
-    else if (e_.networkChosen()) e_.push(NET_JOB_WRITE_ZIGBEE);
+    e_.push(link::JobPair{JOB_WRITE_ZIGBEE, NET_JOB_WRITE_ZIGBEE});
 }
 
 void ZigBee::Cmd_WritezParam_Click() {

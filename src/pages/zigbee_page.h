@@ -3,7 +3,7 @@
 // words, "Zigbee高级参数配置". The record lives in the pages' shared
 // variables: a read reply is decoded into them and shown by
 // ShowZigbeeParam; the write button takes the page back into them, checks
-// it and queues the write, whose builder WriteZigbeeParam sends the record
+// it and queues the write, whose builder WriteZigbeeParam builds the record
 // from the variables. The page is inert (all but the link address
 // disabled) until its first display.
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "common/bytes.h"
 #include "link/engine.h"
+#include "link/request.h"
 #include "pages/pages_state.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
@@ -68,8 +69,9 @@ public:
     // ---- the main window's procedures of the record
     // Shows the shared variables on the page and makes it live.
     void ShowZigbeeParam();
-    // Sends the record from the shared variables on the link in use.
-    void WriteZigbeeParam();
+    // The record from the shared variables as the request's payload;
+    // false when it could not be built (nothing is sent).
+    bool WriteZigbeeParam(link::Request& out);
     // The link reset: the page inert again, the link address excepted.
     void DisableZigbeePage();
     // The test button is there on the serial link only.

@@ -9,7 +9,6 @@
 
 namespace qmx::demo {
 
-using link::JobRow;
 using link::PumpEffect;
 using link::Reply;
 using link::ReplyRow;
@@ -22,19 +21,11 @@ void Lamps::cmdLight_Click() {
     e_.push(e_.serialChosen() ? JOB_LIGHT_LAMP : NET_JOB_LIGHT_LAMP, n);
 }
 
-// The lamp of the job's own argument goes on with the others as they are.
-bool Lamps::buildSerialWrite(link::Job& job) {
+// The lamp of the job's own argument goes on with the others as they are;
+// the lamps are the payload on either link.
+bool Lamps::buildWrite(link::Job& job) {
     st_.Lamps[static_cast<std::size_t>(job.arg)] = 1;
-    e_.prepareFrame(job.row.command, job.row.sendLen, job.row.replyLen);
-    auto& fr = e_.state().Serial.Frame;
-    for (std::size_t i = 0; i < kLampCount; ++i) fr[3 + i] = st_.Lamps[i];
-    e_.SendCommand();
-    return true;
-}
-
-bool Lamps::buildNetWrite(link::Job& job) {
-    st_.Lamps[static_cast<std::size_t>(job.arg)] = 1;
-    e_.state().NetSendBuf.assign(st_.Lamps.begin(), st_.Lamps.end());
+    job.out.assign(st_.Lamps);
     return true;
 }
 
@@ -63,76 +54,63 @@ void Lamps::onLinkStopped() {
 }
 
 void registerLamps(link::Engine& e, Lamps& l) {
-    // ---- serial rows: the read is a plain frame; the write is built from
-    // the job's argument and waits for its echo.
+    // ---- the read, one operation on both links: a bare frame of its
+    // command, or a read of the lamp block; the reply's payload is the
+    // lamps on either link.
     {
-        JobRow r;
-        r.job = JOB_READ_LAMPS;
-        r.name = "JOB_READ_LAMPS";
-        r.command = kCmdReadLamps;
-        r.sendLen = 7;
-        r.replyLen = 25;
-        r.send = Send::Frame;
-        e.serialJobs().add(std::move(r));
+        link::Operation read;
+        read.serial.job = JOB_READ_LAMPS;
+        read.serial.name = "JOB_READ_LAMPS";
+        read.serial.command = kCmdReadLamps;
+        read.serial.sendLen = 7;
+        read.serial.replyLen = 25;
+        read.serial.send = Send::Frame;
+        read.net.job = NET_JOB_READ_LAMPS;
+        read.net.name = "NET_JOB_READ_LAMPS";
+        read.net.object = kObjUserBlock;
+        read.net.subindex = kSubReadLamps;
+        read.net.send = Send::Read;
+        read.decode = [&l](Reply& reply) { l.decodeLamps(reply.payload()); };
+        ReplyRow shown;
+        shown.then = [&l](Reply&) { l.show(); };
+        read.serialReply = shown;
+        read.netReply = shown;
+        e.add(std::move(read));
     }
+    // ---- the write: one builder fills the lamps from the job's argument
+    // into a frame of its command or a write of the lamp block, which
+    // waits for its acknowledgement. The serial echo carries the lamps as
+    // the read does; the network acknowledgement carries none.
     {
-        JobRow r;
-        r.job = JOB_LIGHT_LAMP;
-        r.name = "JOB_LIGHT_LAMP";
-        r.status = StatusText::of("正在点亮");
-        r.command = kCmdWriteLamps;
-        r.sendLen = 25;
-        r.replyLen = 25;
-        r.build = [&l](link::Job& j) { return l.buildSerialWrite(j); };
-        r.wait.ms = kWriteWaitMs;
-        e.serialJobs().add(std::move(r));
-    }
-    // The read and the write's echo carry the lamps at frame offset 3.
-    {
-        ReplyRow r;
-        r.decode = [&l](Reply& reply) { l.decodeLamps(reply.bytes().subspan(3)); };
-        r.then = [&l](Reply&) { l.show(); };
-        e.addSerialReply(kCmdReadLamps, r);
-        r.status = "点亮成功";
-        r.pump = PumpEffect::Resume;
-        e.addSerialReply(kCmdWriteLamps, std::move(r));
-    }
-
-    // ---- network rows: a read of the lamp block, and a write of the
-    // block the builder fills.
-    {
-        JobRow r;
-        r.job = NET_JOB_READ_LAMPS;
-        r.name = "NET_JOB_READ_LAMPS";
-        r.object = kObjUserBlock;
-        r.subindex = kSubReadLamps;
-        r.send = Send::Read;
-        e.netJobs().add(std::move(r));
-    }
-    {
-        JobRow r;
-        r.job = NET_JOB_LIGHT_LAMP;
-        r.name = "NET_JOB_LIGHT_LAMP";
-        r.status = StatusText::of("正在点亮");
-        r.object = kObjUserBlock;
-        r.subindex = kSubWriteLamps;
-        r.send = Send::Write;
-        r.build = [&l](link::Job& j) { return l.buildNetWrite(j); };
-        r.wait.ms = kWriteWaitMs;
-        e.netJobs().add(std::move(r));
-    }
-    {
-        ReplyRow r;
-        r.decode = [&l](Reply& reply) { l.decodeLamps(reply.bytes().subspan(12)); };
-        r.then = [&l](Reply&) { l.show(); };
-        e.addNetReadReply(kObjUserBlock, kSubReadLamps, std::move(r));
-    }
-    {
-        ReplyRow r;
-        r.status = "点亮成功";
-        r.pump = PumpEffect::Resume;
-        r.then = [&l](Reply&) { l.show(); };
-        e.addNetWriteReply(kObjUserBlock, kSubWriteLamps, std::move(r));
+        link::Operation write;
+        write.serial.job = JOB_LIGHT_LAMP;
+        write.serial.name = "JOB_LIGHT_LAMP";
+        write.serial.status = StatusText::of("正在点亮");
+        write.serial.command = kCmdWriteLamps;
+        write.serial.sendLen = 25;
+        write.serial.replyLen = 25;
+        write.serial.send = Send::Frame;
+        write.serial.wait.ms = kWriteWaitMs;
+        write.net.job = NET_JOB_LIGHT_LAMP;
+        write.net.name = "NET_JOB_LIGHT_LAMP";
+        write.net.status = StatusText::of("正在点亮");
+        write.net.object = kObjUserBlock;
+        write.net.subindex = kSubWriteLamps;
+        write.net.send = Send::Write;
+        write.net.wait.ms = kWriteWaitMs;
+        write.build = [&l](link::Job& j) { return l.buildWrite(j); };
+        ReplyRow echo;
+        echo.status = "点亮成功";
+        echo.pump = PumpEffect::Resume;
+        echo.decode = [&l](Reply& reply) { l.decodeLamps(reply.payload()); };
+        echo.then = [&l](Reply&) { l.show(); };
+        write.serialReply = echo;
+        ReplyRow ack;
+        ack.status = "点亮成功";
+        ack.pump = PumpEffect::Resume;
+        ack.then = [&l](Reply&) { l.show(); };
+        write.netReply = ack;
+        e.add(std::move(write));
     }
 
     // ---- the button and the events

@@ -38,8 +38,7 @@ public:
     void cmdLight_Click();
 
     // Builders and decoders.
-    bool buildSerialWrite(link::Job& job);
-    bool buildNetWrite(link::Job& job);
+    bool buildWrite(link::Job& job);
     void decodeLamps(common::ByteView lamps);
     void show();
 

@@ -184,7 +184,8 @@ void linkPathSeeds(const fs::path& out) {
         Bytes in;
         for (std::size_t k = 0; k < netJobs.size(); ++k) {
             const auto& row = *netJobs[k];
-            const bool rowWrites = row.send == link::Send::Write || row.send == link::Send::Builder;
+            // Every network row but a read sends a write.
+            const bool rowWrites = row.send != link::Send::Read;
             if (row.object == object && row.subindex == subindex && rowWrites == write) {
                 in = {0x00, static_cast<std::uint8_t>(k), 0, 0};
                 break;

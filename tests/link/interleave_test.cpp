@@ -27,10 +27,7 @@ TEST(JobArgument, NetworkJobSendsItsOwnOffsetWhateverRanBefore) {
          [](NetRig& r) {
              // A block-count write is outstanding; its acknowledgement sets
              // JobArg to 0.
-             r.st.NetObject = common::OBJ_USER_BLOCK;
-             r.st.NetSubindex = 1;
-             r.st.NetSendBuf = {1, 0};
-             r.net.WriteCmd();
+             r.net.endpoint().write({common::OBJ_USER_BLOCK, 1, r.st.JobArg}, Bytes{1, 0});
              r.drain();
              r.answer(reply(0x4D, static_cast<std::uint16_t>(r.st.WriteInvokeID)));
              ASSERT_EQ(r.st.JobArg, 0);

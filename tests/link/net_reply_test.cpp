@@ -14,20 +14,14 @@ namespace {
 struct ReplyRig : NetRig {
     ReplyRig() { choosePeer(); }
 
+    // A request sent outside any job: no wait is armed for it.
     std::uint16_t read(int object, int sub, int offset = 0) {
-        st.NetObject = object;
-        st.NetSubindex = sub;
-        st.JobArg = offset;
-        net.ReadCmd();
+        net.endpoint().read({object, sub, offset});
         drain();
         return static_cast<std::uint16_t>(st.ReadInvokeID);
     }
     std::uint16_t write(int object, int sub, int offset = 0) {
-        st.NetObject = object;
-        st.NetSubindex = sub;
-        st.JobArg = offset;
-        st.NetSendBuf = Bytes{1};
-        net.WriteCmd();
+        net.endpoint().write({object, sub, offset}, Bytes{1});
         drain();
         return static_cast<std::uint16_t>(st.WriteInvokeID);
     }
@@ -51,10 +45,9 @@ struct ReplyRig : NetRig {
         row.job = nextJob++;
         row.object = object;
         row.subindex = sub;
-        row.send = Send::Builder;
-        row.build = [this](Job&) {
-            st.NetSendBuf = Bytes{1};
-            net.WriteCmd();
+        row.send = Send::Write;
+        row.build = [](Job& j) {
+            j.out.assign(Bytes{1});
             return true;
         };
         row.wait.ms = 5000;
@@ -134,7 +127,6 @@ TEST(NetReply, DatagramsFromAnyoneButTheChosenDeviceChangeNothing) {
     r.loop.settle();
     EXPECT_FALSE(r.decoded());
     EXPECT_EQ(r.st.NetReplyCount, 0);
-    EXPECT_TRUE(r.st.NetRecvBuf.empty());
     EXPECT_EQ(r.f.Text2.text(), "正在读取信息");
     // The device's own reply still counts.
     r.answer(reply(0x4C, id, Bytes(104, 0)));

@@ -46,19 +46,15 @@ TEST(NetRequestBytes, InvokeIdWrapsAbove65535) {
 TEST(NetRequestSenders, ReadAndWriteCountSeparatelyFromOne) {
     NetRig r;
     r.choosePeer();
-    r.st.NetObject = 10003;
-    r.st.NetSubindex = 1;
-    r.st.JobArg = 0;
-    r.net.ReadCmd();
+    auto& ep = r.net.endpoint();
+    ep.read({10003, 1, 0});
     Bytes rd = r.lastRequest();
     ASSERT_EQ(rd.size(), 16u);
     EXPECT_EQ(rd[6], 0x01);
     EXPECT_EQ(rd[7], 0x00);
     EXPECT_TRUE(r.f.timMscon.enabled());
 
-    r.st.NetSubindex = 4;
-    r.st.NetSendBuf = Bytes(84, 1);
-    r.net.WriteCmd();
+    ep.write({10003, 4, 0}, Bytes(84, 1));
     const Bytes wr = r.lastRequest();
     ASSERT_EQ(wr.size(), 18u + 84u);
     EXPECT_EQ(wr[0], 0x0D);
@@ -67,11 +63,11 @@ TEST(NetRequestSenders, ReadAndWriteCountSeparatelyFromOne) {
     EXPECT_EQ(r.f.timMscon.interval(), 10000);
 
     r.st.ReadInvokeID = 65534;
-    r.net.ReadCmd();
+    ep.read({10003, 4, 0});
     EXPECT_EQ(u16(r.lastRequest(), 6), 65535);
-    r.net.ReadCmd();
+    ep.read({10003, 4, 0});
     EXPECT_EQ(u16(r.lastRequest(), 6), 0);
-    r.net.ReadCmd();
+    ep.read({10003, 4, 0});
     EXPECT_EQ(u16(r.lastRequest(), 6), 1);
     EXPECT_EQ(r.st.WriteInvokeID, 1);
 }
@@ -79,33 +75,53 @@ TEST(NetRequestSenders, ReadAndWriteCountSeparatelyFromOne) {
 TEST(NetRequestSenders, SlaveRowsAreReadWithConsecutiveOffsets) {
     NetRig r;
     r.choosePeer();
-    r.st.NetObject = 10003;
-    r.st.NetSubindex = 14;
-    r.st.JobArg = 256;
-    for (int i = 0; i < 3; ++i) r.net.ReadCmd();
+    // The first read of a series names its offset; the next ones leave
+    // object, subindex and offset as the read before left them.
+    JobRow first;
+    first.job = 900;
+    first.object = 10003;
+    first.subindex = 14;
+    first.offset = 256;
+    first.send = Send::Read;
+    r.net.netJobs().add(first);
+    JobRow next;
+    next.job = 901;
+    next.send = Send::Read;
+    next.offsetFrom = OffsetFrom::Builder;
+    std::int32_t offsetAfter = 0;
+    next.after = [&](Job& j) { offsetAfter = j.out.offset(); };
+    r.net.netJobs().add(next);
+    r.dispatch(900);
+    r.dispatch(901);
+    r.dispatch(901);
     const auto sent = r.drain();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(u16(sent[0], 14), 256);
     EXPECT_EQ(u16(sent[1], 14), 257);
     EXPECT_EQ(u16(sent[2], 14), 258);
-    EXPECT_EQ(r.st.JobArg, 259);
+    EXPECT_EQ(offsetAfter, 259);
     // Not for writes.
-    r.st.NetSendBuf = Bytes(12, 0);
-    r.net.WriteCmd();
+    JobRow write;
+    write.job = 902;
+    write.send = Send::Write;
+    write.offsetFrom = OffsetFrom::Builder;
+    write.build = [](Job& j) {
+        j.out.resize(12);
+        return true;
+    };
+    write.after = [&](Job& j) { offsetAfter = j.out.offset(); };
+    r.net.netJobs().add(write);
+    r.dispatch(902);
     EXPECT_EQ(u16(r.lastRequest(), 14), 259);
-    EXPECT_EQ(r.st.JobArg, 259);
+    EXPECT_EQ(offsetAfter, 259);
 }
 
 TEST(NetRequestSenders, AWriteThatCannotBeBuiltIsLoggedAndNotSent) {
     NetRig r;
     r.choosePeer();
     r.f.timMscon.setEnabled(false);
-    r.st.NetObject = 10003;
-    r.st.NetSubindex = 2;
-    r.st.NetSendBuf = Bytes(40000, 0);
-    r.net.WriteCmd();
-    r.st.NetSendBuf.clear();
-    r.net.WriteCmd();
+    r.net.endpoint().write({10003, 2, 0}, Bytes(40000, 0));
+    r.net.endpoint().write({10003, 2, 0}, {});
     EXPECT_TRUE(r.drain().empty());
     // The counter moved on; the watchdog was not started.
     EXPECT_EQ(r.st.WriteInvokeID, 2);

@@ -160,7 +160,12 @@ TEST(Pump, ARowsOwnTimeOutStepRunsOnlyWhenItsWaitRunsOut) {
     JobRow row = serialRow(55, "JOB_55", "等待", 55, 7, 7, {}, 1000);
     row.alsoOnTimeout = [&](std::int32_t) { steps.push_back(r.f.Text2.text()); };
     r.link.serialJobs().add(std::move(row));
-    r.link.serialJobs().add(serialRow(JOB_CIRCULAR_READ, "IDLE", StatusText::none(), 0, 7, 0, runs([] {}), 0));
+    {
+        // An idle job that sends nothing.
+        JobRow idle = serialRow(JOB_CIRCULAR_READ, "IDLE", StatusText::none(), 0, 7, 0, {}, 0);
+        idle.build = [](Job&) { return false; };
+        r.link.serialJobs().add(std::move(idle));
+    }
     r.link.addSerialReply(55, replyRow("好", PumpEffect::Resume));
 
     r.startPump({55});

@@ -12,6 +12,25 @@ namespace {
 
 using common::Bytes;
 
+// A job number no table uses: the row of a bare frame, added by the test.
+constexpr std::int16_t kFrameJob = 240;
+
+// A row that sends a bare frame of `command` expecting `replyLen` bytes,
+// dispatched at once by the pump (no wait): the serial sender as every
+// job's frame reaches it.
+void sendFrame(RawRig& r, std::uint8_t command, std::int16_t replyLen) {
+    JobRow row;
+    row.job = kFrameJob;
+    row.name = "FRAME";
+    row.command = command;
+    row.sendLen = 7;
+    row.replyLen = replyLen;
+    row.send = Send::Frame;
+    r.link.serialJobs().add(std::move(row));
+    r.st.MainChannel.push(kFrameJob);
+    r.link.Timer1_Timer();
+}
+
 TEST(Sender, FramesOnTheWireAndTheThreshold) {
     struct Case {
         std::uint8_t command;
@@ -24,12 +43,11 @@ TEST(Sender, FramesOnTheWireAndTheThreshold) {
     };
     for (const auto& c : cases) {
         RawRig r;
-        r.link.prepareFrame(c.command, 7, c.replyLen);
-        r.link.SendCommand();
+        sendFrame(r, c.command, c.replyLen);
         EXPECT_EQ(r.wire(), c.wire) << int(c.command);
         EXPECT_EQ(r.comm1.rThreshold(), c.replyLen);
         EXPECT_TRUE(r.f.timMscon.enabled());
-        EXPECT_EQ(r.st.Serial.FrameLen, 7u);
+        EXPECT_TRUE(r.logTags().empty());
     }
 }
 
@@ -49,8 +67,7 @@ TEST(Sender, WatchdogIntervalBySentCommand) {
     for (const auto& c : cases) {
         RawRig r;
         r.f.timMscon.setInterval(c.before);
-        r.link.prepareFrame(c.command, 7, 7);
-        r.link.SendCommand();
+        sendFrame(r, c.command, 7);
         EXPECT_EQ(r.f.timMscon.interval(), c.after) << int(c.command);
     }
 }
@@ -60,15 +77,14 @@ TEST(Sender, BytesWaitingBeforeASendNeverReachTheReplyHandler) {
     r.comm1.setRThreshold(100);  // an earlier request's threshold, not reached
     r.send({0x55, 0x55, 0x09, 1, 2, 3});
     ASSERT_EQ(r.comm1.inBufferCount(), 6);
-    r.link.prepareFrame(55, 7, 7);
-    r.link.SendCommand();
+    sendFrame(r, 55, 7);
     EXPECT_EQ(r.comm1.inBufferCount(), 0);
     r.wire();
-    // The reply to 55 alone is what the handler sees.
+    // The reply to 55 alone is what the handler sees: with the stray bytes
+    // before it, the frame would carry command 9 and fail its checksum.
     const auto crc = common::CrcCheck(Bytes{55});
     r.send({0x55, 0x55, 55, static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8), 0xAA, 0xAA});
     EXPECT_EQ(r.st.SerialReplyCount, 1);
-    EXPECT_EQ(r.st.Serial.Frame.size(), 7u);
     EXPECT_EQ(r.f.Text2.text(), "保存系统参数成功");
 }
 
@@ -76,8 +92,7 @@ TEST(Sender, RefusedWriteLogsOnceAndStartsNothing) {
     RawRig r;
     r.comm1.close();
     r.f.timMscon.setEnabled(false);
-    r.link.prepareFrame(1, 7, 111);
-    r.link.SendCommand();
+    sendFrame(r, 1, 111);
     EXPECT_FALSE(r.f.timMscon.enabled());
     EXPECT_EQ(r.comm1.rThreshold(), 0);
     EXPECT_EQ(r.logTags(), (std::vector<std::string>{"SendCommand(Form1)"}));
@@ -150,7 +165,8 @@ TEST(Reception, FramesUpToThePortsWholeBufferAreTakenAsLongFrames) {
     // The port holds at most 32,767 bytes. A frame of 32,766 or 32,767
     // bytes is a long frame like one of 32,765: unchecked and dispatched by
     // its command (none here: its text). Counted in 16 bits its length
-    // would wrap below zero and the frame be taken for a damaged short one.
+    // would wrap below zero and the frame be taken for a damaged short one
+    // ("CRC 校验错误", not dispatched).
     for (std::size_t len : {std::size_t{298}, std::size_t{32765}, std::size_t{32766}, std::size_t{32767}}) {
         RawRig r;
         r.comm1.setRThreshold(static_cast<int>(len));
@@ -162,7 +178,6 @@ TEST(Reception, FramesUpToThePortsWholeBufferAreTakenAsLongFrames) {
             r.send(Bytes(fr.begin() + static_cast<std::ptrdiff_t>(at),
                          fr.begin() + static_cast<std::ptrdiff_t>(std::min(len, at + 4096))));
         EXPECT_EQ(r.st.SerialReplyCount, 1) << len;
-        EXPECT_EQ(r.st.Serial.FrameLen, len + 2) << len;
         EXPECT_EQ(r.f.Text2.text(), "无此功能号") << len;
         EXPECT_TRUE(r.logTags().empty()) << len;
     }

@@ -110,8 +110,11 @@ TEST(PageJobs, ReadRequestsOnTheSerialLineAreBareFrames) {
         r.f.Timer1.setEnabled(false);
         c.press(r);
         r.link.Timer1_Timer();
-        EXPECT_EQ(r.st.Serial.Frame, c.frame);
         EXPECT_EQ(r.comm1.rThreshold(), c.replyLen);
+        // The frame as the device received it.
+        const int command = c.frame[2];
+        ASSERT_TRUE(r.waitFor([&] { return !r.serialRequests(command).empty(); }, 1000));
+        EXPECT_EQ(r.serialRequests(command), std::vector<Bytes>{c.frame});
     }
 }
 
