@@ -127,6 +127,7 @@ TEST(NetReply, DatagramsFromAnyoneButTheChosenDeviceChangeNothing) {
     r.loop.settle();
     EXPECT_FALSE(r.decoded());
     EXPECT_EQ(r.st.NetReplyCount, 0);
+    EXPECT_TRUE(r.st.NetRecvBuf.empty());
     EXPECT_EQ(r.f.Text2.text(), "正在读取信息");
     // The device's own reply still counts.
     r.answer(reply(0x4C, id, Bytes(104, 0)));

@@ -47,6 +47,7 @@ TEST(Sender, FramesOnTheWireAndTheThreshold) {
         EXPECT_EQ(r.wire(), c.wire) << int(c.command);
         EXPECT_EQ(r.comm1.rThreshold(), c.replyLen);
         EXPECT_TRUE(r.f.timMscon.enabled());
+        EXPECT_EQ(r.st.Serial.FrameLen, 7u);
         EXPECT_TRUE(r.logTags().empty());
     }
 }
@@ -85,6 +86,7 @@ TEST(Sender, BytesWaitingBeforeASendNeverReachTheReplyHandler) {
     const auto crc = common::CrcCheck(Bytes{55});
     r.send({0x55, 0x55, 55, static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8), 0xAA, 0xAA});
     EXPECT_EQ(r.st.SerialReplyCount, 1);
+    EXPECT_EQ(r.st.Serial.Frame.size(), 7u);
     EXPECT_EQ(r.f.Text2.text(), "保存系统参数成功");
 }
 
@@ -178,6 +180,7 @@ TEST(Reception, FramesUpToThePortsWholeBufferAreTakenAsLongFrames) {
             r.send(Bytes(fr.begin() + static_cast<std::ptrdiff_t>(at),
                          fr.begin() + static_cast<std::ptrdiff_t>(std::min(len, at + 4096))));
         EXPECT_EQ(r.st.SerialReplyCount, 1) << len;
+        EXPECT_EQ(r.st.Serial.FrameLen, len + 2) << len;
         EXPECT_EQ(r.f.Text2.text(), "无此功能号") << len;
         EXPECT_TRUE(r.logTags().empty()) << len;
     }
