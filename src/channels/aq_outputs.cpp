@@ -42,19 +42,13 @@ AqOutputs::AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& 
                      mainwin::WriteFlagsPort& flags, images::AqViewRefreshPort& refresh, common::ErrorLog& log)
     : e_(engine), f_(panel), st_(state), sys_(sysInfo), flags_(flags), refresh_(refresh), log_(log) {}
 
-common::ByteView AqOutputs::replyData(std::size_t count) const {
-    if (e_.serialChosen()) return common::slice(e_.replyBody(), 3, count);
-    return common::slice(e_.state().NetRecvBuf, 12, count);
-}
-
 // ===================================================================
 // Kinds and views
 // ===================================================================
 
 void AqOutputs::bt_ReadAQType_Click() {
     common::guarded(log_, "bt_ReadAQType_Click(Form1)", [&] {
-        if (e_.serialChosen()) e_.push(JOB_READ_AQ_TYPE);
-        else if (e_.networkChosen()) e_.push(NET_JOB_READ_AQ_TYPE);
+        e_.push(link::JobPair{JOB_READ_AQ_TYPE, NET_JOB_READ_AQ_TYPE});
     });
 }
 
@@ -97,40 +91,19 @@ void AqOutputs::bt_WriteAQType_Click() {
         if (!f_.OpAqSingle.enabled()) throw Failure(failtext::kInvalidCall, 5);
         chooseSingleMode();
         if (f_.ComboType2[0].listIndex() == -1 || f_.ComboType2[1].listIndex() == -1) return;
-        if (e_.serialChosen()) {
-            e_.push(JOB_READ_AQ_TYPE);
-            e_.push(JOB_WRITE_AQ_TYPE);
-        } else if (e_.networkChosen()) {
-            e_.push(NET_JOB_READ_AQ_TYPE);
-            e_.push(NET_JOB_WRITE_AQ_TYPE);
-        }
+        e_.push(link::JobPair{JOB_READ_AQ_TYPE, NET_JOB_READ_AQ_TYPE});
+        e_.push(link::JobPair{JOB_WRITE_AQ_TYPE, NET_JOB_WRITE_AQ_TYPE});
     });
 }
 
-void AqOutputs::GetAQType() {
-    common::guarded(log_, "GetAQType(Form1)", [&] {
-        e_.prepareFrame(39, 7, 15);
-        e_.SendCommand();
-    });
+bool AqOutputs::SetAQType(link::Job& j) {
+    return common::guarded(log_, "SetAQType(Form1)", [&] { j.out.assign(st_.AQTypeBuf); });
 }
 
-void AqOutputs::SetAQType() {
-    common::guarded(log_, "SetAQType(Form1)", [&] {
-        if (e_.serialChosen()) {
-            e_.prepareFrame(38, 15, 15);
-            common::putBytes(e_.state().Serial.Frame, 3, st_.AQTypeBuf);
-            e_.SendCommand();
-        } else if (e_.networkChosen()) {
-            e_.state().NetSendBuf.assign(st_.AQTypeBuf.begin(), st_.AQTypeBuf.end());
-            e_.WriteCmd();
-        }
-    });
-}
-
-void AqOutputs::DistributeAQChnlType() {
+void AqOutputs::DistributeAQChnlType(common::ByteView payload) {
     common::guarded(log_, "DistributeAQChnlType(Form1)", [&] {
         // The eight kinds change the views only when all of them came.
-        const common::ByteView kinds = replyData(8);
+        const common::ByteView kinds = common::slice(payload, 0, 8);
         std::array<std::uint8_t, 8> k{};
         for (std::size_t i = 0; i < 8; ++i) k[i] = kinds[i];
         for (int i = 0; i < 8; ++i) {
@@ -190,8 +163,7 @@ void AqOutputs::kindWriteLost() { refresh_.takeAqViewRefreshSkip(); }
 
 void AqOutputs::bt_FreshDQ_Click() {
     common::guarded(log_, "bt_FreshDQ_Click(Form1)", [&] {
-        if (e_.serialChosen()) e_.push(JOB_READ_AQDQ);
-        else if (e_.networkChosen()) e_.push(NET_JOB_READ_AQDQ);
+        e_.push(link::JobPair{JOB_READ_AQDQ, NET_JOB_READ_AQDQ});
     });
 }
 
@@ -199,37 +171,22 @@ void AqOutputs::cmdDQ3_Click(int index) {
     common::guarded(log_, "cmdDQ3_Click(Form1)", [&] {
         auto& s = st_.AQDQState.at(static_cast<std::size_t>(index));
         s = s != 0 ? 0 : 1;
-        if (e_.serialChosen()) e_.push(JOB_WRITE_AQDQ);
-        else if (e_.networkChosen()) e_.push(NET_JOB_WRITE_AQDQ);
+        e_.push(link::JobPair{JOB_WRITE_AQDQ, NET_JOB_WRITE_AQDQ});
     });
 }
 
-void AqOutputs::GetAQDQ() {
-    common::guarded(log_, "GetAQDQ(Form1)", [&] {
-        e_.prepareFrame(42, 7, 8);
-        e_.SendCommand();
-    });
-}
-
-void AqOutputs::WriteAQDQ() {
-    common::guarded(log_, "WriteAQDQ(Form1)", [&] {
+bool AqOutputs::WriteAQDQ(link::Job& j) {
+    return common::guarded(log_, "WriteAQDQ(Form1)", [&] {
         std::uint8_t mask = 0;
         for (std::size_t i = 0; i < 8; ++i)
             if (st_.AQDQState[i] != 0) mask = static_cast<std::uint8_t>(mask | (1u << i));
-        if (e_.serialChosen()) {
-            e_.prepareFrame(41, 8, 8);
-            e_.state().Serial.Frame[3] = mask;
-            e_.SendCommand();
-        } else if (e_.networkChosen()) {
-            e_.state().NetSendBuf.assign(1, mask);
-            e_.WriteCmd();
-        }
+        j.out.assign({&mask, 1});
     });
 }
 
-void AqOutputs::DistributeAQDQ() {
+void AqOutputs::DistributeAQDQ(common::ByteView payload) {
     common::guarded(log_, "DistributeAQDQ(Form1)", [&] {
-        const std::uint8_t b = replyData(1)[0];
+        const std::uint8_t b = common::slice(payload, 0, 1)[0];
         // A channel that is no switch output reads as off, whatever its bit.
         for (int i = 0; i < 8; ++i) {
             const bool on = ((b >> i) & 1u) != 0 && f_.cmdDQ3[i].enabled();
@@ -252,47 +209,34 @@ void AqOutputs::colourDQButtons() {
 
 void AqOutputs::bt_ReadAQZeroFull_Click() {
     common::guarded(log_, "bt_ReadAQZeroFull_Click(Form1)", [&] {
-        if (e_.serialChosen()) e_.push(JOB_READ_AQ_ZEROFULL, 0);
-        else if (e_.networkChosen()) e_.push(NET_JOB_READ_AQ_ZEROFULL, 0);
+        e_.push(link::JobPair{JOB_READ_AQ_ZEROFULL, NET_JOB_READ_AQ_ZEROFULL}, 0);
     });
 }
 
 void AqOutputs::bt_WriteOrOut_Click(int index) {
     common::guarded(log_, "bt_WriteOrOut_Click(Form1)", [&] {
+        // With neither link chosen the entry goes on the stack all the same,
+        // numbered for the network table.
         e_.push(e_.serialChosen() ? JOB_WRITE_OR_OUT_AQ_ZEROFULL : NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, index);
     });
 }
 
-void AqOutputs::GetAQZeroFull() {
-    common::guarded(log_, "GetAQZeroFull(Form1)", [&] {
-        e_.prepareFrame(35, 7, 71);
-        e_.SendCommand();
-    });
-}
-
-void AqOutputs::WriteOrOutAQ(std::int32_t arg) {
-    common::guarded(log_, "WriteOrOutAQ(Form1)", [&] {
-        const AQZeroFullRequest req = aqZeroFullRequest(arg, flags_.aqPairWritePending());
-        e_.state().JobArg = req.offset;
+bool AqOutputs::WriteOrOutAQ(link::Job& j) {
+    return common::guarded(log_, "WriteOrOutAQ(Form1)", [&] {
+        const AQZeroFullRequest req = aqZeroFullRequest(j.arg, flags_.aqPairWritePending());
+        j.out.setOffset(req.offset);
         // The full points only for "写满度"; every other mode sends the
         // zero points, "输出满度" too.
         const int base = req.mode == kAQWriteFullMode ? 8 : 0;
         common::Bytes block(33, 0);
         block[0] = static_cast<std::uint8_t>(req.mode);
-        for (int j = 0; j < 8; ++j) {
-            const auto v = common::toInteger<std::int16_t>(common::strictNumber(f_.txt_AQV[base + j].text()) * 1000);
-            const auto c = common::toInteger<std::int16_t>(common::strictNumber(f_.txt_AQM[base + j].text()) * 1000);
-            common::put16le(block, 1 + 4 * static_cast<std::size_t>(j), static_cast<std::uint16_t>(v));
-            common::put16le(block, 3 + 4 * static_cast<std::size_t>(j), static_cast<std::uint16_t>(c));
+        for (int k = 0; k < 8; ++k) {
+            const auto v = common::toInteger<std::int16_t>(common::strictNumber(f_.txt_AQV[base + k].text()) * 1000);
+            const auto c = common::toInteger<std::int16_t>(common::strictNumber(f_.txt_AQM[base + k].text()) * 1000);
+            common::put16le(block, 1 + 4 * static_cast<std::size_t>(k), static_cast<std::uint16_t>(v));
+            common::put16le(block, 3 + 4 * static_cast<std::size_t>(k), static_cast<std::uint16_t>(c));
         }
-        if (e_.serialChosen()) {
-            e_.prepareFrame(34, 40, 40);
-            common::putBytes(e_.state().Serial.Frame, 3, block);
-            e_.SendCommand();
-        } else if (e_.networkChosen()) {
-            e_.state().NetSendBuf = std::move(block);
-            e_.WriteCmd();
-        }
+        j.out.assign(block);
     });
 }
 
@@ -306,13 +250,10 @@ void AqOutputs::zeroFullWriteEnded() {
     flags_.clearAqPairWrite();
 }
 
-void AqOutputs::DistributeAQZeroFullInfo() {
+void AqOutputs::DistributeAQZeroFullInfo(common::ByteView b) {
     common::guarded(log_, "DistributeAQZeroFullInfo(Form1)", [&] {
         // A short reply fills the boxes whose values came whole; the first
         // value cut short ends the decode.
-        const common::ByteView all = e_.serialChosen() ? e_.replyBody() : common::ByteView(e_.state().NetRecvBuf);
-        const std::size_t from = e_.serialChosen() ? 3 : 12;
-        const common::ByteView b = all.size() > from ? all.subspan(from) : common::ByteView{};
         for (int i = 0; i < 8; ++i) {
             const std::size_t at = 8 * static_cast<std::size_t>(i);
             f_.txt_AQV[i].setText(thousandthsText(common::i16le(b, at)));
@@ -332,22 +273,12 @@ void AqOutputs::bt_AQAdjust_Click() {
     });
 }
 
-void AqOutputs::SetAQPrjval() {
-    common::guarded(log_, "SetAQPrjval(Form1)", [&] {
-        e_.prepareFrame(10, 23, 23);
+bool AqOutputs::SetAQPrjval(link::Job& j) {
+    return common::guarded(log_, j.out.serial() ? "SetAQPrjval(Form1)" : "StorAQPrj(Form1)", [&] {
+        common::Bytes block(16, 0);
         for (std::size_t i = 0; i < 8; ++i)
-            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(sys_.AQPrjval[i]));
-        e_.SendCommand();
-    });
-}
-
-void AqOutputs::StorAQPrj() {
-    common::guarded(log_, "StorAQPrj(Form1)", [&] {
-        auto& buf = e_.state().NetSendBuf;
-        buf.assign(16, 0);
-        for (std::size_t i = 0; i < 8; ++i)
-            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(sys_.AQPrjval[i]));
-        e_.WriteCmd();
+            common::put16le(block, 2 * i, static_cast<std::uint16_t>(sys_.AQPrjval[i]));
+        j.out.assign(block);
     });
 }
 
@@ -393,25 +324,16 @@ void AqOutputs::Cmd_AQ_Unit_Click() {
     });
 }
 
-void AqOutputs::WriteAO() {
-    common::guarded(log_, "WriteAO(Form1)", [&] {
-        e_.prepareFrame(16, 23, 23);
+// A value beyond 16 bits ends the write at that channel: the channels
+// before it keep their new values, and nothing is sent.
+bool AqOutputs::WriteAO(link::Job& j) {
+    return common::guarded(log_, j.out.serial() ? "WriteAO(Form1)" : "StoreAO(Form1)", [&] {
+        common::Bytes block(16, 0);
         for (std::size_t i = 0; i < 8; ++i) {
             st_.AOValue[i] = common::toInteger<std::int16_t>(st_.AOSet[i] * 1000);
-            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(st_.AOValue[i]));
+            common::put16le(block, 2 * i, static_cast<std::uint16_t>(st_.AOValue[i]));
         }
-        e_.SendCommand();
-    });
-}
-
-bool AqOutputs::StoreAO() {
-    return common::guarded(log_, "StoreAO(Form1)", [&] {
-        common::Bytes buf(16, 0);
-        for (std::size_t i = 0; i < 8; ++i) {
-            st_.AOValue[i] = common::toInteger<std::int16_t>(st_.AOSet[i] * 1000);
-            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(st_.AOValue[i]));
-        }
-        e_.state().NetSendBuf = std::move(buf);
+        j.out.assign(block);
     });
 }
 

@@ -14,10 +14,12 @@
 #include "channels/aq_pair_port.h"
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
+#include "common/bytes.h"
 #include "common/error_log.h"
 #include "common/records.h"
 #include "images/aq_view_refresh_port.h"
 #include "link/engine.h"
+#include "link/rows.h"
 #include "mainwin/write_flags_port.h"
 
 namespace qmx::channels {
@@ -54,9 +56,9 @@ public:
     // Selects the one-kind-per-channel option and runs its click, also when
     // it is selected already, so the kind lists are enabled.
     void chooseSingleMode();
-    void GetAQType();
-    void SetAQType();
-    void DistributeAQChnlType();
+    // The kinds' write, the same eight bytes on both links.
+    bool SetAQType(link::Job& j);
+    void DistributeAQChnlType(common::ByteView payload);
     // The view update; it has no trap of its own: a failure ends it and is
     // logged by its caller.
     void SetAQDQChange();
@@ -64,28 +66,27 @@ public:
     // ---- switch outputs
     void bt_FreshDQ_Click();
     void cmdDQ3_Click(int index);
-    void GetAQDQ();
-    void WriteAQDQ();
-    void DistributeAQDQ();
+    bool WriteAQDQ(link::Job& j);
+    void DistributeAQDQ(common::ByteView payload);
     // The buttons coloured by the states just written.
     void colourDQButtons();
 
     // ---- zero/full points and engineering values
     void bt_ReadAQZeroFull_Click();
     void bt_WriteOrOut_Click(int index);
-    void GetAQZeroFull();
-    // The builder of the zero/full job, from its entry's argument.
-    void WriteOrOutAQ(std::int32_t arg);
-    void DistributeAQZeroFullInfo();
+    // The builder of the zero/full job, from its entry's argument; it sets
+    // the offset the network request carries.
+    bool WriteOrOutAQ(link::Job& j);
+    void DistributeAQZeroFullInfo(common::ByteView payload);
     void bt_AQAdjust_Click();
-    void SetAQPrjval();
-    void StorAQPrj();
+    // The engineering values' write, the same 16 bytes on both links.
+    bool SetAQPrjval(link::Job& j);
 
     // ---- output values
     void cmdSetAO_Click();
     void Cmd_AQ_Unit_Click();
-    void WriteAO();
-    bool StoreAO();
+    // The output values' write, the same 16 bytes on both links.
+    bool WriteAO(link::Job& j);
 
     // ---- the pairs other parts of the window queue
     void pushAQZeroFullPair(bool serial, AQZeroFullPair pair) override;
@@ -107,9 +108,6 @@ public:
     common::ErrorLog& log() { return log_; }
 
 private:
-    // The data of the reply just received on the link chosen now: the
-    // serial frame from byte 3, the datagram from byte 12.
-    common::ByteView replyData(std::size_t count) const;
     // A set box checked against 0..20: false (and the message, the focus)
     // when empty or out of range; a text that is no number fails.
     bool acceptAO(int index, double& value);

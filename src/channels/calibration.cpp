@@ -26,8 +26,7 @@ constexpr const char* kColdCalSerialOnlyText = "冷端校准值只能通过串�
 
 void Channels::Cmd_LeiCheck_Click() {
     common::guarded(log_, "Cmd_LeiCheck_Click(Form1)", [&] {
-        if (e_.serialChosen()) e_.push(JOB_WRITE_LEI_CHECK);
-        else if (e_.networkChosen()) e_.push(NET_JOB_WRITE_LEI_CHECK);
+        e_.push(link::JobPair{JOB_WRITE_LEI_CHECK, NET_JOB_WRITE_LEI_CHECK});
     });
 }
 
@@ -72,7 +71,8 @@ void Channels::selfCalibration(std::uint8_t mode, const char* question) {
     const platform::Answer a = e_.dialogs().message(
         {question, common::kAppTitle, platform::MessageButtons::OkCancel, platform::MessageIcon::None});
     if (a != platform::Answer::Ok) return;
-    if (e_.networkChosen()) e_.push(mainwin::NET_JOB_READ_SYSINFO);
+    // The network reads the system information back after the calibration.
+    e_.push(link::JobPair{link::kNoJob, mainwin::NET_JOB_READ_SYSINFO});
     e_.push(JOB_WRITE_SELF_GAIN, mode);
     st_.SelfCalMode = mode;
 }
@@ -85,28 +85,21 @@ void Channels::CmdGainD_Click() {
     common::guarded(log_, "CmdGainD_Click(Form1)", [&] { selfCalibration(1, "确定要执行自偏移校准？"); });
 }
 
-void Channels::ExecuteSelfGain(std::uint8_t mode) {
-    common::guarded(log_, "ExecuteSelfGain(Form1)", [&] {
-        e_.prepareFrame(11, 8, 14);
-        common::put8(e_.state().Serial.Frame, 3, mode);
-        e_.SendCommand();
+bool Channels::ExecuteSelfGain(link::Job& j) {
+    const auto mode = static_cast<std::uint8_t>(j.arg);
+    return common::guarded(log_, j.out.serial() ? "ExecuteSelfGain(Form1)" : "StoreSelfGain(Form1)",
+                           [&] { j.out.assign({&mode, 1}); });
+}
+
+bool Channels::ExecuteSelfOffect(link::Job& j) {
+    return common::guarded(log_, "ExecuteSelfOffect(Form1)", [&] {
+        j.out.setCommand(10, 8, 14);
+        common::put8(j.out.bytes(), 0, st_.SelfOffsetByte);
     });
 }
 
-bool Channels::StoreSelfGain(std::uint8_t mode) {
-    return common::guarded(log_, "StoreSelfGain(Form1)", [&] { e_.state().NetSendBuf.assign(1, mode); });
-}
-
-void Channels::ExecuteSelfOffect() {
-    common::guarded(log_, "ExecuteSelfOffect(Form1)", [&] {
-        e_.prepareFrame(10, 8, 14);
-        common::put8(e_.state().Serial.Frame, 3, st_.SelfOffsetByte);
-        e_.SendCommand();
-    });
-}
-
-void Channels::StoreSelfoffset() {
-    common::guarded(log_, "StoreSelfoffset(Form1)", [&] { e_.state().NetSendBuf.assign(1, st_.SelfOffsetByte); });
+bool Channels::StoreSelfoffset(link::Job& j) {
+    return common::guarded(log_, "StoreSelfoffset(Form1)", [&] { j.out.assign({&st_.SelfOffsetByte, 1}); });
 }
 
 // ===================================================================
@@ -118,59 +111,58 @@ void registerCalibration(link::Engine& e, Channels& c) {
     using link::Reply;
     using link::ReplyOrder;
     using link::replyRow;
-    using link::serialRow;
-    using rows::onEntry;
     using rows::text;
     constexpr auto Resume = link::PumpEffect::Resume;
-    constexpr auto U = common::OBJ_USER_BLOCK;
-    auto& sj = e.serialJobs();
-    auto& nj = e.netJobs();
 
     // The self-gain calibration takes the device long: the receive
     // watchdog waits longer for it.
     e.setSerialSendWatchdog(11, 5000);
     e.setNetWriteWatchdog(11, 10000);
 
-    // ---- serial
     {
         // The request goes out before the status text; the mode is the
-        // entry's argument.
-        link::JobRow r = serialRow(JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"),
-                                   11, 8, 14,
-                                   onEntry([&c](Job& j) { c.ExecuteSelfGain(static_cast<std::uint8_t>(j.arg)); }),
-                                   20000);
-        r.statusLast = true;
-        sj.add(std::move(r));
+        // entry's argument. The calibration writes bring the watchdog back
+        // to its normal time on the serial link.
+        link::Operation op{
+            .serial = rows::frame(JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), 11,
+                                  8, 14, {}, 20000),
+            .net = rows::netWrite(NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN",
+                                  text("正在写入自增益校准值，请等待"), 11, 20000),
+            .build = [&c](Job& j) { return c.ExecuteSelfGain(j); },
+            .serialReply = replyRow("执行自增益校准成功", Resume, ReplyOrder::TextPumpDecode,
+                                    [&e](Reply&) { e.panel().timMscon.setInterval(5000); }),
+            .netReply = replyRow("写自增益校准成功", Resume),
+            .decode = {},
+        };
+        op.serial.statusLast = true;
+        op.net.statusLast = true;
+        e.add(std::move(op));
     }
-    sj.add(serialRow(JOB_WRITE_COLD_CAL, "JOB_WRITE_COLD_CAL", text("正在写入冷端校准值"), 60, 9, 9,
-                     onEntry([&c](Job& j) { c.buildColdCalWrite(j.row); }), 1000));
-    sj.add(serialRow(JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI工程校准值"), 61, 23, 7,
-                     onEntry([&c](Job& j) { c.buildLeiCheckWrite(j.row); }), 1000));
-    sj.add(serialRow(JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI工程校准值"), 62, 7, 23, {}, 1000));
-    // The calibration writes bring the watchdog back to its normal time.
-    e.addSerialReply(11, replyRow("执行自增益校准成功", Resume, ReplyOrder::TextPumpDecode,
-                                  [&e](Reply&) { e.panel().timMscon.setInterval(5000); }));
+    // The device takes the cold-junction value over its serial line only.
+    e.serialJobs().add(rows::frame(JOB_WRITE_COLD_CAL, "JOB_WRITE_COLD_CAL", text("正在写入冷端校准值"), 60, 9, 9,
+                                   [&c](Job& j) { return c.buildColdCalWrite(j); }, 1000));
     e.addSerialReply(60, replyRow("写入冷端校准成功", Resume));
-    e.addSerialReply(61, replyRow("写入内部工程校准值成功", Resume));
-    e.addSerialReply(62, replyRow("读取内部工程校准值成功", Resume, ReplyOrder::TextDecodePump,
-                                  [&c](Reply&) { c.decodeLeiCheck(); }));
-
-    // ---- network
-    {
-        link::JobRow r = link::netRow(
-            NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), U, 11,
-            link::Send::Write, [&c](Job& j) { return c.StoreSelfGain(static_cast<std::uint8_t>(j.arg)); },
-            20000);
-        r.statusLast = true;
-        nj.add(std::move(r));
-    }
-    nj.add(link::netRow(NET_JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI参数校准值"), U, 27,
-                        link::Send::Builder, link::runs([&c] { c.buildNetLeiCheckWrite(); }), 1000));
-    nj.add(rows::netRead(NET_JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI参数校准值"), 21, 1000));
-    e.addNetReadReply(U, 21, replyRow("读内部AI校准值成功", Resume, ReplyOrder::TextDecodePump,
-                                      [&c](Reply&) { c.decodeNetLeiCheck(); }));
-    e.addNetWriteReply(U, 11, replyRow("写自增益校准成功", Resume));
-    e.addNetWriteReply(U, 27, replyRow("写内部AI校准值成功", Resume));
+    e.add(link::Operation{
+        .serial = rows::frame(JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI工程校准值"), 61, 23, 7,
+                              {}, 1000),
+        .net = rows::netWrite(NET_JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI参数校准值"), 27,
+                              1000),
+        .build = [&c](Job& j) { return c.buildLeiCheckWrite(j); },
+        .serialReply = replyRow("写入内部工程校准值成功", Resume),
+        .netReply = replyRow("写内部AI校准值成功", Resume),
+        .decode = {},
+    });
+    e.add(link::Operation{
+        .serial = rows::frame(JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI工程校准值"), 62, 7, 23,
+                              {}, 1000),
+        .net = rows::netRead(NET_JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI参数校准值"), 21, 1000),
+        .build = {},
+        .serialReply = rows::decoded("读取内部工程校准值成功", Resume, ReplyOrder::TextDecodePump,
+                                     [&c](common::ByteView p) { c.decodeLeiCheck(p); }),
+        .netReply = rows::decoded("读内部AI校准值成功", Resume, ReplyOrder::TextDecodePump,
+                                  [&c](common::ByteView p) { c.decodeNetLeiCheck(p); }),
+        .decode = {},
+    });
 
     auto& f = c.panel();
     f.Cmd_LeiCheck.onClick = [&c] { c.Cmd_LeiCheck_Click(); };

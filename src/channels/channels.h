@@ -1,13 +1,18 @@
 #pragma once
-// The channel calibration and I/O services: the read requests of the
-// read-back and of the idle poll, the requests the dispatcher builds itself
-// (cold-junction, internal calibration, mixed zero/full) and the builders
-// of the other writes, the decoders of the replies that carry channel data
-// on both links, the AI alarm limits, engineering values and internal,
+// The channel calibration and I/O services: the requests of the idle poll,
+// the builders of the writes, the decoders of the replies that carry
+// channel data on both links, the AI alarm limits, engineering values and internal,
 // self and cold-junction calibration, the sensor types, zero and full
 // points, DI/DO, lamps, clock, RAM test and device program, the AQ
 // outputs, and the resets of the channel controls when the link stops or
 // the device changes.
+//
+// A builder fills the request of the link in use (its payload indexed
+// from 0 on both links, serial frame byte 3 and network request data alike)
+// and says whether it is complete; a decoder reads a reply's payload (the
+// serial frame after its command, the datagram after its header). Where
+// the two links carry the same payload one builder serves both, keeping
+// each link's error-log trap.
 //
 // registerChannels adds the rows and subscribes to the link's events; the
 // program calls it once, after the main window's registration.
@@ -24,6 +29,7 @@
 #include "common/records.h"
 #include "images/aq_view_refresh_port.h"
 #include "link/engine.h"
+#include "link/rows.h"
 #include "mainwin/device_boxes_port.h"
 #include "mainwin/meas_mode_port.h"
 #include "mainwin/progress_port.h"
@@ -66,36 +72,29 @@ public:
     // one window many times over (the fuzz targets).
     void resetForNewRun();
 
-    // ---- serial read requests of the read-back and the idle poll
-    void GetZero();
-    void GetFull();
-    void ReadData();
-    void ReadDIDO();
-    void GetPrjval();
-    void ReadFreshAI();
-    // ---- requests with a payload the dispatcher builds itself
-    void buildColdCalWrite(const link::JobRow& row);
-    void buildLeiCheckWrite(const link::JobRow& row);
-    void buildMixWrite(const link::JobRow& row);
-    void buildNetLeiCheckWrite();
-
-    // ---- the network idle poll
-    void CircularRead();
+    // ---- the idle poll: the serial one chooses its command, the network
+    // one its subindex, phase by phase
+    bool ReadData(link::Job& j);
+    bool CircularRead(link::Job& j);
+    // The DI/DO read, whose reply length depends on the device.
+    bool ReadDIDO(link::Request& out);
+    // ---- writes with no trap of their own (a failure reaches the pump's)
+    bool buildColdCalWrite(link::Job& j);
+    bool buildLeiCheckWrite(link::Job& j);
+    bool buildMixWrite(link::Job& j);
 
     // ---- digital outputs: a click toggles one and pushes the write with
     // its read-back; the serial write and the network block
     void cmdDO_Click(int index);
-    void WriteDo();
-    bool StoreDOstate();
+    bool WriteDo(link::Job& j);
+    bool StoreDOstate(link::Job& j);
     // The whole length of the serial DI/DO reply the read expects.
     std::int16_t didoReplyLength() const;
 
     // ---- zero and full values: the writes take the row from the cells
-    void SetZero();
-    void SetFull();
-    bool StoreZeroPoint();
-    bool StoreFullPoint();
-    void DistributeAIMixZeroFull();
+    bool SetZero(link::Job& j);
+    bool SetFull(link::Job& j);
+    void DistributeAIMixZeroFull(common::ByteView payload);
 
     // ---- the zero/full edit mode
     void cmdSetZero_Click();
@@ -114,30 +113,30 @@ public:
     void opUnion_Click();
     void ChnlSensor_Click(int index);
     void cmdChnlEnable_Click(int index);
-    void SetSensorType();
-    bool StoreSensortype();
+    bool SetSensorType(link::Job& j);
+    bool StoreSensortype(link::Job& j);
 
     // ---- decoders of the serial replies
-    void decodeZero();
-    void decodeFull();
-    void decodeSensorEcho();
-    void decodeAD();
-    void decodeTemperatures();
-    void decodeVoltages();
-    void decodeDIDO();
-    void decodeDOEcho();
-    void decodePrjval();
-    void decodeLeiCheck();
+    void decodeZero(common::ByteView payload);
+    void decodeFull(common::ByteView payload);
+    void decodeSensorEcho(common::ByteView payload);
+    void decodeAD(common::ByteView payload);
+    void decodeTemperatures(common::ByteView payload);
+    void decodeVoltages(common::ByteView payload);
+    void decodeDIDO(common::ByteView payload);
+    void decodeDOEcho(common::ByteView payload);
+    void decodePrjval(common::ByteView payload);
+    void decodeLeiCheck(common::ByteView payload);
 
-    // ---- decoders of the network replies
-    void DistributeZero();
-    void DistributeFull();
-    void DistributeADMeas();
-    void DistributeTemMeas();
-    void DistributeVoltMeas();
-    void DistributeDIDO();
-    void DistriPrj();
-    void decodeNetLeiCheck();
+    // ---- decoders of the network replies, in traps of their own
+    void DistributeZero(common::ByteView payload);
+    void DistributeFull(common::ByteView payload);
+    void DistributeADMeas(common::ByteView payload);
+    void DistributeTemMeas(common::ByteView payload);
+    void DistributeVoltMeas(common::ByteView payload);
+    void DistributeDIDO(common::ByteView payload);
+    void DistriPrj(common::ByteView payload);
+    void decodeNetLeiCheck(common::ByteView payload);
 
     // A newly linked device: the eight analogue-output type lists get their
     // three kinds again and the unit labels beside them are blanked until
@@ -148,18 +147,16 @@ public:
     void cmdFreshAI_Click();
     void cmd_ReadAIWarning_Click();
     void cmd_WriteAIWarning_Click();
-    // Builder of the limit write on both links; sends itself.
-    void WriteAIWarning();
-    // Decoder of the alarm read on both links, by the link chosen when the
-    // reply arrives.
-    void DistributeAIWarning();
+    // Builder of the limit write on both links.
+    bool WriteAIWarning(link::Job& j);
+    // Decoder of the alarm read on both links.
+    void DistributeAIWarning(common::ByteView payload);
 
     // ---- AI engineering calibration values (engineering.cpp)
     void cmdWriteprj_Click();
-    // The write builders of both links; they send themselves. A box that
-    // fails its check shows its message and sends nothing.
-    void SetPrjval();
-    void StorPrj();
+    // The write builder of both links. A box that fails its check shows
+    // its message and sends nothing.
+    bool SetPrjval(link::Job& j);
     // True once after a write builder took its own job off the stack (so
     // that the pump does not remove another one).
     bool takePrjvalJobRemoved();
@@ -169,12 +166,12 @@ public:
     void Cmd_Wtite_Temprature_Click();
     void CmdGainE_Click();
     void CmdGainD_Click();
-    // The self-calibration request; `mode` is its job entry's argument.
-    void ExecuteSelfGain(std::uint8_t mode);
-    bool StoreSelfGain(std::uint8_t mode);
-    // The self-offset request by its own command; no job calls them.
-    void ExecuteSelfOffect();
-    void StoreSelfoffset();
+    // The self-calibration request; the mode is its job entry's argument.
+    bool ExecuteSelfGain(link::Job& j);
+    // The self-offset request by its own command (the serial builder sets
+    // it); no job calls them.
+    bool ExecuteSelfOffect(link::Job& j);
+    bool StoreSelfoffset(link::Job& j);
 
     // ---- resets of the channel controls
     void onLinkStopped();
@@ -198,7 +195,6 @@ public:
     common::ErrorLog& log() { return log_; }
 
 private:
-    void readRequest(const char* tag, std::uint8_t command, std::int16_t replyLen);
     void clearDeviceViews();
     void clearChannelTable();
     void clearSettings();
@@ -218,8 +214,7 @@ private:
     // the zero/full values' parts
     std::int32_t takeCell(bool full, std::size_t i);
     void takeRow(bool full);
-    void sendZeroFull(bool full);
-    bool storeZeroFull(bool full);
+    bool writeZeroFull(link::Job& j, bool full);
     // the edit mode's parts
     bool editing() const;
     ui::TextBox& cursorCell();
@@ -290,16 +285,14 @@ void showSensorCode(ui::ComboBox& list, std::uint8_t code);
 // device's program: their rows in both tables and their controls.
 void registerDeviceTools(link::Engine& engine, DeviceTools& tools, mainwin::ProgressPort& progress);
 
-// The records that both links carry with the same layout, at serial frame
-// offset 3 or network datagram offset 12.
-void decodeZeroRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, ChannelsPanel& f, common::ByteView b,
-                      std::size_t base);
-void decodeFullRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, ChannelsPanel& f, common::ByteView b,
-                      std::size_t base);
-void decodeADRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
-void decodeTemRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
-void decodeVoltRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b, std::size_t base);
-void decodePrjRecord(ChannelsPanel& f, common::ByteView b, std::size_t base);
-void decodeLeiCheckRecord(ChannelsPanel& f, common::ByteView b, std::size_t base);
+// The records that both links carry with the same layout, from a reply's
+// payload.
+void decodeZeroRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, ChannelsPanel& f, common::ByteView b);
+void decodeFullRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, ChannelsPanel& f, common::ByteView b);
+void decodeADRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b);
+void decodeTemRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b);
+void decodeVoltRecord(ChannelsState& st, ChannelsPanel& f, common::ByteView b);
+void decodePrjRecord(ChannelsPanel& f, common::ByteView b);
+void decodeLeiCheckRecord(ChannelsPanel& f, common::ByteView b);
 
 }  // namespace qmx::channels

@@ -17,14 +17,6 @@ constexpr std::uint8_t kLampOn = 1;
 constexpr std::uint8_t kLampOff = 0;
 
 
-// A bare read request of `command`.
-void readRequest(link::Engine& e, common::ErrorLog& log, const char* tag, std::uint8_t command, std::int16_t replyLen) {
-    common::guarded(log, tag, [&] {
-        e.prepareFrame(command, 7, replyLen);
-        e.SendCommand();
-    });
-}
-
 }  // namespace
 
 int weekDayIndex(int sundayFirst) { return sundayFirst == 1 ? 6 : sundayFirst - 2; }
@@ -54,12 +46,7 @@ void DeviceTools::LightState_Click(int index) {
     });
 }
 
-void DeviceTools::GetLightState() { readRequest(e_, log_, "GetLightState(Form1)", 23, 25); }
-
-void DeviceTools::checkLight(std::int32_t on) {
-    if (e_.serialChosen()) e_.push(JOB_CHECK_LIGHT, on);
-    else if (e_.networkChosen()) e_.push(NET_JOB_CHECK_LIGHT, on);
-}
+void DeviceTools::checkLight(std::int32_t on) { e_.push(link::JobPair{JOB_CHECK_LIGHT, NET_JOB_CHECK_LIGHT}, on); }
 
 void DeviceTools::cmdCheckLight_Click() {
     common::guarded(log_, "cmdCheckLight_Click(Form1)", [&] { checkLight(1); });
@@ -69,33 +56,16 @@ void DeviceTools::cmdStopCheck_Click() {
     common::guarded(log_, "cmdStopCheck_Click(Form1)", [&] { checkLight(0); });
 }
 
-void DeviceTools::SetLightState() {
-    common::guarded(log_, "SetLightState(Form1)", [&] {
-        e_.prepareFrame(24, 25, 25);
-        common::putBytes(e_.state().Serial.Frame, 3, st_.LampState);
-        e_.SendCommand();
-    });
+bool DeviceTools::SetLightState(link::Job& j) {
+    return common::guarded(log_, j.out.serial() ? "SetLightState(Form1)" : "StoreLightState(Form1)",
+                           [&] { j.out.assign(st_.LampState); });
 }
 
-bool DeviceTools::StoreLightState() {
-    return common::guarded(log_, "StoreLightState(Form1)", [&] {
-        e_.state().NetSendBuf.assign(st_.LampState.begin(), st_.LampState.end());
-    });
-}
-
-void DeviceTools::CheckLight() {
-    common::guarded(log_, "CheckLight(Form1)", [&] {
-        const std::int32_t arg = e_.state().JobArg;
-        if (arg < 0 || arg > 255) throw Failure(failtext::kOverflow);
-        const auto b = static_cast<std::uint8_t>(arg);
-        if (e_.serialChosen()) {
-            e_.prepareFrame(44, 8, 8);
-            e_.state().Serial.Frame[3] = b;
-            e_.SendCommand();
-        } else if (e_.networkChosen()) {
-            e_.state().NetSendBuf.assign(1, b);
-            e_.WriteCmd();
-        }
+bool DeviceTools::CheckLight(link::Job& j) {
+    return common::guarded(log_, "CheckLight(Form1)", [&] {
+        if (j.arg < 0 || j.arg > 255) throw Failure(failtext::kOverflow);
+        const auto b = static_cast<std::uint8_t>(j.arg);
+        j.out.assign({&b, 1});
     });
 }
 
@@ -105,25 +75,16 @@ void DeviceTools::CheckLight() {
 
 void DeviceTools::bt_CheckRAM_Click() {
     common::guarded(log_, "bt_CheckRAM_Click(Form1)", [&] {
-        if (e_.serialChosen()) e_.push(JOB_CHECK_RAM, 0);
-        else if (e_.networkChosen()) e_.push(NET_JOB_CHECK_RAM, 0);
-        else return;
+        const link::JobPair test{JOB_CHECK_RAM, NET_JOB_CHECK_RAM};
+        if (e_.endpoint().jobOf(test) == link::kNoJob) return;
+        e_.push(test, 0);
         e_.state().JobArg = 0;
     });
 }
 
-void DeviceTools::CheckRAM() {
-    common::guarded(log_, "CheckRAM(Form1)", [&] {
-        e_.prepareFrame(40, 7, 8);
-        e_.SendCommand();
-    });
-}
-
-void DeviceTools::DistributeRAMCheck() {
+void DeviceTools::DistributeRAMCheck(common::ByteView payload) {
     common::guarded(log_, "DistributeRAMCheck(Form1)", [&] {
-        std::uint8_t result = 0;
-        if (e_.serialChosen()) result = common::u8(e_.replyBody(), 3);
-        else if (e_.networkChosen()) result = common::u8(e_.state().NetRecvBuf, 12);
+        const std::uint8_t result = common::u8(payload, 0);
         for (int i = 0; i < 8; ++i)
             f_.ram_sap[i].setBackColor((result >> i) & 1u ? ui::colors::Red : ui::colors::Green);
     });
@@ -133,30 +94,20 @@ void DeviceTools::DistributeRAMCheck() {
 // Real-time clock
 // ===================================================================
 
-void DeviceTools::ReadClock_S() { readRequest(e_, log_, "ReadClock_S(Form1)", 19, 15); }
-
 void DeviceTools::cmdReclock_Click() {
     common::guarded(log_, "cmdReclock_Click(Form1)", [&] {
-        if (e_.serialChosen()) {
-            e_.push(JOB_READ_CLOCK);
-        } else if (e_.networkChosen()) {
-            e_.push(NET_JOB_READ_CLOCK);
-            e_.push(NET_JOB_READ_WEEKDAY);
-        }
+        // The network reads the week day by itself.
+        e_.push(link::JobPair{JOB_READ_CLOCK, NET_JOB_READ_CLOCK});
+        e_.push(link::JobPair{link::kNoJob, NET_JOB_READ_WEEKDAY});
     });
 }
 
 void DeviceTools::cmdWrclock_Click() {
     common::guarded(log_, "cmdWrclock_Click(Form1)", [&] {
-        if (e_.serialChosen()) {
-            e_.push(JOB_READ_CLOCK);
-            e_.push(JOB_WRITE_CLOCK);
-        } else if (e_.networkChosen()) {
-            e_.push(NET_JOB_READ_CLOCK);
-            e_.push(NET_JOB_READ_WEEKDAY);
-            e_.push(NET_JOB_WRITE_CLOCK);
-            e_.push(NET_JOB_WRITE_WEEKDAY);
-        }
+        e_.push(link::JobPair{JOB_READ_CLOCK, NET_JOB_READ_CLOCK});
+        e_.push(link::JobPair{link::kNoJob, NET_JOB_READ_WEEKDAY});
+        e_.push(link::JobPair{JOB_WRITE_CLOCK, NET_JOB_WRITE_CLOCK});
+        e_.push(link::JobPair{link::kNoJob, NET_JOB_WRITE_WEEKDAY});
     });
 }
 
@@ -188,30 +139,22 @@ common::Bytes DeviceTools::clockBlock() const {
     return b;
 }
 
-void DeviceTools::WriteClock_S() {
-    common::guarded(log_, "WriteClock_S(Form1)", [&] {
+bool DeviceTools::WriteClock_S(link::Job& j) {
+    return common::guarded(log_, "WriteClock_S(Form1)", [&] {
         common::Bytes block = clockBlock();
         block.push_back(static_cast<std::uint8_t>(weekDayCode()));
-        e_.prepareFrame(20, 15, 15);
-        common::putBytes(e_.state().Serial.Frame, 3, block);
-        e_.SendCommand();
+        j.out.assign(block);
     });
 }
 
-void DeviceTools::WriteClock_E() {
-    common::guarded(log_, "WriteClock_E(Form1)", [&] {
-        e_.state().NetSendBuf = clockBlock();
-        e_.WriteCmd();
-    });
+bool DeviceTools::WriteClock_E(link::Job& j) {
+    return common::guarded(log_, "WriteClock_E(Form1)", [&] { j.out.assign(clockBlock()); });
 }
 
-void DeviceTools::WriteWeekDay_E() {
-    common::guarded(log_, "WriteWeekDay_E(Form1)", [&] {
-        if (!e_.networkChosen()) return;
-        common::Bytes b(2, 0);
-        common::put16le(b, 0, static_cast<std::uint16_t>(weekDayCode()));
-        e_.state().NetSendBuf = std::move(b);
-        e_.WriteCmd();
+bool DeviceTools::WriteWeekDay_E(link::Job& j) {
+    return common::guarded(log_, "WriteWeekDay_E(Form1)", [&] {
+        j.out.resize(2);
+        common::put16le(j.out.bytes(), 0, static_cast<std::uint16_t>(weekDayCode()));
     });
 }
 
@@ -228,37 +171,25 @@ void DeviceTools::cmdClearCode_Click() {
         const auto answer = e_.dialogs().message(platform::MessageBox{
             kClearCodeQuestion, common::kAppTitle, platform::MessageButtons::YesNo, platform::MessageIcon::None});
         if (answer != platform::Answer::Yes) return;
-        if (e_.serialChosen()) e_.push(JOB_CLEAR_CODE);
-        else if (e_.networkChosen()) e_.push(NET_JOB_CLEAR_CODE);
+        e_.push(link::JobPair{JOB_CLEAR_CODE, NET_JOB_CLEAR_CODE});
         e_.state().JobArg = 0;
     });
 }
 
-void DeviceTools::RunStop() {
-    common::guarded(log_, "RunStop(Form1)", [&] {
+bool DeviceTools::RunStop(link::Job& j) {
+    return common::guarded(log_, "RunStop(Form1)", [&] {
         // The direction is the button's at dispatch: stopped (button face)
         // asks to run, anything else to stop.
         const std::uint8_t code = f_.bt_RunStop.backColor() == ui::colors::ButtonFace ? 1 : 0;
-        if (e_.serialChosen()) {
-            e_.prepareFrame(49, 8, 8);
-            e_.state().Serial.Frame[3] = code;
-            e_.SendCommand();
-        } else if (e_.networkChosen()) {
-            e_.state().NetSendBuf.assign(1, code);
-            e_.WriteCmd();
-        }
+        j.out.assign({&code, 1});
     });
 }
 
-void DeviceTools::ClearCode() {
-    common::guarded(log_, "ClearCode(Form1)", [&] {
-        if (e_.serialChosen()) {
-            e_.prepareFrame(43, 7, 7);
-            e_.SendCommand();
-        } else if (e_.networkChosen()) {
-            e_.state().NetSendBuf.assign(1, 0);
-            e_.WriteCmd();
-        }
+bool DeviceTools::ClearCode(link::Job& j) {
+    // The serial command is the whole request; the network write carries
+    // one zero byte.
+    return common::guarded(log_, "ClearCode(Form1)", [&] {
+        if (!j.out.serial()) j.out.resize(1);
     });
 }
 
@@ -266,8 +197,7 @@ void DeviceTools::ClearCode() {
 // Replies of the clock, the lamps and the program
 // ===================================================================
 
-void DeviceTools::decodeClock(bool echo) {
-    const common::ByteView fr = e_.replyBody();
+void DeviceTools::decodeClock(common::ByteView fr, bool echo) {
     if (!echo) {
         f_.clkDate.setEnabled(true);
         f_.clkTime.setEnabled(true);
@@ -275,15 +205,14 @@ void DeviceTools::decodeClock(bool echo) {
         f_.cmdReclock.setEnabled(true);
         f_.cmdNowclock.setEnabled(true);
     }
-    f_.clkDate.setDate(common::i16le(fr, 3), common::u8(fr, 5), common::u8(fr, 6));
-    f_.clkTime.setTime(common::u8(fr, 7), common::u8(fr, 8), common::u8(fr, 9));
-    if (!echo) f_.Combo_WeekDay.setListIndex(common::u8(fr, 10) - 1);
+    f_.clkDate.setDate(common::i16le(fr, 0), common::u8(fr, 2), common::u8(fr, 3));
+    f_.clkTime.setTime(common::u8(fr, 4), common::u8(fr, 5), common::u8(fr, 6));
+    if (!echo) f_.Combo_WeekDay.setListIndex(common::u8(fr, 7) - 1);
 }
 
-void DeviceTools::decodeLamps() {
-    const common::ByteView fr = e_.replyBody();
+void DeviceTools::decodeLamps(common::ByteView fr) {
     for (std::size_t i = 0; i < 18; ++i) {
-        st_.LampState[i] = common::u8(fr, 3 + i);
+        st_.LampState[i] = common::u8(fr, i);
         f_.LightState[static_cast<int>(i)].setBackColor(st_.LampState[i] == 1 ? ui::colors::Green
                                                                                : ui::colors::ButtonFace);
     }
@@ -294,29 +223,28 @@ void DeviceTools::decodeRunStopEcho() {
     else f_.bt_RunStop.setBackColor(ui::colors::ButtonFace);
 }
 
-void DeviceTools::DistributeLightState() {
+void DeviceTools::DistributeLightState(common::ByteView payload) {
     common::guarded(log_, "DistributeLightState(Form1)", [&] {
         // A short reply sets the lamps it holds; the first one missing ends
         // the decode.
         for (std::size_t i = 0; i < 18; ++i) {
-            st_.LampState[i] = common::u8(e_.state().NetRecvBuf, 12 + i);
+            st_.LampState[i] = common::u8(payload, i);
             if (st_.LampState[i] == 0) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::ButtonFace);
             else if (st_.LampState[i] == 1) f_.LightState[static_cast<int>(i)].setBackColor(ui::colors::Green);
         }
     });
 }
 
-void DeviceTools::decodeNetClock() {
-    const auto& b = e_.state().NetRecvBuf;
-    f_.clkDate.setDate(common::i16le(b, 12), common::u8(b, 14), common::u8(b, 15));
-    f_.clkTime.setTime(common::u8(b, 16), common::u8(b, 17), common::u8(b, 18));
+void DeviceTools::decodeNetClock(common::ByteView b) {
+    f_.clkDate.setDate(common::i16le(b, 0), common::u8(b, 2), common::u8(b, 3));
+    f_.clkTime.setTime(common::u8(b, 4), common::u8(b, 5), common::u8(b, 6));
 }
 
-void DeviceTools::decodeWeekDay() {
+void DeviceTools::decodeWeekDay(common::ByteView payload) {
     // A value the list refuses is logged here, so the pump resumes at once
     // instead of waiting for the time-out.
     common::guarded(log_, "wsckR_W_DataArrival(Form1)", [&] {
-        const std::int16_t day = common::i16le(e_.state().NetRecvBuf, 128);
+        const std::int16_t day = common::i16le(payload, 116);
         f_.Combo_WeekDay.setListIndex(day - 1);
     });
 }

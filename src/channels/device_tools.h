@@ -7,13 +7,19 @@
 // The lamp-board job carries its on/off argument in its stack entry: the
 // status text, the payload byte and the network offset come from the
 // entry, so a job dispatched in between cannot change them.
+//
+// The builders fill the request of the link in use (its payload indexed
+// from 0 on both links) inside their own traps and say whether it is
+// complete; the decoders read a reply's payload.
 #include <ctime>
 #include <functional>
 
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
+#include "common/bytes.h"
 #include "common/error_log.h"
 #include "link/engine.h"
+#include "link/rows.h"
 
 namespace qmx::channels {
 
@@ -33,46 +39,45 @@ public:
                 Clock localNow = &common::ErrorLog::localNow);
 
     // ---- lamps and lamp-board detection
-    void GetLightState();
     void LightState_Click(int index);
     void cmdCheckLight_Click();
     void cmdStopCheck_Click();
-    void SetLightState();
-    bool StoreLightState();
-    // Sends the entry's argument (1 on, 0 off), which the pump has put in
-    // JobArg.
-    void CheckLight();
+    // The lamps' write, the same 18 bytes on both links.
+    bool SetLightState(link::Job& j);
+    // The entry's argument (1 on, 0 off) as the payload's byte.
+    bool CheckLight(link::Job& j);
 
     // ---- extended RAM test
     void bt_CheckRAM_Click();
-    void CheckRAM();
-    void DistributeRAMCheck();
+    // The test's result byte, by the link that answered.
+    void DistributeRAMCheck(common::ByteView payload);
 
     // ---- real-time clock
-    void ReadClock_S();
     void cmdReclock_Click();
     void cmdWrclock_Click();
     void cmdNowclock_Click();
     void clkDate_Change();
-    void WriteClock_S();
-    void WriteClock_E();
-    void WriteWeekDay_E();
+    // The serial write carries the week day in the clock block; the
+    // network one writes it by itself.
+    bool WriteClock_S(link::Job& j);
+    bool WriteClock_E(link::Job& j);
+    bool WriteWeekDay_E(link::Job& j);
     // The clock's replies: the serial read (its echo of a write leaves the
     // controls and the week day as they are), the network read and its week
     // day.
-    void decodeClock(bool echo);
-    void decodeNetClock();
-    void decodeWeekDay();
+    void decodeClock(common::ByteView payload, bool echo);
+    void decodeNetClock(common::ByteView payload);
+    void decodeWeekDay(common::ByteView payload);
 
     // ---- the lamps' replies
-    void decodeLamps();
-    void DistributeLightState();
+    void decodeLamps(common::ByteView payload);
+    void DistributeLightState(common::ByteView payload);
 
     // ---- the device's program
     void bt_RunStop_Click();
     void cmdClearCode_Click();
-    void RunStop();
-    void ClearCode();
+    bool RunStop(link::Job& j);
+    bool ClearCode(link::Job& j);
     void decodeRunStopEcho();
 
     link::Engine& engine() { return e_; }

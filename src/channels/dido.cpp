@@ -40,11 +40,8 @@ std::int16_t Channels::didoReplyLength() const {
     return battery ? 27 : 26;
 }
 
-void Channels::ReadDIDO() {
-    common::guarded(log_, "ReadDIDO(Form1)", [&] {
-        e_.prepareFrame(13, 7, didoReplyLength());
-        e_.SendCommand();
-    });
+bool Channels::ReadDIDO(link::Request& out) {
+    return common::guarded(log_, "ReadDIDO(Form1)", [&] { out.setCommand(13, 7, didoReplyLength()); });
 }
 
 void Channels::cmdDO_Click(int index) {
@@ -61,18 +58,18 @@ std::uint8_t Channels::doMask() const {
     return static_cast<std::uint8_t>(st_.DOState[0] + 2 * st_.DOState[1]);
 }
 
-void Channels::WriteDo() {
-    common::guarded(log_, "WriteDo(Form1)", [&] {
+// The serial write keeps the mask it sent, for its echo.
+bool Channels::WriteDo(link::Job& j) {
+    return common::guarded(log_, "WriteDo(Form1)", [&] {
         const std::uint8_t mask = doMask();
         st_.DOByte = mask;
-        e_.prepareFrame(14, 8, 8);
-        e_.state().Serial.Frame[3] = mask;
-        e_.SendCommand();
+        j.out.assign({&mask, 1});
     });
 }
 
-bool Channels::StoreDOstate() {
-    e_.state().NetSendBuf.assign(1, doMask());
+bool Channels::StoreDOstate(link::Job& j) {
+    const std::uint8_t mask = doMask();
+    j.out.assign({&mask, 1});
     return true;
 }
 
@@ -110,82 +107,85 @@ void Channels::showBattery(common::ByteView data, std::size_t at) {
     ports_.deviceBoxes.showBattery(data.size() > at ? tenthsText(data[at]) : std::string());
 }
 
-// Serial reply 13, the frame's data from byte 3.
-void Channels::decodeDIDO() {
-    const common::ByteView fr = e_.replyBody();
-    constexpr std::size_t b = 3;
-    st_.DIByte = common::u8(fr, b + kDIAt);
-    const std::uint8_t outputs = common::u8(fr, b + kDOAt);
+// Serial reply 13.
+void Channels::decodeDIDO(common::ByteView fr) {
+    st_.DIByte = common::u8(fr, kDIAt);
+    const std::uint8_t outputs = common::u8(fr, kDOAt);
     // While a DO write waits, its echo is compared with the mask it sent,
     // not with a read that came in between.
     if (!doWritePending()) st_.DOByte = outputs;
     for (std::size_t k = 0; k < 8; ++k) {
-        st_.AOValue[k] = common::i16le(fr, b + kAQAt + 2 * k);
+        st_.AOValue[k] = common::i16le(fr, kAQAt + 2 * k);
         f_.txtAQ[static_cast<int>(k)].setText(common::doubleText(st_.AOValue[k] / 1000.0));
     }
-    sys_.HardAddr = common::u8(fr, b + kHardAddrAt);
+    sys_.HardAddr = common::u8(fr, kHardAddrAt);
     ports_.deviceBoxes.showHardwareAddress(std::to_string(sys_.HardAddr));
     f_.cmdSetAO.setEnabled(true);
-    showBattery(fr, b + kBatteryAt);
+    showBattery(fr, kBatteryAt);
     showDO(outputs);
     showDI(st_.DIByte);
 }
 
-void Channels::decodeDOEcho() {
-    const std::uint8_t echo = common::u8(e_.replyBody(), 3);
+void Channels::decodeDOEcho(common::ByteView payload) {
+    const std::uint8_t echo = common::u8(payload, 0);
     e_.panel().Text2.setText(echo == st_.DOByte ? "设置DO值成功" : "设置DO值失败");
 }
 
-// Network read reply of 10003/13, the data from datagram byte 12.
-void Channels::DistributeDIDO() {
+// Network read reply of 10003/13.
+void Channels::DistributeDIDO(common::ByteView d) {
     common::guarded(log_, "DistributeDIDO(Form1)", [&] {
-        const common::ByteView d = e_.state().NetRecvBuf;
-        constexpr std::size_t b = 12;
-        showDI(common::u8(d, b + kDIAt));
-        showDO(common::u8(d, b + kDOAt));
+        showDI(common::u8(d, kDIAt));
+        showDO(common::u8(d, kDOAt));
         for (std::size_t k = 0; k < 8; ++k)
-            f_.txtAQ[static_cast<int>(k)].setText(common::doubleText(common::i16le(d, b + kAQAt + 2 * k) / 1000.0));
-        sys_.HardAddr = common::u8(d, b + kHardAddrAt);
+            f_.txtAQ[static_cast<int>(k)].setText(common::doubleText(common::i16le(d, kAQAt + 2 * k) / 1000.0));
+        sys_.HardAddr = common::u8(d, kHardAddrAt);
         ports_.deviceBoxes.showHardwareAddress(std::to_string(sys_.HardAddr));
         f_.cmdSetAO.setEnabled(true);
-        showBattery(d, b + kBatteryAt);
+        showBattery(d, kBatteryAt);
     });
 }
 
 void registerDigitalIO(link::Engine& e, Channels& c) {
-    using link::Reply;
+    using common::ByteView;
+    using link::Job;
     using link::ReplyOrder;
     using link::replyRow;
+    using rows::decoded;
     using rows::text;
     constexpr auto Leave = link::PumpEffect::Leave;
     constexpr auto Resume = link::PumpEffect::Resume;
-    constexpr auto U = common::OBJ_USER_BLOCK;
     const link::StatusText writing = text("正在写入DO数据，请等待");
 
-    e.serialJobs().add(link::serialRow(JOB_READ_DIDO, "JOB_READ_DIDO", text("读DIDO"), 13, 7, 0,
-                                       link::runs([&c] { c.ReadDIDO(); }), 0));
+    // The serial read's builder sets the reply length the device answers
+    // with.
+    e.add(link::Operation{
+        .serial = rows::frame(JOB_READ_DIDO, "JOB_READ_DIDO", text("读DIDO"), 13, 7, 0,
+                              [&c](Job& j) { return c.ReadDIDO(j.out); }, 0),
+        .net = rows::netRead(NET_JOB_READ_DIDO, "JOB_READ_DIDO", rows::none, 13, 0),
+        .build = {},
+        .serialReply = decoded("读入AO/DI/DO数值", Leave, ReplyOrder::TextDecodePump,
+                               [&c](ByteView p) { c.decodeDIDO(p); }),
+        .netReply = decoded("读AO/DI/DO值成功", Leave, ReplyOrder::TextDecodePump,
+                            [&c](ByteView p) { c.DistributeDIDO(p); }),
+        .decode = {},
+    });
     {
-        // The status text follows the request.
-        link::JobRow r = link::serialRow(JOB_WRITE_DO, "JOB_WRITE_DO", writing, 14, 8, 8,
-                                         link::runs([&c] { c.WriteDo(); }), 5000);
-        r.statusLast = true;
-        e.serialJobs().add(std::move(r));
+        // The status text follows the request; the serial echo chooses its
+        // text itself.
+        link::Operation op{
+            .serial = rows::frame(JOB_WRITE_DO, "JOB_WRITE_DO", writing, 14, 8, 8,
+                                  [&c](Job& j) { return c.WriteDo(j); }, 5000),
+            .net = rows::netWrite(NET_JOB_WRITE_DO, "JOB_WRITE_DO", writing, 14, 5000,
+                                  [&c](Job& j) { return c.StoreDOstate(j); }),
+            .build = {},
+            .serialReply = decoded(nullptr, Resume, ReplyOrder::DecodeTextPump, [&c](ByteView p) { c.decodeDOEcho(p); }),
+            .netReply = replyRow("写DO值成功", Resume),
+            .decode = {},
+        };
+        op.serial.statusLast = true;
+        op.net.statusLast = true;
+        e.add(std::move(op));
     }
-    e.addSerialReply(13, replyRow("读入AO/DI/DO数值", Leave, ReplyOrder::TextDecodePump,
-                                  [&c](Reply&) { c.decodeDIDO(); }));
-    // The echo chooses the text itself.
-    e.addSerialReply(14, replyRow(nullptr, Resume, ReplyOrder::DecodeTextPump, [&c](Reply&) { c.decodeDOEcho(); }));
-
-    e.netJobs().add(rows::netRead(NET_JOB_READ_DIDO, "JOB_READ_DIDO", rows::none, 13, 0));
-    {
-        link::JobRow r = link::netRow(NET_JOB_WRITE_DO, "JOB_WRITE_DO", writing, U, 14, link::Send::Write,
-                                      [&c](link::Job&) { return c.StoreDOstate(); }, 5000);
-        r.statusLast = true;
-        e.netJobs().add(std::move(r));
-    }
-    e.addNetReadReply(U, 13, replyRow("读AO/DI/DO值成功", Leave, ReplyOrder::TextDecodePump,
-                                      [&c](Reply&) { c.DistributeDIDO(); }));
-    e.addNetWriteReply(U, 14, replyRow("写DO值成功", Resume));
 
     // The DI/DO reply comes with or without the battery byte.
     e.setSerialReplyLengths(13, 26, 27);

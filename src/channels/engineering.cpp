@@ -22,13 +22,8 @@ constexpr const char* kPrjvalRangeText = "工程校准值超出范围!";
 // The read-back is pushed first, so it runs after the write.
 void Channels::cmdWriteprj_Click() {
     common::guarded(log_, "cmdWriteprj_Click(Form1)", [&] {
-        if (e_.serialChosen()) {
-            e_.push(JOB_READ_PRJVAL);
-            e_.push(JOB_WRITE_PRJVAL);
-        } else if (e_.networkChosen()) {
-            e_.push(NET_JOB_READ_PRJVAL);
-            e_.push(NET_JOB_WRITE_PRJVAL);
-        }
+        e_.push(link::JobPair{JOB_READ_PRJVAL, NET_JOB_READ_PRJVAL});
+        e_.push(link::JobPair{JOB_WRITE_PRJVAL, NET_JOB_WRITE_PRJVAL});
     });
 }
 
@@ -69,62 +64,54 @@ bool Channels::checkPrjvals(std::array<std::int16_t, 11>& values, std::int16_t j
     return true;
 }
 
-void Channels::SetPrjval() {
-    common::guarded(log_, "SetPrjval(Form1)", [&] {
+// The same 22 bytes on both links; a refused value takes the row's own job
+// off the stack.
+bool Channels::SetPrjval(link::Job& j) {
+    bool complete = false;
+    common::guarded(log_, j.out.serial() ? "SetPrjval(Form1)" : "StorPrj(Form1)", [&] {
         std::array<std::int16_t, 11> values{};
-        if (!checkPrjvals(values, JOB_WRITE_PRJVAL)) return;
-        e_.prepareFrame(17, 29, 29);
+        if (!checkPrjvals(values, j.row.job)) return;
+        common::Bytes block(22, 0);
         for (std::size_t i = 0; i < values.size(); ++i)
-            common::put16le(e_.state().Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(values[i]));
-        e_.SendCommand();
+            common::put16le(block, 2 * i, static_cast<std::uint16_t>(values[i]));
+        j.out.assign(block);
+        complete = true;
     });
-}
-
-void Channels::StorPrj() {
-    common::guarded(log_, "StorPrj(Form1)", [&] {
-        std::array<std::int16_t, 11> values{};
-        if (!checkPrjvals(values, NET_JOB_WRITE_PRJVAL)) return;
-        auto& buf = e_.state().NetSendBuf;
-        buf.assign(22, 0);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            common::put16le(buf, 2 * i, static_cast<std::uint16_t>(values[i]));
-        e_.WriteCmd();
-    });
+    return complete;
 }
 
 void registerEngineering(link::Engine& e, Channels& c) {
-    using link::Reply;
-    using link::ReplyOrder;
+    using common::ByteView;
     using link::replyRow;
+    using rows::decoded;
     using rows::text;
     constexpr auto Leave = link::PumpEffect::Leave;
     constexpr auto Resume = link::PumpEffect::Resume;
-    constexpr auto U = common::OBJ_USER_BLOCK;
-    // A refused value took the job off the stack already.
-    auto refused = [&c] { return c.takePrjvalJobRemoved(); };
+    constexpr auto InOrder = link::ReplyOrder::TextDecodePump;
 
-    e.serialJobs().add(link::serialRow(JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 18, 7, 29,
-                                       link::runs([&c] { c.GetPrjval(); }), 0));
+    e.add(link::Operation{
+        .serial = rows::frame(JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 18, 7, 29, {}, 0),
+        .net = rows::netRead(NET_JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 4, 0),
+        .build = {},
+        .serialReply = decoded("读工程校准值成功", Leave, InOrder, [&c](ByteView p) { c.decodePrjval(p); }),
+        .netReply = decoded("读工程校准值成功", Leave, InOrder, [&c](ByteView p) { c.DistriPrj(p); }),
+        .decode = {},
+    });
     {
-        link::JobRow r = link::serialRow(JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 17, 29, 29,
-                                         link::runs([&c] { c.SetPrjval(); }), 1000);
-        r.keepWhile = refused;
-        e.serialJobs().add(std::move(r));
+        link::Operation op{
+            .serial = rows::frame(JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 17, 29, 29, {}, 1000),
+            .net = rows::netWrite(NET_JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 8, 1000),
+            .build = [&c](link::Job& j) { return c.SetPrjval(j); },
+            .serialReply = replyRow("置工程校准值成功", Resume),
+            .netReply = replyRow("写工程校准值成功", Resume),
+            .decode = {},
+        };
+        // A refused value took the job off the stack already.
+        auto refused = [&c] { return c.takePrjvalJobRemoved(); };
+        op.serial.keepWhile = refused;
+        op.net.keepWhile = refused;
+        e.add(std::move(op));
     }
-    e.addSerialReply(17, replyRow("置工程校准值成功", Resume));
-    e.addSerialReply(18, replyRow("读工程校准值成功", Leave, ReplyOrder::TextDecodePump,
-                                  [&c](Reply&) { c.decodePrjval(); }));
-
-    e.netJobs().add(rows::netRead(NET_JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 4, 0));
-    {
-        link::JobRow r = link::netRow(NET_JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), U, 8,
-                                      link::Send::Builder, link::runs([&c] { c.StorPrj(); }), 1000);
-        r.keepWhile = refused;
-        e.netJobs().add(std::move(r));
-    }
-    e.addNetReadReply(U, 4, replyRow("读工程校准值成功", Leave, ReplyOrder::TextDecodePump,
-                                     [&c](Reply&) { c.DistriPrj(); }));
-    e.addNetWriteReply(U, 8, replyRow("写工程校准值成功", Resume));
 
     c.panel().cmdWriteprj.onClick = [&c] { c.cmdWriteprj_Click(); };
 }

@@ -5,21 +5,24 @@
 #include "channels/aq_outputs.h"
 #include "channels/jobs_port.h"
 #include "common/device_constants.h"
+#include "channels/channel_rows.h"
 #include "link/row_makers.h"
 
 namespace qmx::channels {
 
 using link::Job;
 using link::JobRow;
+using link::Operation;
 using link::PumpEffect;
 using link::Reply;
 using link::ReplyOrder;
-using link::Send;
 using link::StatusText;
-using link::netRow;
 using link::replyRow;
-using link::runs;
-using link::serialRow;
+
+using rows::decoded;
+using rows::frame;
+using rows::netRead;
+using rows::netWrite;
 
 namespace {
 
@@ -29,16 +32,19 @@ JobRow statusAfter(JobRow r) {
     return r;
 }
 
+template <class Fn>
+link::Builder builds(AqOutputs& a, Fn fn) {
+    return [&a, fn](Job& j) { return (a.*fn)(j); };
+}
+
 }  // namespace
 
 void registerAqOutputs(link::Engine& e, AqOutputs& a) {
-    auto& sj = e.serialJobs();
-    auto& nj = e.netJobs();
-    constexpr auto U = common::OBJ_USER_BLOCK;
     constexpr auto Leave = PumpEffect::Leave;
     constexpr auto Resume = PumpEffect::Resume;
     constexpr auto PumpFirst = ReplyOrder::PumpTextDecode;
     constexpr auto PumpBeforeDecode = ReplyOrder::TextPumpDecode;
+    constexpr auto InOrder = ReplyOrder::TextDecodePump;
     const StatusText readingZeroFull = StatusText::of("正在读AQ零点满度信息");
     const StatusText zeroFull = StatusText::of("输出或写入AQ零点满度信息");
     const StatusText writingPrjval = StatusText::of("正在写入AQ工程校准值");
@@ -51,95 +57,94 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
     // view refresh end with the wait, answered or not.
     auto pairFlagEnds = [&a](std::int32_t) { a.zeroFullWriteEnded(); };
     auto skipEnds = [&a](std::int32_t) { a.kindWriteLost(); };
-    auto writeOrOut = [&a](Job& j) {
-        a.WriteOrOutAQ(j.arg);
-        return true;
-    };
 
     // The AQ engineering values take the device long: the receive watchdog
     // waits longer for them.
     e.setSerialSendWatchdog(10, 5000);
     e.setNetWriteWatchdog(10, 10000);
 
-    // ---- serial job rows
-    sj.add(statusAfter(serialRow(JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, 10, 23, 23,
-                                 runs([&a] { a.SetAQPrjval(); }), 2000)));
-    sj.add(statusAfter(serialRow(JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, 16, 23, 23, runs([&a] { a.WriteAO(); }),
-                                 5000)));
-    {
-        JobRow r = statusAfter(serialRow(JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", zeroFull, 34,
-                                         40, 40, writeOrOut, 2000));
-        r.alsoOnTimeout = pairFlagEnds;
-        sj.add(std::move(r));
-    }
-    sj.add(statusAfter(serialRow(JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", readingZeroFull, 35, 7, 71,
-                                 runs([&a] { a.GetAQZeroFull(); }), 1000)));
-    {
-        JobRow r = statusAfter(serialRow(JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", writingKinds, 38, 15, 15,
-                                         runs([&a] { a.SetAQType(); }), 5000));
-        r.alsoOnTimeout = skipEnds;
-        sj.add(std::move(r));
-    }
-    sj.add(statusAfter(
-        serialRow(JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", readingKinds, 39, 7, 15, runs([&a] { a.GetAQType(); }), 1000)));
-    sj.add(statusAfter(
-        serialRow(JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", writingDQ, 41, 8, 8, runs([&a] { a.WriteAQDQ(); }), 4000)));
-    sj.add(statusAfter(
-        serialRow(JOB_READ_AQDQ, "JOB_READ_AQDQ", readingDQ, 42, 7, 8, runs([&a] { a.GetAQDQ(); }), 2000)));
-
-    // ---- serial reply rows
-    e.addSerialReply(10, replyRow("写AQ工程校准值成功", Resume, PumpBeforeDecode,
-                                  [&e](Reply&) { e.panel().timMscon.setInterval(5000); }));
-    e.addSerialReply(16, replyRow("设置AQ通道工程校准值成功", Resume));
-    e.addSerialReply(34, replyRow("写AQ零点满度成功", Resume, PumpFirst, [&a](Reply&) { a.zeroFullWriteEnded(); }));
-    e.addSerialReply(35, replyRow("读AQ零点满度成功", Resume, PumpFirst, [&a](Reply&) { a.DistributeAQZeroFullInfo(); }));
-    e.addSerialReply(38, replyRow("写AQ通道类型成功", Resume, PumpBeforeDecode, [&a](Reply&) { a.kindWriteAnswered(); }));
-    e.addSerialReply(39, replyRow("读AQ通道类型成功", Resume, PumpFirst, [&a](Reply&) { a.DistributeAQChnlType(); }));
-    e.addSerialReply(41, replyRow("写AQ转DQ状态成功", Resume, PumpFirst, [&a](Reply&) { a.colourDQButtons(); }));
-    e.addSerialReply(42, replyRow("读取AQ转DQ状态成功", Resume, PumpFirst, [&a](Reply&) { a.DistributeAQDQ(); }));
-
-    // ---- network job rows
-    nj.add(netRow(NET_JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, U, 10, Send::Builder,
-                  runs([&a] { a.StorAQPrj(); }), 2000));
-    nj.add(netRow(NET_JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", StatusText::of("读取AQ零点满度信息"), U, 15,
-                  Send::Read, {}, 0, link::OffsetFrom::Entry));
-    nj.add(statusAfter(netRow(NET_JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, U, 16, Send::Write,
-                              [&a](Job&) { return a.StoreAO(); }, 5000)));
+    e.add(Operation{
+        .serial = statusAfter(frame(JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, 10, 23, 23, {}, 2000)),
+        .net = netWrite(NET_JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, 10, 2000),
+        .build = builds(a, &AqOutputs::SetAQPrjval),
+        .serialReply = replyRow("写AQ工程校准值成功", Resume, PumpBeforeDecode,
+                                [&e](Reply&) { e.panel().timMscon.setInterval(5000); }),
+        .netReply = replyRow("写AQ工程校准值成功", Resume),
+        .decode = {},
+    });
+    e.add(Operation{
+        .serial = statusAfter(frame(JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, 16, 23, 23, {}, 5000)),
+        .net = statusAfter(netWrite(NET_JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, 16, 5000)),
+        .build = builds(a, &AqOutputs::WriteAO),
+        .serialReply = replyRow("设置AQ通道工程校准值成功", Resume),
+        .netReply = replyRow("写AO值成功", Resume),
+        .decode = {},
+    });
     {
         // The entry's argument is its request; the builder sets the offset
-        // the request carries.
-        JobRow r = netRow(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", zeroFull, U, 18,
-                          Send::Builder, writeOrOut, 2000, link::OffsetFrom::Entry);
-        r.alsoOnTimeout = pairFlagEnds;
-        nj.add(std::move(r));
+        // the network request carries.
+        Operation op{
+            .serial = statusAfter(frame(JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", zeroFull, 34, 40,
+                                        40, {}, 2000)),
+            .net = netWrite(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", zeroFull, 18, 2000, {},
+                            link::OffsetFrom::Entry),
+            .build = builds(a, &AqOutputs::WriteOrOutAQ),
+            .serialReply = replyRow("写AQ零点满度成功", Resume, PumpFirst, [&a](Reply&) { a.zeroFullWriteEnded(); }),
+            .netReply = replyRow("写AO值成功", Resume, InOrder, [&a](Reply&) { a.zeroFullWriteEnded(); }),
+            .decode = {},
+        };
+        op.serial.alsoOnTimeout = pairFlagEnds;
+        op.net.alsoOnTimeout = pairFlagEnds;
+        e.add(std::move(op));
     }
-    nj.add(statusAfter(netRow(NET_JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", readingKinds, U, 17, Send::Read, {}, 0)));
+    e.add(Operation{
+        .serial = statusAfter(frame(JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", readingZeroFull, 35, 7, 71, {}, 1000)),
+        .net = netRead(NET_JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", StatusText::of("读取AQ零点满度信息"), 15, 0,
+                       link::OffsetFrom::Entry),
+        .build = {},
+        .serialReply = replyRow("读AQ零点满度成功", Resume, PumpFirst),
+        .netReply = replyRow("读AQ零点满度信息成功", Leave, InOrder),
+        .decode = [&a](Reply& r) { a.DistributeAQZeroFullInfo(r.payload()); },
+    });
     {
-        // Its pusher sets no offset: 0 rather than whatever JobArg holds.
-        JobRow r = statusAfter(netRow(NET_JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", writingKinds, U, 20, Send::Builder,
-                                      runs([&a] { a.SetAQType(); }), 5000));
-        r.alsoOnTimeout = skipEnds;
-        nj.add(std::move(r));
+        // The network write's pusher sets no offset: 0 rather than whatever
+        // JobArg holds.
+        Operation op{
+            .serial = statusAfter(frame(JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", writingKinds, 38, 15, 15, {}, 5000)),
+            .net = statusAfter(netWrite(NET_JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", writingKinds, 20, 5000)),
+            .build = builds(a, &AqOutputs::SetAQType),
+            .serialReply = replyRow("写AQ通道类型成功", Resume, PumpBeforeDecode),
+            .netReply = replyRow("写AQ通道类型成功", Resume, PumpBeforeDecode),
+            .decode = [&a](Reply&) { a.kindWriteAnswered(); },
+        };
+        op.serial.alsoOnTimeout = skipEnds;
+        op.net.alsoOnTimeout = skipEnds;
+        e.add(std::move(op));
     }
-    nj.add(statusAfter(netRow(NET_JOB_READ_AQDQ, "JOB_READ_AQDQ", readingDQ, U, 19, Send::Read, {}, 0)));
-    nj.add(statusAfter(
-        netRow(NET_JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", writingDQ, U, 21, Send::Builder, runs([&a] { a.WriteAQDQ(); }), 3000)));
-
-    // ---- network reply rows
-    e.addNetReadReply(U, 15, replyRow("读AQ零点满度信息成功", Leave, ReplyOrder::TextDecodePump,
-                                      [&a](Reply&) { a.DistributeAQZeroFullInfo(); }));
-    e.addNetReadReply(U, 17, replyRow("读AQ通道类型成功", Leave, ReplyOrder::TextDecodePump,
-                                      [&a](Reply&) { a.DistributeAQChnlType(); }));
-    e.addNetReadReply(U, 19, replyRow("读取AQ转DQ状态成功", Leave, ReplyOrder::TextDecodePump,
-                                      [&a](Reply&) { a.DistributeAQDQ(); }));
-    e.addNetWriteReply(U, 10, replyRow("写AQ工程校准值成功", Resume));
-    e.addNetWriteReply(U, 16, replyRow("写AO值成功", Resume));
-    e.addNetWriteReply(U, 18, replyRow("写AO值成功", Resume, ReplyOrder::TextDecodePump,
-                                       [&a](Reply&) { a.zeroFullWriteEnded(); }));
-    e.addNetWriteReply(U, 20, replyRow("写AQ通道类型成功", Resume, PumpBeforeDecode,
-                                       [&a](Reply&) { a.kindWriteAnswered(); }));
-    e.addNetWriteReply(U, 21, replyRow("写AQ转DQ状态成功", Resume, PumpBeforeDecode,
-                                       [&a](Reply&) { a.colourDQButtons(); }));
+    e.add(Operation{
+        .serial = statusAfter(frame(JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", readingKinds, 39, 7, 15, {}, 1000)),
+        .net = statusAfter(netRead(NET_JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", readingKinds, 17, 0)),
+        .build = {},
+        .serialReply = replyRow("读AQ通道类型成功", Resume, PumpFirst),
+        .netReply = replyRow("读AQ通道类型成功", Leave, InOrder),
+        .decode = [&a](Reply& r) { a.DistributeAQChnlType(r.payload()); },
+    });
+    e.add(Operation{
+        .serial = statusAfter(frame(JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", writingDQ, 41, 8, 8, {}, 4000)),
+        .net = statusAfter(netWrite(NET_JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", writingDQ, 21, 3000)),
+        .build = builds(a, &AqOutputs::WriteAQDQ),
+        .serialReply = replyRow("写AQ转DQ状态成功", Resume, PumpFirst),
+        .netReply = replyRow("写AQ转DQ状态成功", Resume, PumpBeforeDecode),
+        .decode = [&a](Reply&) { a.colourDQButtons(); },
+    });
+    e.add(Operation{
+        .serial = statusAfter(frame(JOB_READ_AQDQ, "JOB_READ_AQDQ", readingDQ, 42, 7, 8, {}, 2000)),
+        .net = statusAfter(netRead(NET_JOB_READ_AQDQ, "JOB_READ_AQDQ", readingDQ, 19, 0)),
+        .build = {},
+        .serialReply = replyRow("读取AQ转DQ状态成功", Resume, PumpFirst),
+        .netReply = replyRow("读取AQ转DQ状态成功", Leave, InOrder),
+        .decode = [&a](Reply& r) { a.DistributeAQDQ(r.payload()); },
+    });
 
     // ---- the buttons
     auto& f = a.panel();

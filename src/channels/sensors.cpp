@@ -30,7 +30,7 @@ void Channels::Command3_Click() {
                     if (picked >= 0) codes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(picked);
                 }
             }
-            if (e_.serialChosen() || e_.networkChosen()) e_.push(JOB_WRITE_SENSOR_TYPE);
+            e_.push(link::JobPair{JOB_WRITE_SENSOR_TYPE, NET_JOB_WRITE_SENSOR_TYPE});
         }
         if (!f_.opSingle.setFocus()) throw Failure(failtext::kInvalidCall);
     });
@@ -94,27 +94,21 @@ void Channels::cmdChnlEnable_Click(int index) {
     });
 }
 
-void Channels::SetSensorType() {
-    common::guarded(log_, "SetSensorType(Form1)", [&] {
-        e_.prepareFrame(5, 18, 18);
-        const auto& codes = sys_.SensorCode;
-        for (std::size_t i = 0; i < 11; ++i) e_.state().Serial.Frame[3 + i] = codes[i];
-        e_.SendCommand();
-    });
+// The eleven codes on both links; only the serial write has a trap.
+bool Channels::SetSensorType(link::Job& j) {
+    return common::guarded(log_, "SetSensorType(Form1)", [&] { j.out.assign(sys_.SensorCode); });
 }
 
-bool Channels::StoreSensortype() {
-    const auto& codes = sys_.SensorCode;
-    e_.state().NetSendBuf.assign(codes.begin(), codes.end());
+bool Channels::StoreSensortype(link::Job& j) {
+    j.out.assign(sys_.SensorCode);
     return true;
 }
 
 // The serial echo: the codes the device now has, channel by channel, as far
 // as the reply holds them.
-void Channels::decodeSensorEcho() {
-    const common::ByteView fr = e_.replyBody();
+void Channels::decodeSensorEcho(common::ByteView fr) {
     for (std::size_t i = 0; i < 11; ++i) {
-        const std::uint8_t code = common::u8(fr, 3 + i);
+        const std::uint8_t code = common::u8(fr, i);
         sys_.SensorCode[i] = code;
         showSensorCode(f_.ChnlSensor[static_cast<int>(i)], code);
     }
@@ -124,29 +118,30 @@ void registerSensors(link::Engine& e, Channels& c) {
     using link::Reply;
     using rows::text;
     constexpr auto Resume = link::PumpEffect::Resume;
-    constexpr auto U = common::OBJ_USER_BLOCK;
     const link::StatusText writing = text("正在写入传感器类型，请等待");
-    e.serialJobs().add(link::serialRow(JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 18, 18,
-                                       link::runs([&c] { c.SetSensorType(); }), 5000));
-    e.addSerialReply(5, link::replyRow("设置传感器类型成功", Resume, link::ReplyOrder::DecodeTextPump,
-                                       [&c](Reply&) { c.decodeSensorEcho(); }));
-    e.netJobs().add(link::netRow(NET_JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, U, 5,
-                                 link::Send::Write, [&c](link::Job&) { return c.StoreSensortype(); }, 5000));
-    {
-        // New sensor types change the system information: it is read back,
-        // unless a system-information write still waits on the stack. That
-        // write sends the window's boxes, and the read-back would first put
-        // the device's old values into them: the engineer's edits would be
-        // lost and the write reported as done.
-        link::ReplyRow r = link::replyRow("写传感器类型成功", Resume);
-        r.then = [&e](Reply&) {
-            const auto& ch = e.state().MainChannel;
-            for (int i = 1; i <= ch.JobTop && i <= link::kJobStackLast; ++i)
-                if (ch.JobStack[static_cast<std::size_t>(i)] == mainwin::NET_JOB_WRITE_SYSINFO) return;
-            e.push(mainwin::NET_JOB_READ_SYSINFO);
-        };
-        e.addNetWriteReply(U, 5, std::move(r));
-    }
+    // New sensor types change the system information: on the network it is
+    // read back, unless a system-information write still waits on the
+    // stack. That write sends the window's boxes, and the read-back would
+    // first put the device's old values into them: the engineer's edits
+    // would be lost and the write reported as done.
+    link::ReplyRow netReply = link::replyRow("写传感器类型成功", Resume);
+    netReply.then = [&e](Reply&) {
+        const auto& ch = e.state().MainChannel;
+        for (int i = 1; i <= ch.JobTop && i <= link::kJobStackLast; ++i)
+            if (ch.JobStack[static_cast<std::size_t>(i)] == mainwin::NET_JOB_WRITE_SYSINFO) return;
+        e.push(mainwin::NET_JOB_READ_SYSINFO);
+    };
+    e.add(link::Operation{
+        .serial = rows::frame(JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 18, 18,
+                              [&c](link::Job& j) { return c.SetSensorType(j); }, 5000),
+        .net = rows::netWrite(NET_JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 5000,
+                              [&c](link::Job& j) { return c.StoreSensortype(j); }),
+        .build = {},
+        .serialReply = rows::decoded("设置传感器类型成功", Resume, link::ReplyOrder::DecodeTextPump,
+                                     [&c](common::ByteView p) { c.decodeSensorEcho(p); }),
+        .netReply = std::move(netReply),
+        .decode = {},
+    });
 
     auto& f = c.panel();
     f.Command3.onClick = [&c] { c.Command3_Click(); };

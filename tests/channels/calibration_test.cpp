@@ -6,10 +6,13 @@
 #include <optional>
 
 #include "calibration_rig.h"
+#include "channels/channel_rows.h"
+#include "net_rig.h"
 
 namespace qmx::channels::testing {
 namespace {
 
+using link::testing::NetRig;
 using link::testing::RawRig;
 
 void setCells(app::Form1Controls& f, std::initializer_list<const char*> cells) {
@@ -211,14 +214,31 @@ TEST(SelfCalibration, NetworkWritesThenReadsTheSystemInformation) {
     EXPECT_EQ(r.dev.state().selfCalMode, 1);
 }
 
+// No job sends the self-offset request: a row of the test's own carries
+// each builder, the serial one choosing its command and lengths itself.
 TEST(SelfCalibration, OffsetByItsOwnCommand) {
-    RawRig r;
-    r.channels.ExecuteSelfOffect();
-    EXPECT_EQ(r.wire(), (Bytes{0x55, 0x55, 0x0A, 0x00, 0x07, 0x10, 0xAA, 0xAA}));
-    EXPECT_EQ(r.comm1.rThreshold(), 14);
-    r.st.NetSendBuf = {7, 7};
-    r.channels.StoreSelfoffset();
-    EXPECT_EQ(r.st.NetSendBuf, Bytes{0x00});
+    constexpr std::int16_t kTestJob = 200;
+    {
+        RawRig r;
+        r.link.serialJobs().add(rows::frame(kTestJob, "SELF_OFFSET", rows::none, 0, 7, 0,
+                                            [&r](link::Job& j) { return r.channels.ExecuteSelfOffect(j); }, 0));
+        r.st.MainChannel.seed(JOB_CIRCULAR_READ, {kTestJob});
+        r.link.Timer1_Timer();
+        EXPECT_EQ(r.wire(), (Bytes{0x55, 0x55, 0x0A, 0x00, 0x07, 0x10, 0xAA, 0xAA}));
+        EXPECT_EQ(r.comm1.rThreshold(), 14);
+        EXPECT_TRUE(r.logTags().empty());
+    }
+    {
+        NetRig r;
+        r.choosePeer();
+        r.link.netJobs().add(rows::netWrite(kTestJob, "SELF_OFFSET", rows::none, 99, 0,
+                                            [&r](link::Job& j) { return r.channels.StoreSelfoffset(j); }));
+        r.dispatch(kTestJob);
+        const Bytes w = r.lastRequest();
+        ASSERT_EQ(w.size(), common::kWriteHeaderLen + 1);
+        EXPECT_EQ(w.back(), 0x00);
+        EXPECT_TRUE(r.logTags().empty());
+    }
 }
 
 // ===================================================================

@@ -35,12 +35,10 @@ void dispatchSerial(RawRig& r, std::int16_t job) {
     r.link.Timer1_Timer();
 }
 
-// The network read of 10003/13 sent; returns its invoke ID.
+// The network read of 10003/13 dispatched from the stack; returns its
+// invoke ID.
 std::uint16_t sendNetRead(NetRig& r) {
-    r.st.NetObject = common::OBJ_USER_BLOCK;
-    r.st.NetSubindex = 13;
-    r.st.JobArg = 0;
-    r.link.ReadCmd();
+    r.dispatch(NET_JOB_READ_DIDO);
     r.drain();
     return static_cast<std::uint16_t>(r.st.ReadInvokeID);
 }

@@ -141,11 +141,12 @@ TEST(LivePoll, ShortTemperatureRepliesFillTheirWholeChannelsAndLogOnce) {
         r.choosePeer();
         r.f.ChnlDis[6].setText("old");
         r.f.Text_Average.setText("kept");
-        r.st.NetObject = common::OBJ_USER_BLOCK;
-        r.st.NetSubindex = 9;
-        r.st.JobArg = 0;
-        r.link.ReadCmd();
-        r.drain();
+        // The idle poll's first phase reads the temperatures (10003/9).
+        r.st.MeasMode = 0;
+        r.dispatch(NET_JOB_CIRCULAR_READ);
+        const Bytes request = r.lastRequest();
+        ASSERT_GE(request.size(), 14u);
+        EXPECT_EQ(common::u16le(request, 12), 9);
         r.answer(link::testing::reply(0x4C, static_cast<std::uint16_t>(r.st.ReadInvokeID), data));
         EXPECT_EQ(r.f.Text2.text(), "读温度值成功");
         EXPECT_EQ(r.f.ChnlDis[5].text(), "2006");

@@ -233,6 +233,14 @@ TEST(SensorTypes, TheDisplayOfTheSystemInformationShowsGroupValues) {
     EXPECT_EQ(r.f.ChnlDis[26].text(), "4095");
 }
 
+// The short block the network's system write sends, as its builder fills
+// the request.
+Bytes systemWriteBlock(DualLinkRig& r) {
+    link::Request out(link::LinkKind::Network, r.st, r.st.MainChannel);
+    if (!r.window.w.syswrite.StoreSysInfo()) return {};
+    return Bytes(out.payload().begin(), out.payload().end());
+}
+
 // An enable button toggles its channel's flag and look and starts the
 // system write, which carries the flags: channel 9 is bit 1 of the second
 // enable byte. A write whose checks fail leaves the toggle in force.
@@ -250,16 +258,18 @@ TEST(ChannelEnable, ButtonTogglesTheFlagAndStartsTheSystemWrite) {
     // The write ran and stopped at its checks (the boxes of the other
     // pages were never filled here), telling so in a box.
     EXPECT_EQ(r.dialogs.messages().size(), 1u);
-    ASSERT_TRUE(r.window.w.syswrite.StoreSysInfo());
-    EXPECT_EQ(r.st.NetSendBuf[28], 0xFF);
-    EXPECT_EQ(r.st.NetSendBuf[44], 0x05);
+    Bytes block = systemWriteBlock(r);
+    ASSERT_GE(block.size(), 45u);
+    EXPECT_EQ(block[28], 0xFF);
+    EXPECT_EQ(block[44], 0x05);
 
     ASSERT_TRUE(r.f.cmdChnlEnable[9].press());
     EXPECT_EQ(r.f.cmdChnlEnable[9].caption(), "Enabled");
     EXPECT_EQ(r.f.cmdChnlEnable[9].backColor(), ui::colors::Green);
     EXPECT_EQ(r.dialogs.messages().size(), 2u);
-    ASSERT_TRUE(r.window.w.syswrite.StoreSysInfo());
-    EXPECT_EQ(r.st.NetSendBuf[44], 0x07);
+    block = systemWriteBlock(r);
+    ASSERT_GE(block.size(), 45u);
+    EXPECT_EQ(block[44], 0x07);
     EXPECT_TRUE(r.logLines().empty());
 }
 
