@@ -483,13 +483,6 @@ TEST(DeviceTag, HardwareNumberFromTheSerialRead) {
     EXPECT_EQ(r.f.txthardwarenum.text(), "ABCDEFGHIJKLMNO");
 }
 
-Bytes tagReply(const Bytes& block) {
-    Bytes d(12, 0);
-    d[0] = 0x4C;
-    d.insert(d.end(), block.begin(), block.end());
-    return d;
-}
-
 TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     SysWriteRig r;
     r.f.optComm[1].setValue(true);
@@ -500,17 +493,18 @@ TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     r.f.txthardwarenum.setText("keep");
 
     // No read ahead of it: nothing to send, and the status line says so.
-    EXPECT_FALSE(r.sw.StorePDTag());
+    auto none = r.netRequest();
+    EXPECT_FALSE(r.sw.StorePDTag(none));
     EXPECT_EQ(r.f.Text2.text(), kNoTagBlockText);
 
+    // The read ahead of the write: its block is kept, not shown.
     r.st.PdTagToSend = -1;
-    r.st.NetRecvBuf = tagReply(block);
-    r.sw.OnDeviceTagRead();
+    r.sw.OnDeviceTagRead(block);
     EXPECT_EQ(r.st.PdTagToSend, 0);
-    EXPECT_EQ(r.st.NetSendBuf, block);
     EXPECT_EQ(r.f.txthardwarenum.text(), "keep");
 
-    ASSERT_TRUE(r.sw.StorePDTag());
+    auto out = r.netRequest();
+    ASSERT_TRUE(r.sw.StorePDTag(out));
     Bytes want = block;
     for (std::size_t i = 0; i < 32; ++i) want[i] = 0x30;
     want[0] = '1';
@@ -519,17 +513,18 @@ TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     for (std::size_t i = 32; i < 64; ++i) want[i] = 0x20;
     want[32] = 0xD6;
     want[33] = 0xD0;
-    EXPECT_EQ(r.st.NetSendBuf, want);
+    EXPECT_EQ(r.payloadOf(out), want);
     // Used once.
-    EXPECT_FALSE(r.sw.StorePDTag());
+    auto again = r.netRequest();
+    EXPECT_FALSE(r.sw.StorePDTag(again));
 
     // The next read is shown.
     block[1] = '0';
-    r.st.NetRecvBuf = tagReply(block);
-    r.sw.OnDeviceTagRead();
+    r.sw.OnDeviceTagRead(block);
     EXPECT_EQ(r.f.Text2.text(), kPdTagReadOkText);
     EXPECT_EQ(r.sw.PdTagBuf(), block);
-    EXPECT_FALSE(r.sw.StorePDTag());
+    auto after = r.netRequest();
+    EXPECT_FALSE(r.sw.StorePDTag(after));
 }
 
 }  // namespace
