@@ -21,8 +21,7 @@ constexpr const char* kShowTag = "ShowSysInfo(Form1)";
 
 Form1SysInfo::Form1SysInfo(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
                            platform::Dialogs& dialogs, common::ErrorLog& log, SysInfoViewPort& others)
-    : link_(engine),
-      ls_(engine.state()),
+    : ls_(engine.state()),
       lp_(engine.panel()),
       st_(state),
       f_(panel),

@@ -62,7 +62,6 @@ private:
     void pick(ui::ComboBox& list, int index);
     void showProductionDate();
 
-    link::Engine& link_;
     link::LinkState& ls_;
     link::LinkPanel& lp_;
     MainState& st_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/crc.h"
+#include "common/device_constants.h"
 #include "syswrite_rig.h"
 #include "wire_bytes.h"
 
@@ -103,9 +104,13 @@ TEST(WriteCommand, SequencesByLinkBlockAndOptionalJobs) {
         r.st.SysInfo.DeviceCode = c.code;
         r.st.SysInfo.InnerVersion = c.version;
         r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {1, 2});
+        r.st.JobArg = 5;
         if (c.setup) c.setup(r);
         r.sw.cmdSetPara_Click();
         EXPECT_THAT(r.stack(), ElementsAreArray(c.want));
+        // The MAC write of the single-block sequence resets the argument
+        // when it is queued, and only then.
+        EXPECT_EQ(r.st.JobArg, c.link >= 0 && common::UseSysInfoFix(c.code, c.version) ? 0 : 5);
         EXPECT_EQ(r.f.Text2.text(), kWritingSysInfoText);
         EXPECT_EQ(r.st.PdTagToSend, c.link == 1 && c.version <= 0x2553 && c.code != 29 ? -1 : 0);
         EXPECT_THAT(r.dialogs.messages(), IsEmpty());
