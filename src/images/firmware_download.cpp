@@ -24,12 +24,6 @@ const common::Bytes& currentBlock(Images& img) {
     return st.UpgradeBlocks[static_cast<std::size_t>(st.UpgradeBlockNo)];
 }
 
-void putCount(common::Bytes& to, std::size_t at, std::int16_t count) {
-    const auto v = static_cast<std::uint16_t>(count);
-    to.at(at) = static_cast<std::uint8_t>(v & 0xFF);
-    to.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
-}
-
 }  // namespace
 
 void bt_Updata_Click(Images& img) {
@@ -76,61 +70,37 @@ bool SetUpdateCmd(Images& img) {
         st.UpgradeBlockNo = 0;
         st.ReopenFailing = false;
         auto& e = img.engine();
-        const bool serial = e.serialChosen();
-        if (!serial && !e.networkChosen()) return;
-        const std::int16_t idle = serial ? e.serialSeed().idlePoll : e.netSeed().idlePoll;
-        std::vector<std::int16_t> jobs(static_cast<std::size_t>(n), serial ? JOB_UPDATE_BLOCK : NET_JOB_UPDATE_BLOCK);
-        jobs.push_back(serial ? JOB_UPDATE_BLOCK_COUNT : NET_JOB_UPDATE_BLOCK_COUNT);
-        jobs.push_back(serial ? JOB_UPDATE_START : NET_JOB_UPDATE_START);
+        const auto& ep = e.endpoint();
+        const std::int16_t block = ep.jobOf({JOB_UPDATE_BLOCK, NET_JOB_UPDATE_BLOCK});
+        if (block == link::kNoJob) return;
+        const std::int16_t idle = ep.jobOf({e.serialSeed().idlePoll, e.netSeed().idlePoll});
+        std::vector<std::int16_t> jobs(static_cast<std::size_t>(n), block);
+        jobs.push_back(ep.jobOf({JOB_UPDATE_BLOCK_COUNT, NET_JOB_UPDATE_BLOCK_COUNT}));
+        jobs.push_back(ep.jobOf({JOB_UPDATE_START, NET_JOB_UPDATE_START}));
         // Every entry carries offset 0: the network steps write at offset 0.
         e.state().MainChannel.seed(idle, jobs);
     });
 }
 
-void UpdateStart(Images& img) {
-    common::guarded(img.log(), "UpdateStart(Form1)", [&] {
-        auto& e = img.engine();
-        if (e.serialChosen()) {
-            e.prepareFrame(JOB_UPDATE_START, 7, 7);
-            e.SendCommand();
-        } else if (e.networkChosen()) {
-            e.state().NetSendBuf.assign(1, 0x00);
-            e.WriteCmd();
-        }
+bool UpdateStart(Images& img, link::Job& j) {
+    return common::guarded(img.log(), "UpdateStart(Form1)", [&] {
+        // The serial start is a bare frame; the network write carries one
+        // zero byte.
+        if (!j.out.serial()) j.out.resize(1);
     });
 }
 
-void UpdateBlockCount(Images& img) {
-    common::guarded(img.log(), "UpdateBlockCount(Form1)", [&] {
-        auto& e = img.engine();
-        const std::int16_t n = img.state().UpgradeBlockCount;
-        if (e.serialChosen()) {
-            e.prepareFrame(JOB_UPDATE_BLOCK_COUNT, 9, 9);
-            putCount(e.state().Serial.Frame, 3, n);
-            e.SendCommand();
-        } else if (e.networkChosen()) {
-            e.state().NetSendBuf.assign(2, 0);
-            putCount(e.state().NetSendBuf, 0, n);
-            e.WriteCmd();
-        }
+bool UpdateBlockCount(Images& img, link::Job& j) {
+    return common::guarded(img.log(), "UpdateBlockCount(Form1)", [&] {
+        j.out.resize(2);
+        common::put16le(j.out.bytes(), 0, static_cast<std::uint16_t>(img.state().UpgradeBlockCount));
     });
 }
 
-void UpdateBlock(Images& img) {
-    common::guarded(img.log(), "UpdateBlock(Form1)", [&] {
-        auto& e = img.engine();
-        auto& st = img.state();
-        if (e.serialChosen()) {
-            const common::Bytes& block = currentBlock(img);
-            e.prepareFrame(JOB_UPDATE_BLOCK, 519, 7);
-            std::copy(block.begin(), block.end(), e.state().Serial.Frame.begin() + 3);
-            e.SendCommand();
-            ++st.UpgradeBlockNo;
-        } else if (e.networkChosen()) {
-            e.state().NetSendBuf = currentBlock(img);
-            e.WriteCmd();
-            ++st.UpgradeBlockNo;
-        }
+bool UpdateBlock(Images& img, link::Job& j) {
+    return common::guarded(img.log(), "UpdateBlock(Form1)", [&] {
+        j.out.assign(currentBlock(img));
+        ++img.state().UpgradeBlockNo;
     });
 }
 

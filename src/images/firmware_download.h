@@ -4,6 +4,8 @@
 // 115200 baud from the first block) or the network.
 #include <string>
 
+#include "link/rows.h"
+
 namespace qmx::images {
 
 class Images;
@@ -22,11 +24,13 @@ void bt_Updata_Click(Images& img);
 // program). A failure is logged under "SetUpdateCmd(Form1)".
 bool SetUpdateCmd(Images& img);
 
-// The step builders: each sends its request on the link chosen, under its
-// own trap; with neither link chosen nothing is sent.
-void UpdateStart(Images& img);
-void UpdateBlockCount(Images& img);
-void UpdateBlock(Images& img);
+// The step builders, one for both links: each fills its job's request
+// under its own trap and says whether it is complete (false: nothing is
+// sent).
+bool UpdateStart(Images& img, link::Job& j);
+bool UpdateBlockCount(Images& img, link::Job& j);
+// The block the counter points at, the counter moved on to the next one.
+bool UpdateBlock(Images& img, link::Job& j);
 
 // Closes and reopens the serial port with `settings`. Traps nothing.
 void ReopenComm(Images& img, const std::string& settings);

@@ -160,14 +160,13 @@ void Images::onLinkStopped() {
 
 namespace {
 
-JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* status, link::Builder build,
+JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* status, Send send,
                    std::int32_t waitMs) {
     JobRow r;
     r.job = job;
     r.name = name;
     r.status = StatusText::of(status);
-    r.send = Send::Builder;
-    r.build = std::move(build);
+    r.send = send;
     r.wait.ms = waitMs;
     // A lost or refused block ends the download: the device must not be
     // told to start a package it did not receive whole.
@@ -177,126 +176,93 @@ JobRow firmwareRow(Images& img, std::int16_t job, const char* name, const char* 
     return r;
 }
 
+// A serial step: one frame of its command and lengths.
+JobRow serialStep(Images& img, std::int16_t job, const char* name, const char* status, std::uint8_t command,
+                  std::int16_t len, std::int32_t waitMs) {
+    JobRow r = firmwareRow(img, job, name, status, Send::Frame, waitMs);
+    r.command = command;
+    r.sendLen = len;
+    r.replyLen = len;
+    return r;
+}
+
+// A network step: a write of 10003 at the offset its entry carries.
+JobRow netStep(Images& img, std::int16_t job, const char* name, const char* status, std::int32_t subindex,
+               std::int32_t waitMs) {
+    JobRow r = firmwareRow(img, job, name, status, Send::Write, waitMs);
+    r.object = common::OBJ_USER_BLOCK;
+    r.subindex = subindex;
+    r.offsetFrom = OffsetFrom::Entry;
+    return r;
+}
+
 }  // namespace
 
 void registerImages(link::Engine& e, Images& img) {
     installFirmwareDownload(img);
-    auto& sj = e.serialJobs();
-    auto& nj = e.netJobs();
-
-    // ---- serial firmware rows: the start, the block count (after which
-    // the pump ticks every 100 ms) and the blocks (every 10 ms; the port
-    // goes to 115200 baud before block 0)
-    {
-        JobRow r = firmwareRow(img, JOB_UPDATE_START, "JOB_UPDATE_START", "正在启动下位机刷主程序",
-                               [&img](Job&) {
-                                   UpdateStart(img);
-                                   return true;
-                               }, 7000);
-        r.command = 45;
-        r.sendLen = 7;
-        r.replyLen = 7;
-        sj.add(std::move(r));
-    }
-    {
-        JobRow r = firmwareRow(img, JOB_UPDATE_BLOCK_COUNT, "JOB_UPDATE_BLOCK_COUNT", "正在通知下位机主程序大小",
-                               [&img](Job&) {
-                                   UpdateBlockCount(img);
-                                   return true;
-                               }, 7000);
-        r.command = 46;
-        r.sendLen = 9;
-        r.replyLen = 9;
-        r.pumpIntervalAfterWait = 100;
-        sj.add(std::move(r));
-    }
-    {
-        JobRow r = firmwareRow(img, JOB_UPDATE_BLOCK, "JOB_UPDATE_BLOCK", "正在发送主程序", [&img](Job&) {
-                                   UpdateBlock(img);
-                                   return true;
-                               },
-                               5000);
-        r.command = 47;
-        r.sendLen = 519;
-        r.replyLen = 7;
-        r.pumpIntervalAfterWait = 10;
-        // A port that would not reopen sends nothing, waits for nothing and
-        // keeps the job for the next try.
-        r.before = [&img](Job&) { reopenBeforeFirstBlock(img); };
-        r.build = [&img](Job&) {
-            if (!reopenPending(img)) UpdateBlock(img);
-            return true;
-        };
-        r.wait.when = [&img] { return reopenPending(img) ? 0 : 5000; };
-        r.after = [&img](Job&) {
-            if (reopenPending(img)) img.engine().panel().Timer1.setInterval(kReopenRetryMs);
-            else img.progress().step(1);
-        };
-        r.keepWhile = [&img] { return reopenPending(img); };
-        sj.add(std::move(r));
-    }
-
-    // ---- network firmware rows: each writes at the offset its entry
-    // carries; the start holds the watchdog at 10 s around its request
-    {
-        JobRow r = firmwareRow(img, NET_JOB_UPDATE_START, "JOB_UPDATE_START", "正在启动下位机刷主程序",
-                               [&img](Job&) {
-                                   UpdateStart(img);
-                                   return true;
-                               }, 9000);
-        r.object = common::OBJ_USER_BLOCK;
-        r.subindex = 0;
-        r.offsetFrom = OffsetFrom::Entry;
-        r.watchdog = {10000, false};
-        nj.add(std::move(r));
-    }
-    {
-        JobRow r = firmwareRow(img, NET_JOB_UPDATE_BLOCK_COUNT, "JOB_UPDATE_BLOCK_COUNT", "正在通知下位机主程序大小",
-                               [&img](Job&) {
-                                   UpdateBlockCount(img);
-                                   return true;
-                               }, 3000);
-        r.object = common::OBJ_USER_BLOCK;
-        r.subindex = 1;
-        r.offsetFrom = OffsetFrom::Entry;
-        r.pumpIntervalAfterWait = 10;
-        nj.add(std::move(r));
-    }
-    {
-        JobRow r = firmwareRow(img, NET_JOB_UPDATE_BLOCK, "JOB_UPDATE_BLOCK", "正在发送主程序", [&img](Job&) {
-                                   UpdateBlock(img);
-                                   return true;
-                               },
-                               5000);
-        r.object = common::OBJ_USER_BLOCK;
-        r.subindex = 2;
-        r.offsetFrom = OffsetFrom::Entry;
-        r.pumpIntervalAfterWait = 10;
-        nj.add(std::move(r));
-    }
-
-    // ---- serial reply rows
     auto argZero = [&e](Reply&) { e.state().JobArg = 0; };
-    e.addSerialReply(45, replyRow("开始升级，请等待...", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
-    e.addSerialReply(46, replyRow("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
-    e.addSerialReply(47, replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump,
-                               [&img](Reply& r) { img.blockAcknowledged(r); }));
 
-    // ---- network write replies
+    // ---- the start: over the network the watchdog is held at 10 s around
+    // its request, and its acknowledgement rests the pump 5 s while the
+    // device prepares
     {
-        // The start acknowledged: the pump rests 5 s while the device
-        // prepares; the wait for this reply is over.
+        link::Operation op;
+        op.serial = serialStep(img, JOB_UPDATE_START, "JOB_UPDATE_START", "正在启动下位机刷主程序", 45, 7, 7000);
+        op.net = netStep(img, NET_JOB_UPDATE_START, "JOB_UPDATE_START", "正在启动下位机刷主程序", 0, 9000);
+        op.net.watchdog = {10000, false};
+        op.build = [&img](Job& j) { return UpdateStart(img, j); };
+        op.serialReply = replyRow("开始升级，请等待...", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero);
         ReplyRow r = replyRow("开始升级，请等待...", PumpEffect::Leave, ReplyOrder::TextDecodePump, [&e](Reply& rr) {
+            // The wait for this reply is over.
             rr.dropWait();
             e.Sleeping(5000);
         });
         r.before = argZero;
-        e.addNetWriteReply(common::OBJ_USER_BLOCK, 0, std::move(r));
+        op.netReply = std::move(r);
+        e.add(std::move(op));
     }
-    e.addNetWriteReply(common::OBJ_USER_BLOCK, 1,
-                       replyRow("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero));
-    e.addNetWriteReply(common::OBJ_USER_BLOCK, 2, replyRow("发送升级数据成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode,
-                                                        [&img](Reply&) { img.netBlockAcknowledged(); }));
+
+    // ---- the block count, after which the pump ticks every 100 ms on the
+    // serial line and every 10 ms over the network
+    {
+        link::Operation op;
+        op.serial = serialStep(img, JOB_UPDATE_BLOCK_COUNT, "JOB_UPDATE_BLOCK_COUNT", "正在通知下位机主程序大小", 46, 9,
+                               7000);
+        op.serial.pumpIntervalAfterWait = 100;
+        op.net = netStep(img, NET_JOB_UPDATE_BLOCK_COUNT, "JOB_UPDATE_BLOCK_COUNT", "正在通知下位机主程序大小", 1, 3000);
+        op.net.pumpIntervalAfterWait = 10;
+        op.build = [&img](Job& j) { return UpdateBlockCount(img, j); };
+        op.serialReply = replyRow("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero);
+        op.netReply = replyRow("下载升级包大小成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode, argZero);
+        e.add(std::move(op));
+    }
+
+    // ---- the blocks, every 10 ms; the serial port goes to 115200 baud
+    // before block 0
+    {
+        link::Operation op;
+        op.serial = serialStep(img, JOB_UPDATE_BLOCK, "JOB_UPDATE_BLOCK", "正在发送主程序", 47, 519, 5000);
+        op.serial.replyLen = 7;
+        op.serial.pumpIntervalAfterWait = 10;
+        // A port that would not reopen sends nothing, waits for nothing and
+        // keeps the job for the next try.
+        op.serial.before = [&img](Job&) { reopenBeforeFirstBlock(img); };
+        op.serial.build = [&img](Job& j) { return !reopenPending(img) && UpdateBlock(img, j); };
+        op.serial.wait.when = [&img] { return reopenPending(img) ? 0 : 5000; };
+        op.serial.after = [&img](Job&) {
+            if (reopenPending(img)) img.engine().panel().Timer1.setInterval(kReopenRetryMs);
+            else img.progress().step(1);
+        };
+        op.serial.keepWhile = [&img] { return reopenPending(img); };
+        op.net = netStep(img, NET_JOB_UPDATE_BLOCK, "JOB_UPDATE_BLOCK", "正在发送主程序", 2, 5000);
+        op.net.pumpIntervalAfterWait = 10;
+        op.build = [&img](Job& j) { return UpdateBlock(img, j); };
+        op.serialReply = replyRow(nullptr, PumpEffect::Leave, ReplyOrder::TextDecodePump,
+                                  [&img](Reply& r) { img.blockAcknowledged(r); });
+        op.netReply = replyRow("发送升级数据成功", PumpEffect::Resume, ReplyOrder::PumpTextDecode,
+                               [&img](Reply&) { img.netBlockAcknowledged(); });
+        e.add(std::move(op));
+    }
 
     // ---- events
     e.events.replyDecoded.subscribe([&img](const link::ReplyKey& k) {

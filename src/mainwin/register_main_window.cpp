@@ -22,10 +22,21 @@ using link::Send;
 using link::StatusText;
 using link::netRow;
 using link::replyRow;
-using link::runs;
-using link::serialRow;
 
 namespace {
+
+// A serial job of one frame of its command and lengths; a builder, if the
+// row gets one, fills the payload.
+JobRow frameRow(std::int16_t job, const char* name, StatusText status, std::uint8_t command, std::int16_t sendLen,
+                std::int16_t replyLen, std::int32_t waitMs) {
+    JobRow r = link::serialRow(job, name, status, command, sendLen, replyLen, {}, waitMs);
+    r.send = Send::Frame;
+    return r;
+}
+
+// The frame of the short write block; the builder sets the frame of the
+// block it sends.
+constexpr auto kShortSysInfoFrame = static_cast<std::int16_t>(common::kSysInfoShortBlockLen + common::kFrameOverhead);
 
 // ---- the window's system-information controls on the link's events
 
@@ -208,8 +219,6 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     auto& info = p.sysinfo;
     auto& write = p.syswrite;
     auto& log = p.log;
-    auto& sj = e.serialJobs();
-    auto& nj = e.netJobs();
     const StatusText none = StatusText::none();
     auto text = [](const char* t) { return StatusText::of(t); };
     constexpr auto Resume = PumpEffect::Resume;
@@ -223,99 +232,116 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     e.setSerialSendWatchdog(4, 5000);
     e.setNetWriteWatchdog(4, 10000);
 
-    // ---- serial job rows
-    sj.add(serialRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7, 111, runs([&info] { info.GetSysInfo(); }), 0));
-    // The long or the short write block, by type and version.
-    sj.add(serialRow(JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("置系统信息"), 4, 0, 0, runs([&st, &write] {
-                      if (common::UseSysInfoFix(st.SysInfo.DeviceCode, st.SysInfo.InnerVersion)) write.SetSysInfoFix();
-                      else write.SetSysInfo();
-                  }),
-                  5000));
-    sj.add(serialRow(JOB_READ_PDTAG, "JOB_READ_PDTAG", text("读DeviceID、PDTag"), 21, 7, 71,
-                  runs([&write] { write.GetPdtag(); }), 0));
-    sj.add(serialRow(JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", text("正在写DeviceID、PDTag"), 22, 71, 71,
-                  runs([&write] { write.SetPdtag(); }), 2000));
-    sj.add(serialRow(JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写设备MAC地址"), 36, 13, 13,
-                  runs([&write] { write.WriteMAC(); }), 1000));
-    sj.add(serialRow(JOB_READ_MAC, "JOB_READ_MAC", text("正在读设备MAC地址"), 37, 7, 13, runs([&write] { write.GetMAC(); }),
-                  1000));
-    sj.add(serialRow(JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), 77, 7, 15, {}, 1000));
-    sj.add(serialRow(JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), 78, 15, 7,
-                  runs([&write] { write.WriteNetGate(); }), 3000));
-
-    // ---- serial reply rows
-    {
-        // The system information: decoded, then (after the subscribers of
-        // "reply decoded") shown. Mixed zero/full values read before belong
-        // to whatever device answered before.
-        ReplyRow r = replyRow("取系统信息", Leave, ReplyOrder::TextDecodePump, [&st, &info](Reply&) {
-            st.AIMixFromDevice = false;
-            info.DecodeSysInfoSerial();
-        });
-        r.then = [&info](Reply&) { info.ShowSysInfo(); };
-        e.addSerialReply(1, std::move(r));
-    }
-    e.addSerialReply(4, replyRow("设置配置信息成功", PumpEffect::ResumeAtPollInterval));
-    e.addSerialReply(21, replyRow("读PDTag、DeviceID成功", Leave, ReplyOrder::TextDecodePump,
-                               [&write](Reply&) { write.DecodePdtagSerial21(); }));
-    e.addSerialReply(22, replyRow("写PDTag、DeviceID成功", Resume, ReplyOrder::PumpTextDecode,
-                               [&write](Reply&) { write.ShowPdTagSerial22(); }));
-    e.addSerialReply(36, replyRow("写设备MAC地址成功", Resume));
-    e.addSerialReply(37, replyRow("读设备MAC地址成功", Resume, ReplyOrder::PumpTextDecode,
-                               [&write](Reply&) { write.DistributeMAC(); }));
-    e.addSerialReply(77, replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
-                               [&write](Reply&) { write.DistributeNetGate(); }));
-    e.addSerialReply(78, replyRow("写入网关信息成功", Resume));
-
-    // ---- network job rows
     constexpr auto U = common::OBJ_USER_BLOCK;
-    nj.add(netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, 1, Send::Read, {}, 0));
-    nj.add(netRow(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), U, 4,
-               Send::Write,
-               [&st, &write](Job&) {
-                   if (common::UseSysInfoFix(st.SysInfo.DeviceCode, st.SysInfo.InnerVersion))
-                       return write.StoreSysInfoFix();
-                   return write.StoreSysInfo();
-               },
-               10000));
-    nj.add(netRow(NET_JOB_READ_MAC, "JOB_READ_MAC", text("正在读MAC地址"), U, 16, Send::Read, {}, 0));
-    nj.add(netRow(NET_JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写MAC地址"), U, 19, Send::Builder,
-               runs([&write] { write.WriteMAC(); }), 2000));
-    nj.add(netRow(NET_JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), common::OBJ_COMM_PARAM, 5, Send::Read,
-               {}, 3000));
-    nj.add(netRow(NET_JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), common::OBJ_COMM_PARAM, 7,
-               Send::Builder, runs([&write] { write.WriteNetGate(); }), 3000));
+    constexpr auto Tag = common::OBJ_DEVICE_TAG;
+    constexpr auto Comm = common::OBJ_COMM_PARAM;
+
+    // ---- the system information
     {
+        link::Operation op;
+        op.serial = frameRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7,
+                             static_cast<std::int16_t>(common::kSysInfoSerialReplyLen), 0);
+        op.net = netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, 1, Send::Read, {}, 0);
+        // Serial: decoded, then (after the subscribers of "reply decoded")
+        // shown. Mixed zero/full values read before belong to whatever
+        // device answered before.
+        ReplyRow sr = replyRow("取系统信息", Leave, ReplyOrder::TextDecodePump, [&st, &info](Reply& r) {
+            st.AIMixFromDevice = false;
+            info.DecodeSysInfoSerial(r.payload());
+        });
+        sr.then = [&info](Reply&) { info.ShowSysInfo(); };
+        op.serialReply = std::move(sr);
+        op.netReply = replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump,
+                               [&info](Reply& r) { info.DistributeSysParam(r.payload()); });
+        e.add(std::move(op));
+    }
+    {
+        // The long or the short write block, by type and version; the
+        // serial frame's length follows the block.
+        link::Operation op;
+        op.serial = frameRow(JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("置系统信息"), 4, kShortSysInfoFrame,
+                             kShortSysInfoFrame, 5000);
+        op.net = netRow(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), U, 4,
+                        Send::Write, {}, 10000);
+        op.build = [&write](Job& j) { return write.WriteSysInfo(j); };
+        op.serialReply = replyRow("设置配置信息成功", PumpEffect::ResumeAtPollInterval);
+        op.netReply = replyRow("写系统参数成功", Resume);
+        e.add(std::move(op));
+    }
+
+    // ---- DeviceID and PD_Tag
+    {
+        link::Operation op;
+        op.serial = frameRow(JOB_READ_PDTAG, "JOB_READ_PDTAG", text("读DeviceID、PDTag"), 21, 7, 71, 0);
         // While a tag write is being prepared, the read ahead of it holds
         // the pump until its reply, so the write always finds the block it
         // needs.
-        JobRow r = netRow(NET_JOB_READ_PDTAG, "JOB_READ_PDTAG", none, common::OBJ_DEVICE_TAG, 2, Send::Read, {}, 0);
-        r.wait.when = [&st] { return st.PdTagToSend != 0 ? kTagReadWaitMs : 0; };
-        nj.add(std::move(r));
+        op.net = netRow(NET_JOB_READ_PDTAG, "JOB_READ_PDTAG", none, Tag, 2, Send::Read, {}, 0);
+        op.net.wait.when = [&st] { return st.PdTagToSend != 0 ? kTagReadWaitMs : 0; };
+        op.serialReply = replyRow("读PDTag、DeviceID成功", Leave, ReplyOrder::TextDecodePump,
+                                  [&write](Reply& r) { write.DecodePdtagSerial21(r.payload()); });
+        // The tag block shows itself, or becomes the base of the tag write
+        // while one is being prepared.
+        op.netReply = replyRow(nullptr, Leave, ReplyOrder::TextDecodePump, [&write, &log](Reply& r) {
+            common::guarded(log, "OnDeviceTagRead(Form1)", [&] { write.OnDeviceTagRead(r.payload(), &r); });
+        });
+        e.add(std::move(op));
     }
-    nj.add(netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, common::OBJ_DEVICE_TAG, 1, Send::Write,
-               [&write](Job&) { return write.StorePDTag(); }, 5000));
+    {
+        // The same two fields on both links; over the network they go back
+        // inside the block the read ahead of the write brought.
+        link::Operation op;
+        op.serial = frameRow(JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", text("正在写DeviceID、PDTag"), 22, 71, 71, 2000);
+        op.serial.build = [&write](Job& j) { return write.SetPdtag(j.out); };
+        op.net = netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, Tag, 1, Send::Write,
+                        [&write](Job& j) { return write.StorePDTag(j.out); }, 5000);
+        op.serialReply = replyRow("写PDTag、DeviceID成功", Resume, ReplyOrder::PumpTextDecode,
+                                  [&write](Reply& r) { write.ShowPdTagSerial22(r.payload()); });
+        op.netReply = replyRow("写PD_Tag成功", Resume);
+        e.add(std::move(op));
+    }
 
-    // ---- network read replies
-    e.addNetReadReply(U, 1, replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump,
-                                  [&info](Reply&) { info.DistributeSysParam(); }));
-    e.addNetReadReply(U, 16, replyRow("读设备MAC地址成功", Leave, ReplyOrder::TextDecodePump,
-                                   [&write](Reply&) { write.DistributeMAC(); }));
-    // The tag block shows itself, or becomes the base of the tag write while
-    // one is being prepared.
-    e.addNetReadReply(common::OBJ_DEVICE_TAG, 2, replyRow(nullptr, Leave, ReplyOrder::TextDecodePump,
-                                                       [&write, &log](Reply& r) {
-                                                           common::guarded(log, "OnDeviceTagRead(Form1)",
-                                                                           [&] { write.OnDeviceTagRead(&r); });
-                                                       }));
-    e.addNetReadReply(common::OBJ_COMM_PARAM, 5, replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump,
-                                                       [&write](Reply&) { write.DistributeNetGate(); }));
+    // ---- MAC address
+    {
+        link::Operation op;
+        op.serial = frameRow(JOB_READ_MAC, "JOB_READ_MAC", text("正在读设备MAC地址"), 37, 7, 13, 1000);
+        op.net = netRow(NET_JOB_READ_MAC, "JOB_READ_MAC", text("正在读MAC地址"), U, 16, Send::Read, {}, 0);
+        op.decode = [&write](Reply& r) { write.DistributeMAC(r.payload()); };
+        op.serialReply = replyRow("读设备MAC地址成功", Resume, ReplyOrder::PumpTextDecode);
+        op.netReply = replyRow("读设备MAC地址成功", Leave, ReplyOrder::TextDecodePump);
+        e.add(std::move(op));
+    }
+    {
+        link::Operation op;
+        op.serial = frameRow(JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写设备MAC地址"), 36, 13, 13, 1000);
+        op.net = netRow(NET_JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写MAC地址"), U, 19, Send::Write, {}, 2000);
+        op.build = [&write](Job& j) { return write.WriteMAC(j.out); };
+        op.serialReply = replyRow("写设备MAC地址成功", Resume);
+        op.netReply = replyRow("写MAC地址成功", Resume);
+        e.add(std::move(op));
+    }
 
-    // ---- network write replies
-    e.addNetWriteReply(U, 4, replyRow("写系统参数成功", Resume));
-    e.addNetWriteReply(U, 19, replyRow("写MAC地址成功", Resume));
-    e.addNetWriteReply(common::OBJ_DEVICE_TAG, 1, replyRow("写PD_Tag成功", Resume));
-    e.addNetWriteReply(common::OBJ_COMM_PARAM, 7, replyRow("写入网关信息成功", Resume));
+    // ---- gateway
+    {
+        link::Operation op;
+        op.serial = frameRow(JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), 77, 7, 15, 1000);
+        op.net = netRow(NET_JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), Comm, 5, Send::Read, {},
+                        3000);
+        op.decode = [&write](Reply& r) { write.DistributeNetGate(r.payload()); };
+        op.serialReply = replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump);
+        op.netReply = replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump);
+        e.add(std::move(op));
+    }
+    {
+        link::Operation op;
+        op.serial = frameRow(JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), 78, 15, 7, 3000);
+        op.net = netRow(NET_JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), Comm, 7, Send::Write, {},
+                        3000);
+        op.build = [&write](Job& j) { return write.WriteNetGate(j.out); };
+        op.serialReply = replyRow("写入网关信息成功", Resume);
+        op.netReply = replyRow("写入网关信息成功", Resume);
+        e.add(std::move(op));
+    }
 
     // ---- events
     e.events.linkChosen.subscribe([&f](int index) {

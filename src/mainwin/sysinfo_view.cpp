@@ -17,19 +17,11 @@ namespace {
 
 constexpr const char* kShowTag = "ShowSysInfo(Form1)";
 
-// The block of a reply that starts `at` bytes in; a reply too short to
-// reach it fails like a read of its first missing byte.
-common::ByteView blockOf(const common::Bytes& reply, std::size_t at) {
-    common::requireBytes(reply, at, 0);
-    return common::ByteView(reply).subspan(at);
-}
-
 }  // namespace
 
 Form1SysInfo::Form1SysInfo(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
                            platform::Dialogs& dialogs, common::ErrorLog& log, SysInfoViewPort& others)
-    : link_(engine),
-      ls_(engine.state()),
+    : ls_(engine.state()),
       lp_(engine.panel()),
       st_(state),
       f_(panel),
@@ -77,26 +69,19 @@ void Form1SysInfo::cmdGetSys_Click() {
     });
 }
 
-void Form1SysInfo::GetSysInfo() {
-    common::guarded(log_, "GetSysInfo(Form1)", [&] {
-        link_.prepareFrame(1, 7, static_cast<std::int16_t>(common::kSysInfoSerialReplyLen));
-        link_.SendCommand();
-    });
-}
-
 // -------------------------------------------------------------- decodings
 
-void Form1SysInfo::DecodeSysInfoSerial() {
+void Form1SysInfo::DecodeSysInfoSerial(common::ByteView payload) {
     // A message box below lets other events run; the reply is decoded from
     // this copy whatever arrives meanwhile.
-    const common::Bytes reply = ls_.Serial.Frame;
-    decode(blockOf(reply, common::kSysInfoSerialBlockAt), SysLink::Serial);
+    const common::Bytes reply(payload.begin(), payload.end());
+    decode(reply, SysLink::Serial);
 }
 
-void Form1SysInfo::DistributeSysParam() {
+void Form1SysInfo::DistributeSysParam(common::ByteView payload) {
     const bool done = common::guarded(log_, "DistributeSysParam(Form1)", [&] {
-        const common::Bytes reply = ls_.NetRecvBuf;
-        decode(blockOf(reply, common::kSysInfoNetBlockAt), SysLink::Network);
+        const common::Bytes reply(payload.begin(), payload.end());
+        decode(reply, SysLink::Network);
     });
     if (done) ShowSysInfo();
 }

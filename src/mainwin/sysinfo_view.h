@@ -41,12 +41,12 @@ public:
     void wire();
 
     void cmdGetSys_Click();
-    void GetSysInfo();
-    // Steps of serial reply 1 between the status text and the follow-up
-    // job: runs inside the serial reply handler's trap and leaves failures
-    // to it.
-    void DecodeSysInfoSerial();
-    void DistributeSysParam();
+    // Steps of serial reply 1 (its payload) between the status text and the
+    // follow-up job: runs inside the serial reply handler's trap and leaves
+    // failures to it.
+    void DecodeSysInfoSerial(common::ByteView payload);
+    // The network reply of 10003/1 (its payload), decoded and shown.
+    void DistributeSysParam(common::ByteView payload);
     void ShowSysInfo();
     void InitControlState();
     void lblNUM_Change();
@@ -62,7 +62,6 @@ private:
     void pick(ui::ComboBox& list, int index);
     void showProductionDate();
 
-    link::Engine& link_;
     link::LinkState& ls_;
     link::LinkPanel& lp_;
     MainState& st_;

@@ -36,12 +36,6 @@ void Form1SysWrite::wire() {
 bool Form1SysWrite::serialChosen() const { return lp_.optComm[0].value(); }
 bool Form1SysWrite::networkChosen() const { return lp_.optComm[1].value(); }
 
-Form1SysWrite::ReplyData Form1SysWrite::chosenReply() const {
-    if (serialChosen()) return {&ls_.Serial.Frame, common::kFramePayloadAt};
-    if (networkChosen()) return {&ls_.NetRecvBuf, common::kReplyDataAt};
-    return {};
-}
-
 bool Form1SysWrite::macBoxValid(int i) {
     auto& box = f_.txt_MAC[i];
     const std::string t = box.text();
@@ -514,33 +508,51 @@ bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong
     return true;
 }
 
-void Form1SysWrite::sendSerialBlock(bool longBlock, const char* tag) {
-    common::guarded(log_, tag, [&] {
-        const std::size_t carried = longBlock ? common::kSysInfoFixSerialLen : common::kSysInfoShortBlockLen;
-        const auto frameLen = static_cast<std::int16_t>(carried + common::kFrameOverhead);
-        link_.prepareFrame(4, frameLen, frameLen);
-        common::Bytes block;
-        if (!buildBlock(block, longBlock, longBlock)) return;
-        common::putBytes(ls_.Serial.Frame, common::kFramePayloadAt, common::ByteView(block).first(carried));
-        link_.SendCommand();
-    });
-}
-
-bool Form1SysWrite::storeNetBlock(bool longBlock, const char* tag) {
+bool Form1SysWrite::sendSerialBlock(link::Request& out, bool longBlock, const char* tag) {
     bool complete = false;
     common::guarded(log_, tag, [&] {
-        ls_.NetSendBuf.assign(longBlock ? common::kSysInfoFixBlockLen : common::kSysInfoShortBlockLen, 0);
+        // The long block does not fit a frame whole: serial carries its
+        // first bytes only.
+        const std::size_t carried = longBlock ? common::kSysInfoFixSerialLen : common::kSysInfoShortBlockLen;
+        const auto frameLen = static_cast<std::int16_t>(carried + common::kFrameOverhead);
+        out.setCommand(4, frameLen, frameLen);
         common::Bytes block;
-        if (!buildBlock(block, longBlock, false)) return;
-        ls_.NetSendBuf = std::move(block);
+        if (!buildBlock(block, longBlock, longBlock)) return;
+        out.assign(common::ByteView(block).first(carried));
         complete = true;
     });
     return complete;
 }
 
-void Form1SysWrite::SetSysInfoFix() { sendSerialBlock(true, "SetSysInfoFix(Form1)"); }
-void Form1SysWrite::SetSysInfo() { sendSerialBlock(false, "SetSysInfo(Form1)"); }
-bool Form1SysWrite::StoreSysInfoFix() { return storeNetBlock(true, "StoreSysInfoFix(Form1)"); }
-bool Form1SysWrite::StoreSysInfo() { return storeNetBlock(false, "StoreSysInfo(Form1)"); }
+bool Form1SysWrite::storeNetBlock(link::Request& out, bool longBlock, const char* tag) {
+    bool complete = false;
+    common::guarded(log_, tag, [&] {
+        out.resize(longBlock ? common::kSysInfoFixBlockLen : common::kSysInfoShortBlockLen);
+        common::Bytes block;
+        if (!buildBlock(block, longBlock, false)) return;
+        out.assign(block);
+        complete = true;
+    });
+    return complete;
+}
+
+bool Form1SysWrite::WriteSysInfo(link::Job& j) {
+    // One rule for both links, the same that chose the write's sequence.
+    const bool fix = common::UseSysInfoFix(st_.SysInfo.DeviceCode, st_.SysInfo.InnerVersion);
+    if (j.out.serial()) return fix ? SetSysInfoFix(j.out) : SetSysInfo(j.out);
+    return fix ? StoreSysInfoFix(j.out) : StoreSysInfo(j.out);
+}
+
+bool Form1SysWrite::SetSysInfoFix(link::Request& out) { return sendSerialBlock(out, true, "SetSysInfoFix(Form1)"); }
+bool Form1SysWrite::SetSysInfo(link::Request& out) { return sendSerialBlock(out, false, "SetSysInfo(Form1)"); }
+bool Form1SysWrite::StoreSysInfoFix(link::Request& out) {
+    return storeNetBlock(out, true, "StoreSysInfoFix(Form1)");
+}
+bool Form1SysWrite::StoreSysInfo(link::Request& out) { return storeNetBlock(out, false, "StoreSysInfo(Form1)"); }
+
+bool Form1SysWrite::StoreSysInfo() {
+    link::Request out(link::LinkKind::Network, ls_, ls_.MainChannel);
+    return StoreSysInfo(out);
+}
 
 }  // namespace qmx::mainwin

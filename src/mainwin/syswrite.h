@@ -91,22 +91,36 @@ public:
     // The boxes the write block reads only when it is sent (port 2's error
     // count, interval and wait time): the first one that would not convert.
     std::optional<RefusedBox> blockBoxRefused() const;
-    void SetSysInfoFix();
-    void SetSysInfo();
-    bool StoreSysInfoFix();
+
+    // ---- the builders: each fills the request its job sends, under its own
+    // trap, and says whether the request is complete (false: nothing goes
+    // out and the job ends by its time-out).
+    // Job 4 on either link: the long or the short block, by type and version.
+    bool WriteSysInfo(link::Job& j);
+    // The serial frames of job 4 (the long one carries the first 213 bytes
+    // of the block) and the network blocks of 10003/4.
+    bool SetSysInfoFix(link::Request& out);
+    bool SetSysInfo(link::Request& out);
+    bool StoreSysInfoFix(link::Request& out);
+    bool StoreSysInfo(link::Request& out);
+    // The short network block as the main window's network job would send
+    // it, left in its request for a caller outside the pump.
     bool StoreSysInfo();
 
     // ---- DeviceID and PD_Tag
-    void GetPdtag();
-    void SetPdtag();
-    bool StorePDTag();
-    // serial replies 21 and 22, inside the reply handler's trap
-    void DecodePdtagSerial21();
-    void ShowPdTagSerial22();
+    // Serial command 22: the DeviceID and PD_Tag from the boxes.
+    bool SetPdtag(link::Request& out);
+    // Network 10010/1: the block the read ahead of it brought back, with
+    // the DeviceID and PD_Tag from the boxes.
+    bool StorePDTag(link::Request& out);
+    // serial replies 21 and 22 (the reply's payload), inside the reply
+    // handler's trap
+    void DecodePdtagSerial21(common::ByteView payload);
+    void ShowPdTagSerial22(common::ByteView payload);
     // network read reply of object 10010 subindex 2: the base of a tag
     // write while one is being prepared, else shown; ends the wait of a
     // read that held the pump for it
-    void OnDeviceTagRead(link::Reply* reply = nullptr);
+    void OnDeviceTagRead(common::ByteView payload, link::Reply* reply = nullptr);
     void DistributePDTagandDeviceID();
     const common::Bytes& PdTagBuf() const { return pdTagBuf_; }
 
@@ -115,11 +129,13 @@ public:
     void ophandornot_Click(int index);
     void txt_MAC_GotFocus(int index);
     void bt_NetGate_Click();
-    void GetMAC();
-    void WriteMAC();
-    void WriteNetGate();
-    void DistributeMAC();
-    void DistributeNetGate();
+    // The same six bytes (serial command 36, network 10003/19) and eight
+    // bytes (serial command 78, network 14000/7) on both links.
+    bool WriteMAC(link::Request& out);
+    bool WriteNetGate(link::Request& out);
+    // The replies of the MAC and gateway reads, from their payload.
+    void DistributeMAC(common::ByteView payload);
+    void DistributeNetGate(common::ByteView payload);
 
     // The link was started or another device chosen: what was read from a
     // device before belongs to another one.
@@ -128,13 +144,6 @@ public:
 private:
     bool serialChosen() const;
     bool networkChosen() const;
-    // Where the reply data of the link now chosen starts: the serial frame's
-    // payload or the datagram's data; no buffer when neither link is chosen.
-    struct ReplyData {
-        const common::Bytes* buf = nullptr;
-        std::size_t at = 0;
-    };
-    ReplyData chosenReply() const;
     // Whether MAC box i holds a hex byte; if not, the box is selected and
     // the message shown.
     bool macBoxValid(int i);
@@ -153,8 +162,8 @@ private:
     // through Failure for conversions. `serialLong` turns the first sixteen
     // characters of txtDevID into "0" as the serial long write does.
     bool buildBlock(common::Bytes& block, bool longBlock, bool serialLong);
-    void sendSerialBlock(bool longBlock, const char* tag);
-    bool storeNetBlock(bool longBlock, const char* tag);
+    bool sendSerialBlock(link::Request& out, bool longBlock, const char* tag);
+    bool storeNetBlock(link::Request& out, bool longBlock, const char* tag);
     bool anyMixedSensor() const;
     // Both write commands after a box was refused: the message naming the
     // field and its range, the box in view with the focus and its text

@@ -16,41 +16,32 @@ std::string fieldText(common::ByteView bytes, std::size_t at) {
 
 }  // namespace
 
-void Form1SysWrite::GetPdtag() {
-    common::guarded(log_, "GetPdtag(Form1)", [&] {
-        link_.prepareFrame(21, 7, 71);
-        link_.SendCommand();
-    });
-}
-
-void Form1SysWrite::SetPdtag() {
-    common::guarded(log_, "SetPdtag(Form1)", [&] {
+bool Form1SysWrite::SetPdtag(link::Request& out) {
+    return common::guarded(log_, "SetPdtag(Form1)", [&] {
         const TagField id = PackDeviceId(f_.txtDevID.text());
         const TagField tag = PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad);
-        link_.prepareFrame(22, 71, 71);
-        common::putBytes(ls_.Serial.Frame, 3, id);
-        common::putBytes(ls_.Serial.Frame, 35, tag);
-        link_.SendCommand();
+        common::putBytes(out.bytes(), 0, id);
+        common::putBytes(out.bytes(), kTagFieldLen, tag);
     });
 }
 
-void Form1SysWrite::DecodePdtagSerial21() {
-    const auto& fr = ls_.Serial.Frame;
-    f_.txthardwarenum.setText(HardwareNumberFromDeviceId(fieldText(fr, 3)));
-    f_.txtPD_Tag.setText(fieldText(fr, 35));
+void Form1SysWrite::DecodePdtagSerial21(common::ByteView payload) {
+    f_.txthardwarenum.setText(HardwareNumberFromDeviceId(fieldText(payload, 0)));
+    f_.txtPD_Tag.setText(fieldText(payload, kTagFieldLen));
 }
 
-void Form1SysWrite::ShowPdTagSerial22() { f_.txtPD_Tag.setText(fieldText(ls_.Serial.Frame, 35)); }
+void Form1SysWrite::ShowPdTagSerial22(common::ByteView payload) {
+    f_.txtPD_Tag.setText(fieldText(payload, kTagFieldLen));
+}
 
-void Form1SysWrite::OnDeviceTagRead(link::Reply* reply) {
-    const auto block = common::slice(ls_.NetRecvBuf, common::kReplyDataAt, common::kDeviceTagBlockLen);
+void Form1SysWrite::OnDeviceTagRead(common::ByteView payload, link::Reply* reply) {
+    const auto block = common::slice(payload, 0, common::kDeviceTagBlockLen);
     // A read ahead of a tag write held the pump for this reply: the pump
     // goes on.
     if (reply && reply->awaited()) reply->resume();
     if (st_.PdTagToSend != 0) {
         st_.PdTagToSend = 0;
-        ls_.NetSendBuf.assign(block.begin(), block.end());
-        tagWriteBase_ = ls_.NetSendBuf;
+        tagWriteBase_ = common::Bytes(block.begin(), block.end());
         return;
     }
     pdTagBuf_.assign(block.begin(), block.end());
@@ -65,7 +56,7 @@ void Form1SysWrite::DistributePDTagandDeviceID() {
     });
 }
 
-bool Form1SysWrite::StorePDTag() {
+bool Form1SysWrite::StorePDTag(link::Request& out) {
     bool complete = false;
     common::guarded(log_, "StorePDTag(Form1)", [&] {
         // Only the block the read ahead of this write brought back goes out:
@@ -78,7 +69,7 @@ bool Form1SysWrite::StorePDTag() {
         tagWriteBase_.reset();
         common::putBytes(block, 32, PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad));
         common::putBytes(block, 0, PackDeviceId(f_.txtDevID.text()));
-        ls_.NetSendBuf = std::move(block);
+        out.assign(block);
         complete = true;
     });
     return complete;

@@ -47,13 +47,10 @@ void Form1SysWrite::bt_MAC_Click() {
         for (int i = 0; i < 6; ++i)
             if (!macBoxValid(i)) return;
 
-        if (serialChosen()) {
-            ls_.MainChannel.push(JOB_WRITE_MAC);
-            ls_.JobArg = 0;
-        } else if (networkChosen()) {
-            ls_.MainChannel.push(NET_JOB_WRITE_MAC);
-            ls_.JobArg = 0;
-        }
+        constexpr link::JobPair kWriteMac{JOB_WRITE_MAC, NET_JOB_WRITE_MAC};
+        if (link_.endpoint().jobOf(kWriteMac) == link::kNoJob) return;
+        link_.push(kWriteMac);
+        ls_.JobArg = 0;
     });
 }
 
@@ -72,67 +69,42 @@ void Form1SysWrite::bt_NetGate_Click() {
     common::guarded(log_, "bt_NetGate_Click(Form1)", [&] { ls_.MainChannel.push(JOB_WRITE_NETGATE); });
 }
 
-void Form1SysWrite::GetMAC() {
-    common::guarded(log_, "GetMAC(Form1)", [&] {
-        link_.prepareFrame(37, 7, 13);
-        link_.SendCommand();
-    });
-}
-
-void Form1SysWrite::WriteMAC() {
-    common::guarded(log_, "WriteMAC(Form1)", [&] {
+bool Form1SysWrite::WriteMAC(link::Request& out) {
+    return common::guarded(log_, "WriteMAC(Form1)", [&] {
         std::array<std::uint8_t, 6> mac{};
         for (int i = 0; i < 6; ++i) mac[static_cast<std::size_t>(i)] = hexByte(f_.txt_MAC[i].text(), true);
-        if (serialChosen()) {
-            link_.prepareFrame(36, 13, 13);
-            common::putBytes(ls_.Serial.Frame, 3, mac);
-            link_.SendCommand();
-        } else if (networkChosen()) {
-            ls_.NetSendBuf.assign(mac.begin(), mac.end());
-            link_.WriteCmd();
-        }
+        out.assign(mac);
     });
 }
 
-void Form1SysWrite::WriteNetGate() {
-    common::guarded(log_, "WriteNetGate(Form1)", [&] {
+bool Form1SysWrite::WriteNetGate(link::Request& out) {
+    return common::guarded(log_, "WriteNetGate(Form1)", [&] {
         std::array<std::uint8_t, 8> block{};
         for (int i = 0; i < 4; ++i) {
             block[static_cast<std::size_t>(i)] = common::textToInteger<std::uint8_t>(f_.txtGate[i].text());
             block[static_cast<std::size_t>(4 + i)] = common::textToInteger<std::uint8_t>(f_.txtSubNet[i].text());
         }
-        if (serialChosen()) {
-            link_.prepareFrame(78, 15, 7);
-            common::putBytes(ls_.Serial.Frame, 3, block);
-            link_.SendCommand();
-        } else {
-            ls_.NetSendBuf.assign(block.begin(), block.end());
-            link_.WriteCmd();
-        }
+        out.assign(block);
     });
 }
 
-void Form1SysWrite::DistributeMAC() {
+void Form1SysWrite::DistributeMAC(common::ByteView payload) {
     common::guarded(log_, "DistributeMAC(Form1)", [&] {
-        const ReplyData r = chosenReply();
-        if (!r.buf) return;
         std::array<std::uint8_t, 6> mac{};
         for (std::size_t i = 0; i < 6; ++i) {
-            mac[i] = common::u8(*r.buf, r.at + i);
+            mac[i] = common::u8(payload, i);
             f_.txt_MAC[static_cast<int>(i)].setText(HexText(mac[i]));
         }
         macRead_ = mac;
     });
 }
 
-void Form1SysWrite::DistributeNetGate() {
+void Form1SysWrite::DistributeNetGate(common::ByteView payload) {
     common::guarded(log_, "DistributeNetGate(Form1)", [&] {
-        const ReplyData r = chosenReply();
-        if (!r.buf) return;
         for (int i = 0; i < 4; ++i) {
             const auto ui = static_cast<std::size_t>(i);
-            f_.txtGate[i].setText(std::to_string(common::u8(*r.buf, r.at + ui)));
-            f_.txtSubNet[i].setText(std::to_string(common::u8(*r.buf, r.at + 4 + ui)));
+            f_.txtGate[i].setText(std::to_string(common::u8(payload, ui)));
+            f_.txtSubNet[i].setText(std::to_string(common::u8(payload, 4 + ui)));
         }
     });
 }

@@ -184,6 +184,34 @@ TEST(FirmwareDownload, RefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(r.firmwareRequests().empty());
 }
 
+// With neither link chosen the chain's start queues nothing: the bar and
+// the block counter are set as for a download, the stack is left as it was
+// and nothing reaches the device.
+TEST(FirmwareDownload, WithNeitherLinkChosenNothingIsQueued) {
+    DownloadRig r;
+    r.startSerial();
+    r.package(pattern(1000));
+    r.dialogs.pushAnswer(platform::Answer::No);
+    bt_Updata_Click(r.images());
+    ASSERT_EQ(r.st.UpgradeBlockCount, 2);
+    r.dev.clearLog();
+
+    r.f.optComm[0].setValue(false);
+    r.f.optComm[1].setValue(false);
+    r.st.UpgradeBlockNo = 1;
+    r.st.MainChannel.push(13);
+    const auto top = r.st.MainChannel.JobTop;
+    EXPECT_TRUE(SetUpdateCmd(r.images()));
+    EXPECT_EQ(r.st.MainChannel.JobTop, top);
+    EXPECT_EQ(r.st.MainChannel.JobStack[static_cast<std::size_t>(top)], 13);
+    EXPECT_EQ(r.st.UpgradeBlockNo, 0);
+    EXPECT_TRUE(r.f.ProgressBar.visible());
+    EXPECT_EQ(r.f.ProgressBar.max(), 5);
+
+    r.run(3000);
+    EXPECT_TRUE(r.firmwareRequests().empty());
+}
+
 // An empty file chosen as the package: the unreadable-file message and
 // nothing else; no log line in either log, nothing sent, the package cut
 // before kept.

@@ -204,8 +204,16 @@ TEST(AQStation, WellFramedRepliesGoToTheStation) {
     ChainRig r;
     int station = 0;
     // A holder that counts: the station drops replies it did not ask for, so it could not show that all reach it.
-    r.link.setTakeover({[&] { return r.st.AQStationOpen != 0; }, [&] { ++station; }, [] {}});
-    r.st.AQStationOpen = -1;
+    // It shares the main window's pump, as a window that holds the link does.
+    Endpoint holder(Endpoint::Parts{r.st,
+                                    JobPump::Wiring{r.st.MainChannel, r.f.Timer1, r.f.Timer2, nullptr,
+                                                    r.st.PollInterval, r.log, "Timer1_Timer(Form1)"},
+                                    &r.comm1, nullptr, 1},
+                    r.link.endpoint());
+    ReplyRow counted;
+    counted.decode = [&](Reply&) { ++station; };
+    holder.unknownSerialReply = counted;
+    r.link.routeReplies([&]() -> Endpoint* { return &holder; });
     r.f.Text2.setText("x");
     r.reply(9, Bytes(22, 0));
     EXPECT_EQ(station, 1);

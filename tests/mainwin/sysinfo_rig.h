@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crc.h"
 #include "common/sysinfo.h"
 #include "mainwin/sysinfo_view.h"
 #include "ui/dump.h"
@@ -76,22 +77,28 @@ struct SysRig : PtyWindowRig {
 
     SysRig() { f.show(); }
 
-    // A serial reply 1 carrying `blk` in the frame buffer, decoded and shown
-    // as the reply handler does.
-    void serialReply(const Block& blk) {
-        st.Serial.Frame = {0x55, 0x55, 1};
-        st.Serial.Frame.insert(st.Serial.Frame.end(), blk.b.begin(), blk.b.end());
-        st.Serial.Frame.insert(st.Serial.Frame.end(), {0, 0, 0xAA, 0xAA});
-        sys.DecodeSysInfoSerial();
-        sys.ShowSysInfo();
+    // The frame of serial reply 1 carrying `blk`, sealed as the device
+    // sends it.
+    static common::Bytes sysInfoFrame(const Block& blk) {
+        common::Bytes fr{0x55, 0x55, 1};
+        fr.insert(fr.end(), blk.b.begin(), blk.b.end());
+        fr.insert(fr.end(), {0, 0, 0xAA, 0xAA});
+        common::SealFrame(fr, fr.size());
+        return fr;
     }
-    // A network reply to the read of 10003/1 carrying `blk` (cut to `len`
-    // block bytes when given).
+    // The reply being handled: the bytes the reply row reads, as the link
+    // keeps them while the row runs.
+    common::Bytes frame;
+    // A serial reply 1 carrying `blk`, handed to the window's link as a
+    // whole frame: its row decodes and shows it.
+    void serialReply(const Block& blk) {
+        frame = sysInfoFrame(blk);
+        link.endpoint().serialReply(frame);
+    }
+    // The payload of a network reply to the read of 10003/1 carrying `blk`
+    // (cut to `len` block bytes when given), decoded and shown.
     void netReply(const Block& blk, std::size_t len = 104) {
-        st.NetRecvBuf.assign(12, 0);
-        st.NetRecvBuf[0] = 0x4C;
-        st.NetRecvBuf.insert(st.NetRecvBuf.end(), blk.b.begin(), blk.b.begin() + static_cast<long>(len));
-        sys.DistributeSysParam();
+        sys.DistributeSysParam(common::ByteView(blk.b).first(len));
     }
 
     // Lines of an error log; empty when the file does not exist.

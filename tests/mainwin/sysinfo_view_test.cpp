@@ -2,6 +2,8 @@
 // both links, the display, the control states and the serial-number box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sysinfo_rig.h"
 
 namespace qmx::mainwin::testing {
@@ -145,9 +147,10 @@ TEST(SysInfoView, BoxesLampsAndTheReplyBeingDecoded) {
     SysRig r;
     Block b(SysLink::Serial);
     b.series(4321).set(64, 1).flash(0x0010);
-    // Another reply lands in the frame buffer while the first box is open.
+    // Another reply lands where the reply's bytes were while the first box
+    // is open.
     r.dialogs.pushAnswer([&](const platform::MessageBox&) {
-        r.st.Serial.Frame = {0x55, 0x55, 2, 0, 0, 0xAA, 0xAA};
+        std::fill(r.frame.begin(), r.frame.end(), std::uint8_t{0xEE});
         return platform::Answer::Ok;
     });
     r.serialReply(b);
@@ -245,8 +248,7 @@ TEST(SysInfoView, NetworkReplyAndAShortDatagram) {
     EXPECT_TRUE(r.dialogs.messages().empty());
 
     // A datagram that holds only its header.
-    r.st.NetRecvBuf.assign(12, 0);
-    r.sys.DistributeSysParam();
+    r.sys.DistributeSysParam({});
     EXPECT_EQ(SysRig::tags().size(), 2u);
 }
 

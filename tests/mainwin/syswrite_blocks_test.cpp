@@ -206,17 +206,19 @@ TEST(SysInfoWriteFrames, NetworkPayloadsAre232And84Bytes) {
     auto parts = kHead;
     parts.insert(parts.end(), kLongTail.begin(), kLongTail.end());
 
-    ASSERT_TRUE(r.sw.StoreSysInfoFix());
-    EXPECT_EQ(r.st.NetSendBuf, place(232, parts));
-    const Bytes longDatagram = writeRequest(1, r.st.NetSendBuf);
+    auto fix = r.netRequest();
+    ASSERT_TRUE(r.sw.StoreSysInfoFix(fix));
+    EXPECT_EQ(r.payloadOf(fix), place(232, parts));
+    const Bytes longDatagram = writeRequest(1, r.payloadOf(fix));
     EXPECT_EQ(longDatagram.size(), 250u);
     EXPECT_EQ(longDatagram[4], 0xFA);
     // The network write leaves the DeviceID box alone.
     EXPECT_EQ(r.f.txtDevID.text(), "ABC");
 
-    ASSERT_TRUE(r.sw.StoreSysInfo());
-    EXPECT_EQ(r.st.NetSendBuf, place(84, kHead));
-    EXPECT_EQ(writeRequest(2, r.st.NetSendBuf).size(), 102u);
+    auto shortBlock = r.netRequest();
+    ASSERT_TRUE(r.sw.StoreSysInfo(shortBlock));
+    EXPECT_EQ(r.payloadOf(shortBlock), place(84, kHead));
+    EXPECT_EQ(writeRequest(2, r.payloadOf(shortBlock)).size(), 102u);
 }
 
 // A build that stops sends nothing: the job ends by its time-out.
@@ -256,7 +258,8 @@ TEST(SysInfoWriteFrames, LongBlockChecksStopTheBuild) {
             EXPECT_THAT(r.dialogs.messages(), IsEmpty());
             EXPECT_THAT(r.logTags(), ElementsAre("SetSysInfoFix(Form1)"));
         }
-        EXPECT_FALSE(r.sw.StoreSysInfoFix());
+        auto out = r.netRequest();
+        EXPECT_FALSE(r.sw.StoreSysInfoFix(out));
     }
 }
 
@@ -265,7 +268,8 @@ TEST(SysInfoWriteFrames, MacMessageSelectsTheBadBoxTextAndLooksNoFurther) {
     fillFixture(r);
     r.f.txt_MAC[2].setText("1G");
     r.f.txt_MAC[4].setText("ZZ");
-    EXPECT_FALSE(r.sw.StoreSysInfoFix());
+    auto out = r.netRequest();
+    EXPECT_FALSE(r.sw.StoreSysInfoFix(out));
     ASSERT_EQ(r.dialogs.messages().size(), 1u);
     const auto box = r.dialogs.messages()[0];
     EXPECT_EQ(box.text, " 2号地址书写错误");

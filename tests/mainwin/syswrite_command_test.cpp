@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/crc.h"
+#include "common/device_constants.h"
 #include "syswrite_rig.h"
 #include "wire_bytes.h"
 
@@ -103,9 +104,13 @@ TEST(WriteCommand, SequencesByLinkBlockAndOptionalJobs) {
         r.st.SysInfo.DeviceCode = c.code;
         r.st.SysInfo.InnerVersion = c.version;
         r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {1, 2});
+        r.st.JobArg = 5;
         if (c.setup) c.setup(r);
         r.sw.cmdSetPara_Click();
         EXPECT_THAT(r.stack(), ElementsAreArray(c.want));
+        // The MAC write of the single-block sequence resets the argument
+        // when it is queued, and only then.
+        EXPECT_EQ(r.st.JobArg, c.link >= 0 && common::UseSysInfoFix(c.code, c.version) ? 0 : 5);
         EXPECT_EQ(r.f.Text2.text(), kWritingSysInfoText);
         EXPECT_EQ(r.st.PdTagToSend, c.link == 1 && c.version <= 0x2553 && c.code != 29 ? -1 : 0);
         EXPECT_THAT(r.dialogs.messages(), IsEmpty());
@@ -483,13 +488,6 @@ TEST(DeviceTag, HardwareNumberFromTheSerialRead) {
     EXPECT_EQ(r.f.txthardwarenum.text(), "ABCDEFGHIJKLMNO");
 }
 
-Bytes tagReply(const Bytes& block) {
-    Bytes d(12, 0);
-    d[0] = 0x4C;
-    d.insert(d.end(), block.begin(), block.end());
-    return d;
-}
-
 TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     SysWriteRig r;
     r.f.optComm[1].setValue(true);
@@ -500,17 +498,18 @@ TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     r.f.txthardwarenum.setText("keep");
 
     // No read ahead of it: nothing to send, and the status line says so.
-    EXPECT_FALSE(r.sw.StorePDTag());
+    auto none = r.netRequest();
+    EXPECT_FALSE(r.sw.StorePDTag(none));
     EXPECT_EQ(r.f.Text2.text(), kNoTagBlockText);
 
+    // The read ahead of the write: its block is kept, not shown.
     r.st.PdTagToSend = -1;
-    r.st.NetRecvBuf = tagReply(block);
-    r.sw.OnDeviceTagRead();
+    r.sw.OnDeviceTagRead(block);
     EXPECT_EQ(r.st.PdTagToSend, 0);
-    EXPECT_EQ(r.st.NetSendBuf, block);
     EXPECT_EQ(r.f.txthardwarenum.text(), "keep");
 
-    ASSERT_TRUE(r.sw.StorePDTag());
+    auto out = r.netRequest();
+    ASSERT_TRUE(r.sw.StorePDTag(out));
     Bytes want = block;
     for (std::size_t i = 0; i < 32; ++i) want[i] = 0x30;
     want[0] = '1';
@@ -519,17 +518,18 @@ TEST(DeviceTag, NetworkWriteSendsOnlyABlockFreshlyReadForIt) {
     for (std::size_t i = 32; i < 64; ++i) want[i] = 0x20;
     want[32] = 0xD6;
     want[33] = 0xD0;
-    EXPECT_EQ(r.st.NetSendBuf, want);
+    EXPECT_EQ(r.payloadOf(out), want);
     // Used once.
-    EXPECT_FALSE(r.sw.StorePDTag());
+    auto again = r.netRequest();
+    EXPECT_FALSE(r.sw.StorePDTag(again));
 
     // The next read is shown.
     block[1] = '0';
-    r.st.NetRecvBuf = tagReply(block);
-    r.sw.OnDeviceTagRead();
+    r.sw.OnDeviceTagRead(block);
     EXPECT_EQ(r.f.Text2.text(), kPdTagReadOkText);
     EXPECT_EQ(r.sw.PdTagBuf(), block);
-    EXPECT_FALSE(r.sw.StorePDTag());
+    auto after = r.netRequest();
+    EXPECT_FALSE(r.sw.StorePDTag(after));
 }
 
 }  // namespace

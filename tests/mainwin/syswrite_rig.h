@@ -43,6 +43,13 @@ struct SysWriteRig : PtyWindowRig {
         f.Timer1.setEnabled(true);
     }
 
+    // A network request for a builder called by hand: its payload is what
+    // the network job would send.
+    link::Request netRequest() { return link::Request(link::LinkKind::Network, st, st.MainChannel); }
+    static common::Bytes payloadOf(const link::Request& out) {
+        return common::Bytes(out.payload().begin(), out.payload().end());
+    }
+
     // Requests the device received over the serial line, in order.
     std::vector<common::Bytes> requests(int command) const {
         std::vector<common::Bytes> out;
