@@ -550,9 +550,4 @@ bool Form1SysWrite::StoreSysInfoFix(link::Request& out) {
 }
 bool Form1SysWrite::StoreSysInfo(link::Request& out) { return storeNetBlock(out, false, "StoreSysInfo(Form1)"); }
 
-bool Form1SysWrite::StoreSysInfo() {
-    link::Request out(link::LinkKind::Network, ls_, ls_.MainChannel);
-    return StoreSysInfo(out);
-}
-
 }  // namespace qmx::mainwin

@@ -103,9 +103,6 @@ public:
     bool SetSysInfo(link::Request& out);
     bool StoreSysInfoFix(link::Request& out);
     bool StoreSysInfo(link::Request& out);
-    // The short network block as the main window's network job would send
-    // it, left in its request for a caller outside the pump.
-    bool StoreSysInfo();
 
     // ---- DeviceID and PD_Tag
     // Serial command 22: the DeviceID and PD_Tag from the boxes.

@@ -237,7 +237,7 @@ TEST(SensorTypes, TheDisplayOfTheSystemInformationShowsGroupValues) {
 // the request.
 Bytes systemWriteBlock(DualLinkRig& r) {
     link::Request out(link::LinkKind::Network, r.st, r.st.MainChannel);
-    if (!r.window.w.syswrite.StoreSysInfo()) return {};
+    if (!r.window.w.syswrite.StoreSysInfo(out)) return {};
     return Bytes(out.payload().begin(), out.payload().end());
 }
 
