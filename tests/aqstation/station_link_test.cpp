@@ -170,13 +170,21 @@ TEST(StationLink, ShortDatagramsAreLoggedAndDropped) {
     EXPECT_EQ(r.q.AQZ_M[0].text(), "");
 }
 
+// A refusal shows nothing and reads nothing; its request is answered, so a
+// reply that follows with the same ID acts on nothing either. The other
+// request is still awaited.
 TEST(StationLink, AFailedServiceIsIgnored) {
     NetOpen r;
+    r.q.Text1.setText("x");
     r.answer(datagram(0x8C, r.typesId, 8, 1));
     EXPECT_EQ(r.q.cbAQType[0].listIndex(), -1);
+    EXPECT_EQ(r.q.Text1.text(), "x");
     r.answer(datagram(0x4C, r.typesId, 8, 1));
-    EXPECT_EQ(r.q.cbAQType[0].text(), "电流输出");
-    EXPECT_EQ(r.q.Text1.text(), "等待换跳线帽...");
+    EXPECT_EQ(r.q.cbAQType[0].listIndex(), -1);
+    EXPECT_EQ(r.q.Text1.text(), "x");
+    r.answer(r.zeroFullReply(64));
+    EXPECT_EQ(r.q.Text1.text(), "读AQ零点满度成功");
+    EXPECT_TRUE(r.logTags().empty());
 }
 
 // A serial reply must be exactly as long as its command's reply: a 70-byte
