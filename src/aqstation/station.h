@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -130,9 +129,6 @@ public:
     // The device under test's endpoint: the station's tables, reply rows
     // and pump.
     link::Endpoint& endpoint() { return device_; }
-    link::JobPump& pump() { return device_.pump(); }
-    const link::JobCatalogue& serialTable() const { return device_.serialJobs(); }
-    const link::JobCatalogue& netTable() const { return device_.netJobs(); }
     platform::UdpSocket& socketM() { return SocketM_; }
     platform::UdpSocket& socketV() { return SocketV_; }
     // The reference modules' port (11000; tests move it).
