@@ -1,10 +1,11 @@
-// The station's window and state: opening and closing (the take-over and
-// the hand-back of the link), the mode option, the special-DQ box, the stop
+// The station's window and state: its endpoints, opening and closing (the
+// routing of the device's replies to it and the hand-back of the link), the mode option, the special-DQ box, the stop
 // shared by every running reading, and the runs.
 #include "aqstation/station.h"
 
 #include <cstdio>
 
+#include "common/device_constants.h"
 #include "common/error_log.h"
 #include "platform/failure.h"
 
@@ -21,37 +22,35 @@ std::string fixed3(double v) {
     return s;
 }
 
-// The table a tick uses follows the main window's link option; its
-// transport prepares the pending request, has the row's builder send it
-// and names the reply that ends the wait.
-class Station::Transport : public link::Transport {
-public:
-    explicit Transport(Station& s) : s_(s) {}
-    link::LinkKind link() const override {
-        return s_.st_.AQSerialLink != 0 ? link::LinkKind::Serial : link::LinkKind::Network;
-    }
-    link::LinkState& state() override { return s_.ls_; }
+namespace {
 
-    void prepare(const link::JobRow& row, std::int32_t arg) override {
-        s_.lastSent_.reset();
-        auto& ls = s_.ls_;
-        if (row.object == 0) return;
-        // Every request of the station names its object and subindex; the
-        // offset is 0 but for the zero/full block that writes the zero
-        // values from the boxes.
-        ls.NetObject = row.object;
-        ls.NetSubindex = row.subindex;
-        const bool block = row.job == AQ_JOB_WRITE_OUT_AQ || row.job == AQ_NET_JOB_WRITE_OUT_AQ;
-        ls.JobArg = block && arg == kOutWriteZero ? 9 : 0;
-    }
-    void send(const link::JobRow& row, link::Job& job) override {
-        if (row.build) row.build(job);
-    }
-    std::optional<link::WaitOwner> waitOwner(const link::JobRow&) const override { return s_.lastSent_; }
+constexpr const char* kCommTag = "ShowSysInfo(Form_AQ::OnDevReturnFromComm)";
+constexpr const char* kSockTag = "ShowSysInfo(Form_AQ::OnDevReturnFromSock)";
 
-private:
-    Station& s_;
-};
+}  // namespace
+
+// The device under test: the main window's serial port and read/write
+// socket, the station's own stack, timers and interval. A refused request
+// acts on nothing and ends by its time-out.
+link::Endpoint::Parts Station::deviceParts(link::Engine& engine, StationState& state, FormAQ& form,
+                                           const std::int16_t& pollInterval) {
+    return link::Endpoint::Parts{
+        .state = engine.state(),
+        .pump = link::JobPump::Wiring{state.AQChannel, form.Timer1, form.Timer2, nullptr, pollInterval,
+                                      engine.log(), "ShowSysInfo(Form_AQ::Timer1_Timer)", true},
+        .serial = &engine.serialPort(),
+        .socket = &engine.serviceSocket(),
+        .ownerTag = 0,
+        .sendTag = "SendCommand(Form_AQ)",
+        .readTag = "ReadCmd(Form_AQ)",
+        .writeTag = "WriteCmd(Form_AQ)",
+        .serialReplyTag = kCommTag,
+        .netReplyTag = kSockTag,
+        .leastDatagram = common::kReplyDataAt,
+        .readRefused = nullptr,
+        .writeRefused = nullptr,
+    };
+}
 
 Station::Station(link::Engine& engine, StationPanel& panel, StationState& state, channels::OutputRecordsPort& io)
     : e_(engine),
@@ -60,20 +59,23 @@ Station::Station(link::Engine& engine, StationPanel& panel, StationState& state,
       st_(state),
       io_(io),
       f_(engine.loop()),
-      pump_(link::JobPump::Wiring{state.AQChannel, f_.Timer1, f_.Timer2, nullptr,
-                                  pumpInterval_, engine.log(), "ShowSysInfo(Form_AQ::Timer1_Timer)", true}),
-      transport_(std::make_unique<Transport>(*this)),
       SocketM_(engine.loop()),
-      SocketV_(engine.loop()) {
-    pump_.route = [this]() -> std::optional<link::JobPump::Route> {
-        if (st_.AQSerialLink != 0) return link::JobPump::Route{&serialJobs_, transport_.get()};
-        return link::JobPump::Route{&netJobs_, transport_.get()};
+      SocketV_(engine.loop()),
+      device_(deviceParts(engine, state, f_, pumpInterval_)),
+      moduleM_(moduleParts(true), device_),
+      moduleV_(moduleParts(false), device_) {
+    device_.linkInUse = [this] {
+        return st_.AQSerialLink != 0 ? link::LinkKind::Serial : link::LinkKind::Network;
     };
-    pump_.beforeTick = [this] { checkRunEnd(); };
-    pump_.status = [this](const char* text) { f_.Text1.setText(text); };
-    pump_.afterTick = [this](bool idle) { idleTick(idle); };
-    pump_.timedOut = [this] { f_.Text1.setText("通讯超时"); };
+    // Replies are told apart by the run that asked for them.
+    for (link::Endpoint* e : {&device_, &moduleM_, &moduleV_}) e->requestTag = [this] { return st_.AQRun.id; };
+    link::JobPump& pump = device_.pump();
+    pump.beforeTick = [this] { checkRunEnd(); };
+    pump.status = [this](const char* text) { f_.Text1.setText(text); };
+    pump.afterTick = [this](bool idle) { idleTick(idle); };
+    pump.timedOut = [this] { f_.Text1.setText("通讯超时"); };
     addRows();
+    addModuleRows();
 
     f_.onLoad = [this] { Form_Load(); };
     f_.onUnload = [this](int& cancel) { Form_Unload(cancel); };
@@ -177,9 +179,7 @@ void Station::Form_Unload(int& /*cancel*/) {
         // opening starts from its own two reads.
         st_.AQChannel.clear();
         st_.AQRun = {};
-        requests_.clear();
-        lastSent_.reset();
-        pump_.forgetWait();
+        for (link::Endpoint* e : {&device_, &moduleM_, &moduleV_}) e->forgetRequests();
         st_.AQFixtureSwitch = 0;
         st_.AQCalRunning = 0;
         st_.AQAdjRunning = 0;
@@ -331,9 +331,8 @@ void Station::idleTick(bool idle) {
 // ===================================================================
 
 void registerStation(link::Engine& e, Station& s) {
-    // The replies go to the station's handlers while it is open.
-    e.setTakeover({[&s] { return s.state().AQStationOpen != 0; }, [&s] { s.OnDevReturnFromComm(); },
-                   [&s] { s.OnDevReturnFromSock(); }});
+    // The device's replies go to the station's endpoint while it is open.
+    e.routeReplies([&s]() -> link::Endpoint* { return s.state().AQStationOpen != 0 ? &s.endpoint() : nullptr; });
     // Its serial or network table follows the main window's link option,
     // the last step of the choice.
     e.events.linkChosen.subscribe(
@@ -347,9 +346,7 @@ void registerStation(link::Engine& e, Station& s) {
 }
 
 void Station::resetForNewRun() {
-    requests_.clear();
-    lastSent_.reset();
-    pump_.resetForNewRun();
+    for (link::Endpoint* e : {&device_, &moduleM_, &moduleV_}) e->resetForNewRun();
     SocketM_.close();
     SocketV_.close();
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The AQ station: a window of its own that takes over the main window's
-// link while it is open, runs its own job pump over its own serial and
-// network tables, drives the device under test through the main window's
-// serial port or read/write socket and measures its outputs with two
-// reference modules on the network.
+// The AQ station: a window of its own that, while it is open, has the
+// device's replies routed to its own endpoint, runs that endpoint's pump
+// over its own serial and network tables, drives the device under test
+// through the main window's serial port or read/write socket and measures
+// its outputs with two reference modules on the network, each an endpoint
+// of its own on the same pump.
 //
 // Departures from the plain procedures, for safety and so that nothing is
 // lost or mixed up:
@@ -11,24 +12,24 @@
 //   starters are disabled while it is queued or active, and a stop removes
 //   the jobs it still has on the stack;
 // - a serial reply ends only the wait of its own command, a network reply
-//   only the wait of its own request (by peer, service and invoke ID), and
-//   each reply is handled as the answer to what its request asked for;
+//   only the wait of its own request (by endpoint, service and invoke ID),
+//   and each reply is handled as the answer to what its request asked for;
 // - replies are checked for their length before anything is read of them;
 // - closing the station forgets what it had queued.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "aqstation/form_aq.h"
-#include "aqstation/sent_requests.h"
 #include "aqstation/jobs_port.h"
 #include "aqstation/station_panel.h"
 #include "aqstation/station_state.h"
 #include "channels/output_records_port.h"
+#include "common/bytes.h"
+#include "link/endpoint.h"
 #include "link/engine.h"
 #include "link/pump.h"
 #include "mainwin/serial_number_port.h"
@@ -60,36 +61,29 @@ public:
     void Manual_Click();
 
     // ---- the job pump
-    void Timer1_Timer() { pump_.tick(); }
-    void Timer2_Timer() { pump_.timeout(); }
+    void Timer1_Timer() { device_.pump().tick(); }
+    void Timer2_Timer() { device_.pump().timeout(); }
     // Pushes onto the station's stack; a full stack refuses before the top
     // moves, failing the pusher.
     void push(std::int16_t job, std::int32_t arg = 0) { st_.AQChannel.push(job, arg); }
 
-    // ---- the device under test
-    void SendCommand();
-    void ReadCmd();
-    void WriteCmd();
-    void OnDevReturnFromComm();
-    void OnDevReturnFromSock();
-    void DistributeAQZeroFull();
-    void DistributeAQType();
-    void DistributeAQ();
+    // ---- what the device's replies show, from the reply's payload
+    void DistributeAQZeroFull(common::ByteView block);
+    void DistributeAQType(common::ByteView types);
+    void DistributeAQ(common::ByteView data);
 
-    // ---- requests
-    void ReadAQType();
-    void ReadAQZeroFull();
-    void WriteAO();
-    void StoreAQ();
-    void WriteDQ();
-    void WriteAQDQState();
+    // ---- builders of the device's requests: each fills the request and
+    // says whether it goes out
+    bool WriteAO(link::Request& out);
+    void StoreAQ(link::Request& out);
+    bool WriteDQ(link::Request& out);
+    bool WriteAQDQState(link::Request& out);
     void WriteZero();
 
     // ---- the reference modules
     void ReadAI();
-    void SocketM_DataArrival();
-    void SocketV_DataArrival();
-    void ReadAIComplete();
+    // The eight counts of a reading, from the reply's payload.
+    void ReadAIComplete(common::ByteView counts);
 
     // ---- verification and colouring
     void AutoCheck_Click();
@@ -105,10 +99,10 @@ public:
     void CheckMVDQ();
 
     // ---- type change, calibration and adjustment
-    void WriteAQType();
+    bool WriteAQType(link::Request& out);
     // `arg` is the block job's argument: kOutWriteZero, kOutWriteFull, or
     // kOutFromState.
-    void WriteOutAQ(std::int32_t arg);
+    bool WriteOutAQ(link::Request& out, std::int32_t arg);
     void SetMA_Click();
     void SetVStyle_Click();
     void SetDQStyle_Click();
@@ -132,9 +126,9 @@ public:
     link::Engine& engine() { return e_; }
     StationPanel& panel() { return panel_; }
     StationState& state() { return st_; }
-    link::JobPump& pump() { return pump_; }
-    const link::JobCatalogue& serialTable() const { return serialJobs_; }
-    const link::JobCatalogue& netTable() const { return netJobs_; }
+    // The device under test's endpoint: the station's tables, reply rows
+    // and pump.
+    link::Endpoint& endpoint() { return device_; }
     platform::UdpSocket& socketM() { return SocketM_; }
     platform::UdpSocket& socketV() { return SocketV_; }
     // The reference modules' port (11000; tests move it).
@@ -147,9 +141,6 @@ public:
     bool awaiting();
 
 private:
-    class Transport;
-    friend class Transport;
-
     // ---- runs
     void startRun(RunKind kind);
     void endRun();
@@ -162,23 +153,22 @@ private:
     void kickPump();
     void idleTick(bool idle);
 
-    // ---- the pump's tables and what a row does before its request
+    // ---- the endpoints' tables and what a row does before its request
+    static link::Endpoint::Parts deviceParts(link::Engine& engine, StationState& state, FormAQ& form,
+                                             const std::int16_t& pollInterval);
+    link::Endpoint::Parts moduleParts(bool current);
     void addRows();
+    void addModuleRows();
     void autoStep();
     std::uint8_t dqByte() const;
-    void writeNetDQ();
     void sendFixture(std::uint8_t byte);
-    void prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16_t replyLen);
 
     // ---- what the device's replies show
     void blockWritten();
-    void zeroFullRead();
-    void typesRead();
-    common::ByteView replyData() const;
-
-    // ---- network requests
-    void sendNet(Peer peer, link::NetService service, platform::UdpSocket& socket);
-    void resume(WaitOwner owner) { pump_.resume(owner); }
+    void zeroFullRead(common::ByteView block);
+    void typesRead(common::ByteView types);
+    // A reading of a module, for the run that asked for it.
+    void reading(link::Reply& r);
 
     // ---- check points and their results
     struct PointBoxes {
@@ -198,14 +188,12 @@ private:
 
     // ---- the modules and the runs
     void wireModules();
-    void moduleData(Peer peer);
+    void moduleData(bool current);
     void autoCheck(int kind, const char* tag);
     bool stopIfRunning(ui::CommandButton& button, const char* idle);
     bool startReading(ui::CommandButton& button, RunKind kind);
     void manualCheck(ui::CommandButton& button, const char* idle, int kind, int point, const char* tag);
     void typeChange(const char* question, std::uint8_t code, std::uint8_t fixture, int outType, const char* tag);
-    // The zero/full block's job on the link in use.
-    std::int16_t blockJob() const;
     // Whether `kind` is the output type on record; else its message.
     bool typeIs(int kind);
     void autoAdjust(int kind, const char* tag);
@@ -234,21 +222,19 @@ private:
     channels::OutputRecordsPort& io_;
     FormAQ f_;
     const std::int16_t pumpInterval_ = 500;
-    link::JobPump pump_;
-    link::JobCatalogue serialJobs_;
-    link::JobCatalogue netJobs_;
-    std::unique_ptr<Transport> transport_;
     platform::UdpSocket SocketM_;
     platform::UdpSocket SocketV_;
     std::uint16_t refPort_ = kRefModulePort;
-    SentRequests requests_;
-    // What ends the wait of the request just sent.
-    std::optional<WaitOwner> lastSent_;
+    // The device under test, with the station's pump; the two reference
+    // modules on that pump.
+    link::Endpoint device_;
+    link::Endpoint moduleM_;
+    link::Endpoint moduleV_;
 };
 
-// Takes over the link's replies while the station is open, follows the
-// link option, wires the main window's button and resets the button with
-// the link.
+// Has the device's replies routed to the station while it is open, follows
+// the link option, wires the main window's button and resets the button
+// with the link.
 void registerStation(link::Engine& engine, Station& station);
 
 }  // namespace qmx::aqstation

@@ -10,6 +10,7 @@
 #include "common/numconv.h"
 #include "common/refused_box.h"
 #include "platform/dialogs.h"
+#include "link/job_pair.h"
 #include "platform/failure.h"
 
 namespace qmx::aqstation {
@@ -49,25 +50,18 @@ bool Station::valueBoxesConvert(std::initializer_list<ValueRow> rows) {
 // Device-under-test requests
 // ===================================================================
 
-void Station::WriteAQType() {
-    guarded(e_.log(), "WriteAQType(Form_AQ)", [&] {
+bool Station::WriteAQType(link::Request& out) {
+    return guarded(e_.log(), "WriteAQType(Form_AQ)", [&] {
         const auto kinds = io_.aqKinds();
-        if (st_.AQSerialLink != 0) {
-            prepareFrame(38, 15, 15);
-            for (std::size_t i = 0; i < 8; ++i) ls_.Serial.Frame[3 + i] = kinds[i];
-            SendCommand();
-        } else {
-            ls_.NetSendBuf.assign(kinds.begin(), kinds.end());
-            WriteCmd();
-        }
+        out.assign(kinds);
     });
 }
 
 // The zero/full block. Its mode comes from the job (the two writes of
 // "写零满"), or from the running adjustment or calibration, whose step it
 // advances.
-void Station::WriteOutAQ(std::int32_t arg) {
-    guarded(e_.log(), "WriteOutAQ(Form_AQ)", [&] {
+bool Station::WriteOutAQ(link::Request& out, std::int32_t arg) {
+    return guarded(e_.log(), "WriteOutAQ(Form_AQ)", [&] {
         std::uint8_t mode = arg == kOutWriteZero ? 2 : arg == kOutWriteFull ? 3 : 0;
         if (st_.AQAdjRunning != 0) {
             if (st_.AQAdjTarget == 1) mode = 0;
@@ -103,14 +97,10 @@ void Station::WriteOutAQ(std::int32_t arg) {
             common::put16le(block, 1 + 4 * i, static_cast<std::uint16_t>(thousandths(v[i])));
             common::put16le(block, 3 + 4 * i, static_cast<std::uint16_t>(thousandths(c[i])));
         }
-        if (st_.AQSerialLink != 0) {
-            prepareFrame(34, 40, 40);
-            std::copy(block.begin(), block.end(), ls_.Serial.Frame.begin() + 3);
-            SendCommand();
-        } else {
-            ls_.NetSendBuf = block;
-            WriteCmd();
-        }
+        // The zero write of "写零满" names offset 9 (a network request's
+        // offset; a frame names none).
+        out.setOffset(arg == kOutWriteZero ? 9 : 0);
+        out.assign(block);
     });
 }
 
@@ -159,7 +149,12 @@ void Station::SetDQStyle_Click() {
 // Calibration and adjustment
 // ===================================================================
 
-std::int16_t Station::blockJob() const { return st_.AQSerialLink != 0 ? AQ_JOB_WRITE_OUT_AQ : AQ_NET_JOB_WRITE_OUT_AQ; }
+namespace {
+
+// The zero/full block's job on each link.
+constexpr link::JobPair kBlock{AQ_JOB_WRITE_OUT_AQ, AQ_NET_JOB_WRITE_OUT_AQ};
+
+}  // namespace
 
 void Station::autoAdjust(int kind, const char* tag) {
     guarded(e_.log(), tag, [&] {
@@ -169,7 +164,7 @@ void Station::autoAdjust(int kind, const char* tag) {
         if (!valueBoxesConvert({fullV(), fullM(), kind == 1 ? zeroV() : zeroM()})) return;
         startRun(RunKind::AutoCal);
         st_.AQStop = 0;
-        const std::int16_t w = blockJob();
+        const std::int16_t w = device_.jobOf(kBlock);
         // Run order: output zero, three readings, output full, three
         // readings, write zero, write full, read back.
         push(AQ_JOB_READ_AQ_ZEROFULL);
@@ -197,7 +192,7 @@ void Station::manualAdjust(ui::CommandButton& button, const char* idle, int kind
         // The output block takes both full rows.
         if (!valueBoxesConvert({fullV(), fullM()}) || !startReading(button, RunKind::Adjust)) return;
         push(AQ_JOB_READ_AI);
-        push(blockJob());
+        device_.push(kBlock);
         st_.AQAdjTarget = static_cast<std::int16_t>(target);
         st_.AQCalKind = static_cast<std::int16_t>(kind);
         st_.AQAdjRunning = -1;
@@ -232,10 +227,9 @@ void Station::writeZeroFull(int kind, const char* tag) {
             WriteZero();
         }
         startRun(RunKind::WriteZeroFull);
-        const std::int16_t w = blockJob();
         if (kind == 1) push(AQ_JOB_READ_AQ_ZEROFULL);
-        push(w, kOutWriteFull);
-        push(w, kOutWriteZero);
+        device_.push(kBlock, kOutWriteFull);
+        device_.push(kBlock, kOutWriteZero);
         kickPump();
     });
 }

@@ -12,13 +12,13 @@
 namespace qmx::aqstation {
 
 using common::guarded;
-using link::NetService;
 
 namespace {
 
 // A reading's whole datagram: header and eight counts.
 constexpr std::size_t kReadingLen = 28;
-constexpr std::size_t kCountsAt = 12;
+// A datagram's bytes up to the end of its invoke ID.
+constexpr std::size_t kInvokeIdEnd = common::kInvokeIdAt + 2;
 
 struct Limits {
     double lower, upper;
@@ -63,50 +63,44 @@ std::optional<int> Station::currentPoint() const {
 // Output builders
 // ===================================================================
 
-void Station::WriteAO() {
+bool Station::WriteAO(link::Request& out) {
+    bool complete = false;
     guarded(e_.log(), "WriteAO(Form_AQ)", [&] {
-        prepareFrame(16, 23, 23);
         const std::optional<int> p = currentPoint();
         if (p && (*p < 0 || *p > 2)) return;
         const std::int16_t v = p ? pointValue(st_.AQCheckKind, *p) : 0;
-        for (std::size_t i = 0; i < 8; ++i) common::put16le(ls_.Serial.Frame, 3 + 2 * i, static_cast<std::uint16_t>(v));
-        SendCommand();
+        for (std::size_t i = 0; i < 8; ++i) common::put16le(out.bytes(), 2 * i, static_cast<std::uint16_t>(v));
+        complete = true;
     });
+    return complete;
 }
 
-void Station::StoreAQ() {
+void Station::StoreAQ(link::Request& out) {
     guarded(e_.log(), "StoreAQ(Form_AQ)", [&] {
-        ls_.NetSendBuf.assign(16, 0);
+        out.resize(16);
         const std::optional<int> p = currentPoint();
         // A point out of range drives every output to 0.
         if (!p || *p < 0 || *p > 2) return;
         const std::int16_t v = pointValue(st_.AQCheckKind, *p);
         for (std::size_t i = 0; i < 8; ++i) {
             io_.setAoValue(i, v);
-            common::put16le(ls_.NetSendBuf, 2 * i, static_cast<std::uint16_t>(v));
+            common::put16le(out.bytes(), 2 * i, static_cast<std::uint16_t>(v));
         }
     });
 }
 
-void Station::WriteDQ() {
-    guarded(e_.log(), "ShowSysInfo(Form_AQ::WriteDQ)", [&] {
+bool Station::WriteDQ(link::Request& out) {
+    return guarded(e_.log(), "ShowSysInfo(Form_AQ::WriteDQ)", [&] {
         io_.setDoByte(dqByte());
-        prepareFrame(14, 8, 8);
-        ls_.Serial.Frame[3] = io_.doByte();
-        SendCommand();
+        const std::uint8_t b[] = {io_.doByte()};
+        out.assign(b);
     });
 }
 
-void Station::WriteAQDQState() {
-    guarded(e_.log(), "WriteAQDQState(Form_AQ)", [&] {
-        if (st_.AQSerialLink != 0) {
-            prepareFrame(41, 8, 8);
-            ls_.Serial.Frame[3] = io_.doByte();
-            SendCommand();
-        } else {
-            ls_.NetSendBuf.assign(1, io_.doByte());
-            WriteCmd();
-        }
+bool Station::WriteAQDQState(link::Request& out) {
+    return guarded(e_.log(), "WriteAQDQState(Form_AQ)", [&] {
+        const std::uint8_t b[] = {io_.doByte()};
+        out.assign(b);
     });
 }
 
@@ -128,77 +122,88 @@ void Station::WriteZero() {
 // The reference modules
 // ===================================================================
 
+// The two modules share the station's pump; their waits are told apart
+// from the device's by their tags. A refused request ends the wait with
+// its text.
+link::Endpoint::Parts Station::moduleParts(bool current) {
+    return link::Endpoint::Parts{
+        .state = ls_,
+        .pump = link::JobPump::Wiring{st_.AQChannel, f_.Timer1, f_.Timer2, nullptr, pumpInterval_, e_.log(),
+                                      "ShowSysInfo(Form_AQ::Timer1_Timer)", true},
+        .serial = nullptr,
+        .socket = current ? &SocketM_ : &SocketV_,
+        .ownerTag = static_cast<std::uint8_t>(current ? 1 : 2),
+        .sendTag = "SendCommand(Form_AQ)",
+        .readTag = "ReadAI(Form_AQ)",
+        .writeTag = "WriteCmd(Form_AQ)",
+        .serialReplyTag = nullptr,
+        .netReplyTag =
+            current ? "ShowSysInfo(Form_AQ::SocketM_DataArrival)" : "ShowSysInfo(Form_AQ::SocketV_DataArrival)",
+        // Too short for its invoke ID: nothing to answer.
+        .leastDatagram = kInvokeIdEnd,
+        .readRefused = "读服务响应错误",
+        .writeRefused = "读服务响应错误",
+    };
+}
+
+void Station::addModuleRows() {
+    for (link::Endpoint* module : {&moduleM_, &moduleV_}) {
+        link::ReplyRow r;
+        r.status = module == &moduleM_ ? "读AI电流成功" : "读AI成功";
+        r.decode = [this](link::Reply& reply) { reading(reply); };
+        r.pump = link::PumpEffect::Resume;
+        module->addNetReadReply(OBJ_REF_AI, 0, std::move(r));
+    }
+    link::ReplyRow fixture;
+    fixture.status = "写DQ状态成功";
+    fixture.pump = link::PumpEffect::Resume;
+    moduleV_.addNetWriteReply(OBJ_USER_BLOCK, 14, std::move(fixture));
+}
+
 void Station::ReadAI() {
     guarded(e_.log(), "ReadAI(Form_AQ)", [&] {
+        const link::NetRequestKey key{OBJ_REF_AI, 0, 0};
         const int type = st_.AQOutType;
         if (type == 1 && (st_.AQCheckKind == 1 || st_.AQCalKind == 1))
-            sendNet(Peer::ModuleM, NetService::Read, SocketM_);
+            moduleM_.read(key);
         else if ((type == 2 && (st_.AQCheckKind == 2 || st_.AQCalKind == 2)) || (type == 3 && st_.AQCheckKind == 3))
-            sendNet(Peer::ModuleV, NetService::Read, SocketV_);
+            moduleV_.read(key);
     });
 }
 
 void Station::wireModules() {
-    SocketM_.setOnDataArrival([this](std::size_t) { moduleData(Peer::ModuleM); });
-    SocketV_.setOnDataArrival([this](std::size_t) { moduleData(Peer::ModuleV); });
+    SocketM_.setOnDataArrival([this](std::size_t) { moduleData(true); });
+    SocketV_.setOnDataArrival([this](std::size_t) { moduleData(false); });
 }
 
-void Station::SocketM_DataArrival() { moduleData(Peer::ModuleM); }
-void Station::SocketV_DataArrival() { moduleData(Peer::ModuleV); }
-
-// A module's datagram: only from the module itself, only as the answer to
-// a request of ours that its service and invoke ID name.
-void Station::moduleData(Peer peer) {
-    const bool current = peer == Peer::ModuleM;
+// A module's datagram, only from the module itself; its endpoint takes it
+// as the answer to a request of ours that its service and invoke ID name.
+void Station::moduleData(bool current) {
     platform::UdpSocket& socket = current ? SocketM_ : SocketV_;
-    const char* tag =
-        current ? "ShowSysInfo(Form_AQ::SocketM_DataArrival)" : "ShowSysInfo(Form_AQ::SocketV_DataArrival)";
+    link::Endpoint& module = current ? moduleM_ : moduleV_;
     while (auto d = socket.receive()) {
-        guarded(e_.log(), tag, [&] {
-            if (d->address != (current ? st_.RefHostM : st_.RefHostV) || d->port != refPort_) return;
-            // Too short for its invoke ID: nothing to answer.
-            if (d->data.size() < 8) throw Failure(failtext::kSubscript);
-            const std::uint8_t first = d->data[0];
-            const std::uint8_t service = first & common::kServiceMask;
-            const bool write = service == common::kServiceWrite;
-            if (service != common::kServiceRead && !(write && !current)) return;
-            const NetService s = write ? NetService::Write : NetService::Read;
-            const std::uint16_t id = common::u16le(d->data, common::kInvokeIdAt);
-            const auto req = requests_.take(peer, s, id);
-            if (!req) return;
-            ls_.NetRecvBuf = d->data;
-            const WaitOwner owner = netOwner(peer, s, id);
-            if ((first & common::kServiceStatusMask) != common::kServiceOk) {
-                f_.Text1.setText("读服务响应错误");
-                resume(owner);
-                return;
-            }
-            if (req->key.object == OBJ_REF_AI) {
-                f_.Text1.setText(current ? "读AI电流成功" : "读AI成功");
-                // A reading is used by the run that asked for it, while its
-                // request is still the one awaited.
-                if (req->run == st_.AQRun.id && req->run != 0 && pump_.ownsWait(owner)) {
-                    if (d->data.size() < kReadingLen) {
-                        resume(owner);
-                        throw Failure(failtext::kSubscript);
-                    }
-                    ReadAIComplete();
-                }
-                resume(owner);
-            } else if (!current && req->key.object == OBJ_USER_BLOCK && req->key.subindex == 14) {
-                f_.Text1.setText("写DQ状态成功");
-                resume(owner);
-            }
-        });
+        if (d->address != (current ? st_.RefHostM : st_.RefHostV) || d->port != refPort_) continue;
+        module.datagram(d->data);
     }
 }
 
-void Station::ReadAIComplete() {
+// A reading is used by the run that asked for it, while its request is
+// still the one awaited; a reading too short for its counts ends the wait
+// and fails.
+void Station::reading(link::Reply& r) {
+    if (r.tag() != st_.AQRun.id || r.tag() == 0 || !r.ownsWait()) return;
+    if (r.bytes().size() < kReadingLen) {
+        r.resume();
+        throw Failure(failtext::kSubscript);
+    }
+    ReadAIComplete(r.payload());
+}
+
+void Station::ReadAIComplete(common::ByteView counts) {
     guarded(e_.log(), "ShowSysInfo(Form_AQ::ReadAIComplete)", [&] {
         if (st_.AQStop == -1) return;
-        const auto& buf = ls_.NetRecvBuf;
         Texts8 texts;
-        for (std::size_t i = 0; i < 8; ++i) texts[i] = fixed3(common::i16le(buf, kCountsAt + 2 * i) * 2 / 1000.0);
+        for (std::size_t i = 0; i < 8; ++i) texts[i] = fixed3(common::i16le(counts, 2 * i) * 2 / 1000.0);
 
         if (st_.AQAutoMode != 0 && st_.AQCalRunning == 0) {
             showPoint(st_.AQCheckKind, st_.AQCheckStep, texts);

@@ -30,7 +30,14 @@ public:
             row.build(job);
         }
     }
-    std::optional<WaitOwner> waitOwner(const JobRow& row) const override { return e_.serialOwner(row.command); }
+    std::optional<WaitOwner> waitOwner(const JobRow& row) const override {
+        // A row whose builder sends by itself may have sent a datagram
+        // through another endpoint on this pump: its wait is for that
+        // request, not for a reply of the row's command.
+        if (row.send == Send::Builder)
+            if (const std::optional<WaitOwner> sent = e_.pumpRef().lastSent()) return sent;
+        return e_.serialOwner(row.command);
+    }
 
 private:
     Endpoint& e_;

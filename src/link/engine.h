@@ -166,12 +166,6 @@ public:
     // the device's replies go to it instead of the main window's, whose
     // pump is not touched.
     void routeReplies(std::function<Endpoint*()> to) { routeTo_ = std::move(to); }
-    struct ReplyTakeover {
-        std::function<bool()> active;
-        std::function<void()> serial;
-        std::function<void()> network;
-    };
-    void setTakeover(ReplyTakeover t) { takeover_ = std::move(t); }
     // The lists that the serial start and the device choice put on the
     // stack.
     void setSerialSeed(SeedList s) { serialSeed_ = std::move(s); }
@@ -282,7 +276,6 @@ private:
     // The part of a serial reply received so far, while it waits for the rest.
     common::Bytes heldReply_;
     std::function<Endpoint*()> routeTo_;
-    ReplyTakeover takeover_;
     SeedList serialSeed_;
     SeedList netSeed_;
 

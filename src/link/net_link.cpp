@@ -26,10 +26,6 @@ void Engine::wsckR_W_DataArrival(std::size_t) {
         ++st_.NetReplyCount;
         f_.Text4.setText(std::to_string(st_.NetReplyCount));
         f_.timMscon.setEnabled(false);
-        if (takeover_.active && takeover_.active()) {
-            takeover_.network();
-            return;
-        }
         replyEndpoint().datagram(st_.NetRecvBuf);
     });
 }

@@ -93,10 +93,6 @@ void Engine::Comm1_OnComm() {
         if (crcBad) return;
 
         f_.Text2.setText("");
-        if (takeover_.active && takeover_.active()) {
-            takeover_.serial();
-            return;
-        }
         replyEndpoint().serialReply(fr);
     });
 }

@@ -170,13 +170,46 @@ TEST(StationLink, ShortDatagramsAreLoggedAndDropped) {
     EXPECT_EQ(r.q.AQZ_M[0].text(), "");
 }
 
+// Closing forgets the requests still unanswered: a reply to one of them,
+// arriving after the station opened again, acts on nothing, while the new
+// opening's own reads are answered as usual.
+TEST(StationLink, AReplyToARequestOfTheClosedStationActsOnNothing) {
+    NetOpen r;
+    ASSERT_NE(r.zeroFullId, 0);
+    const Bytes stale = r.zeroFullReply(64);
+    ASSERT_TRUE(r.q.unload());
+    r.station.bt_AQAuto_Click();
+    r.loop.advance(1000);
+    std::uint16_t fresh = 0;
+    for (const auto& d : r.drain())
+        if (u16(d, 10) == 10003 && u16(d, 12) == 15) fresh = u16(d, 6);
+    ASSERT_NE(fresh, 0);
+    ASSERT_NE(fresh, r.zeroFullId);
+    r.q.Text1.setText("x");
+    r.answer(stale);
+    EXPECT_EQ(r.q.Text1.text(), "x");
+    EXPECT_EQ(r.q.AQF_V[5].text(), "");
+    r.zeroFullId = fresh;
+    r.answer(r.zeroFullReply(64));
+    EXPECT_EQ(r.q.Text1.text(), "读AQ零点满度成功");
+    EXPECT_EQ(r.q.AQF_V[5].text(), "-32.768");
+}
+
+// A refusal shows nothing and reads nothing; its request is answered, so a
+// reply that follows with the same ID acts on nothing either. The other
+// request is still awaited.
 TEST(StationLink, AFailedServiceIsIgnored) {
     NetOpen r;
+    r.q.Text1.setText("x");
     r.answer(datagram(0x8C, r.typesId, 8, 1));
     EXPECT_EQ(r.q.cbAQType[0].listIndex(), -1);
+    EXPECT_EQ(r.q.Text1.text(), "x");
     r.answer(datagram(0x4C, r.typesId, 8, 1));
-    EXPECT_EQ(r.q.cbAQType[0].text(), "电流输出");
-    EXPECT_EQ(r.q.Text1.text(), "等待换跳线帽...");
+    EXPECT_EQ(r.q.cbAQType[0].listIndex(), -1);
+    EXPECT_EQ(r.q.Text1.text(), "x");
+    r.answer(r.zeroFullReply(64));
+    EXPECT_EQ(r.q.Text1.text(), "读AQ零点满度成功");
+    EXPECT_TRUE(r.logTags().empty());
 }
 
 // A serial reply must be exactly as long as its command's reply: a 70-byte

@@ -200,23 +200,23 @@ TEST(AQPairWrite, ZeroWriteReplySwitchesTheNextWriteToFull) {
     EXPECT_EQ(r.st.JobArg, 2);
 }
 
+// While a window of its own holds the link (the AQ station), a well-framed
+// reply goes to that window's endpoint, whatever its command.
 TEST(AQStation, WellFramedRepliesGoToTheStation) {
     ChainRig r;
-    int station = 0;
-    // A holder that counts: the station drops replies it did not ask for, so it could not show that all reach it.
-    // It shares the main window's pump, as a window that holds the link does.
-    Endpoint holder(Endpoint::Parts{r.st,
-                                    JobPump::Wiring{r.st.MainChannel, r.f.Timer1, r.f.Timer2, nullptr,
-                                                    r.st.PollInterval, r.log, "Timer1_Timer(Form1)"},
-                                    &r.comm1, nullptr, 1},
+    Endpoint holder(Endpoint::Parts{.state = r.st,
+                                    .pump = JobPump::Wiring{r.st.MainChannel, r.f.Timer1, r.f.Timer2, nullptr,
+                                                            r.st.PollInterval, r.log, "holder"},
+                                    .serial = &r.comm1},
                     r.link.endpoint());
-    ReplyRow counted;
-    counted.decode = [&](Reply&) { ++station; };
-    holder.unknownSerialReply = counted;
+    int held = 0;
+    ReplyRow count;
+    count.decode = [&](Reply&) { ++held; };
+    holder.unknownSerialReply = count;
     r.link.routeReplies([&]() -> Endpoint* { return &holder; });
     r.f.Text2.setText("x");
     r.reply(9, Bytes(22, 0));
-    EXPECT_EQ(station, 1);
+    EXPECT_EQ(held, 1);
     EXPECT_EQ(r.f.Text2.text(), "");
     EXPECT_EQ(r.f.ChnlDis[0].text(), "");  // the main window did not decode it
     EXPECT_FALSE(r.f.Timer1.enabled());    // nor touch its pump

@@ -290,18 +290,40 @@ TEST(NetReply, ALateButGoodFirmwareStartAcknowledgementDoesNotAbortTheDownload) 
     EXPECT_EQ(r.f.timCheckDevice.interval(), 5000);
 }
 
-TEST(NetReply, WhileTheAqStationHoldsTheLinkEveryReplyGoesToIt) {
+// While a window of its own holds the link (the AQ station), the device's
+// replies go to that window's endpoint: the main window decodes none of
+// them, not even the answers to its own requests.
+TEST(NetReply, WhileAnotherEndpointHoldsTheLinkEveryReplyGoesToIt) {
     ReplyRig r;
-    int station = 0;
-    // A holder that counts: the station drops replies it did not ask for, so it could not show that all reach it.
-    r.link.setTakeover({[&] { return r.st.AQStationOpen != 0; }, [] {}, [&] { ++station; }});
-    r.st.AQStationOpen = -1;
-    r.answer(reply(0x4C, r.read(10003, 1)));
-    r.answer(reply(0x4E, 0));
-    EXPECT_EQ(station, 2);
+    Endpoint holder(Endpoint::Parts{.state = r.st,
+                                    .pump = JobPump::Wiring{r.st.MainChannel, r.f.Timer1, r.f.Timer2, nullptr,
+                                                            r.st.PollInterval, r.log, "holder"},
+                                    .socket = &r.wsckR_W},
+                    r.link.endpoint());
+    int held = 0;
+    ReplyRow count;
+    count.decode = [&](Reply&) { ++held; };
+    holder.addNetReadReply(10003, 1, count);
+    bool holding = false;
+    r.link.routeReplies([&]() -> Endpoint* { return holding ? &holder : nullptr; });
+
+    const auto mine = r.read(10003, 1);
+    holder.read(NetRequestKey{10003, 1, 0});
+    r.drain();
+    const auto its = static_cast<std::uint16_t>(r.st.ReadInvokeID);
+    holding = true;
+    const std::string status = r.f.Text2.text();
+    r.answer(reply(0x4C, mine, Bytes(104, 0)));
+    r.answer(reply(0x4C, its, Bytes(104, 0)));
+    EXPECT_EQ(held, 1);
     EXPECT_FALSE(r.decoded());
     EXPECT_EQ(r.f.Text4.text(), "2");
-    EXPECT_EQ(r.f.Text2.text(), "正在读取信息");
+    EXPECT_EQ(r.f.Text2.text(), status);
+    // Handed back: the main window's request is still its own.
+    holding = false;
+    r.answer(reply(0x4C, mine, Bytes(104, 0)));
+    EXPECT_TRUE(r.decoded());
+    EXPECT_EQ(held, 1);
 }
 
 TEST(NetDecoders, ZeroAndFullValuesFillTheirGroups) {
