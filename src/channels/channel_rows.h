@@ -16,9 +16,7 @@ inline const link::StatusText none = link::StatusText::none();
 // `build` fills when there is one.
 inline link::JobRow frame(std::int16_t job, const char* name, link::StatusText status, std::uint8_t command,
                           std::int16_t sendLen, std::int16_t replyLen, link::Builder build, std::int32_t waitMs) {
-    link::JobRow r = link::serialRow(job, name, status, command, sendLen, replyLen, std::move(build), waitMs);
-    r.send = link::Send::Frame;
-    return r;
+    return link::serialRow(job, name, status, command, sendLen, replyLen, std::move(build), waitMs);
 }
 
 // A read of the user block.

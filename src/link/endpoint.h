@@ -132,9 +132,6 @@ public:
     JobPump& pump() { return pumpRef(); }
 
     // ---- sending, for builders that send by themselves
-    void SendCommand();
-    void ReadCmd();
-    void WriteCmd();
     void read(const NetRequestKey& key);
     void write(const NetRequestKey& key, common::ByteView payload);
 
@@ -162,6 +159,11 @@ private:
         }
     };
 
+    // The request the pump's row built: the frame, or the pending network
+    // request with its payload.
+    void SendCommand();
+    void ReadCmd();
+    void WriteCmd();
     JobPump& pumpRef() { return shared_ ? *shared_ : *own_; }
     const JobPump& pumpRef() const { return shared_ ? *shared_ : *own_; }
     void init();

@@ -193,13 +193,6 @@ public:
     void Timer2_Timer() { main_.pump().timeout(); }
     JobPump& pump() { return main_.pump(); }
 
-    // ---- senders of the builders that send by themselves
-    void prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16_t replyLen);
-    void SendCommand() { main_.SendCommand(); }
-    void ReadCmd() { main_.ReadCmd(); }
-    void WriteCmd() { main_.WriteCmd(); }
-    common::ByteView replyBody() const;
-
     // ---- the device's replies
     void Comm1_OnComm();
     void wsckR_W_DataArrival(std::size_t bytesTotal);

@@ -1,7 +1,6 @@
 #pragma once
 // The common shapes of job rows and reply rows, for the registrations of
-// the subsystems: a row in one line of its table, and a builder that runs
-// a procedure which sends by itself.
+// the subsystems: a row in one line of its table.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,8 +10,8 @@
 
 namespace qmx::link {
 
-// A serial job: a bare frame of its command and lengths when it names no
-// builder, else what its builder sends.
+// A serial job: a frame of its command and lengths, its payload from
+// `build` when there is one.
 inline JobRow serialRow(std::int16_t job, const char* name, StatusText status, std::uint8_t command,
                         std::int16_t sendLen, std::int16_t replyLen, Builder build, std::int32_t waitMs) {
     JobRow r;
@@ -22,7 +21,7 @@ inline JobRow serialRow(std::int16_t job, const char* name, StatusText status, s
     r.command = command;
     r.sendLen = sendLen;
     r.replyLen = replyLen;
-    r.send = build ? Send::Builder : Send::Frame;
+    r.send = Send::Frame;
     r.build = std::move(build);
     r.wait.ms = waitMs;
     return r;
@@ -60,15 +59,6 @@ inline ReplyRow replyRow(const char* status, PumpEffect pump, ReplyOrder order =
     r.order = order;
     r.decode = std::move(decode);
     return r;
-}
-
-// A builder that runs a procedure which sends by itself.
-template <class Fn>
-Builder runs(Fn fn) {
-    return [fn](Job&) {
-        fn();
-        return true;
-    };
 }
 
 }  // namespace qmx::link

@@ -23,20 +23,6 @@ std::int32_t crcOfBuffer(const SerialBuffer& b) {
 
 }  // namespace
 
-void Engine::prepareFrame(std::uint8_t command, std::int16_t sendLen, std::int16_t replyLen) {
-    if (sendLen < static_cast<std::int16_t>(common::kFrameOverhead)) throw Failure(failtext::kSubscript);
-    st_.MainChannel.SendLen = sendLen;
-    st_.MainChannel.ReplyLen = replyLen;
-    st_.Serial.Frame.assign(static_cast<std::size_t>(sendLen), 0);
-    st_.Serial.Frame[2] = command;
-}
-
-common::ByteView Engine::replyBody() const {
-    const auto& fr = st_.Serial.Frame;
-    const std::size_t n = fr.size() >= 4 ? fr.size() - 4 : 0;
-    return common::ByteView(fr.data(), n);
-}
-
 // A frame whose command has two reply lengths, shorter than the longer one
 // and not whole, is kept: the rest (up to the shorter length first) is
 // asked of the port. The watchdog stays on meanwhile, so a rest that never
