@@ -1,6 +1,7 @@
 // The station's window and state: its endpoints, opening and closing (the
-// routing of the device's replies to it and the hand-back of the link), the mode option, the special-DQ box, the stop
-// shared by every running reading, and the runs.
+// routing of the device's replies to it and the hand-back of the link), the
+// mode option, the special-DQ box, the stop shared by every running
+// reading, and the runs.
 #include "aqstation/station.h"
 
 #include <cstdio>
