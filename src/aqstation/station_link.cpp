@@ -8,6 +8,7 @@
 #include "common/device_constants.h"
 #include "common/error_log.h"
 #include "common/print_zone.h"
+#include "link/row_makers.h"
 #include "link/rows.h"
 #include "platform/failure.h"
 
@@ -23,46 +24,33 @@ namespace {
 constexpr std::int32_t U = OBJ_USER_BLOCK;
 
 // Every row of the station shows its text after its request.
-link::JobRow row(std::int16_t job, const char* name, const char* status, Send send, std::int32_t waitMs) {
-    link::JobRow r;
-    r.job = job;
-    r.name = name;
-    r.status = link::StatusText::of(status);
+link::JobRow statusAfter(link::JobRow r) {
     r.statusLast = true;
-    r.send = send;
-    r.wait.ms = waitMs;
     return r;
+}
+
+link::JobRow row(std::int16_t job, const char* name, const char* status, Send send, std::int32_t waitMs) {
+    return statusAfter(link::netRow(job, name, status, 0, 0, send, {}, waitMs));
 }
 
 // A frame of `command` and its lengths.
 link::JobRow frameRow(std::int16_t job, const char* name, const char* status, std::uint8_t command,
                       std::int16_t sendLen, std::int16_t replyLen, std::int32_t waitMs) {
-    link::JobRow r = row(job, name, status, Send::Frame, waitMs);
-    r.command = command;
-    r.sendLen = sendLen;
-    r.replyLen = replyLen;
-    return r;
+    return statusAfter(link::serialRow(job, name, status, command, sendLen, replyLen, {}, waitMs));
 }
 
 // A request of the user block's subindex `sub`.
 link::JobRow netRow(std::int16_t job, const char* name, const char* status, std::int32_t sub, Send send,
                     std::int32_t waitMs) {
-    link::JobRow r = row(job, name, status, send, waitMs);
-    r.object = U;
-    r.subindex = sub;
-    return r;
+    return statusAfter(link::netRow(job, name, status, U, sub, send, {}, waitMs));
 }
 
 // A serial reply is exactly as long as its command's reply: one cut short
 // or run long is not read. The wait ends before its text and decoder.
 link::ReplyRow serialReply(std::size_t length, const char* status, link::Decoder decode = {},
                            PumpEffect pump = PumpEffect::Resume) {
-    link::ReplyRow r;
-    r.status = status;
+    link::ReplyRow r = link::replyRow(status, pump, ReplyOrder::PumpTextDecode, std::move(decode));
     r.length = {length, true};
-    r.decode = std::move(decode);
-    r.pump = pump;
-    r.order = ReplyOrder::PumpTextDecode;
     return r;
 }
 
@@ -70,12 +58,8 @@ link::ReplyRow serialReply(std::size_t length, const char* status, link::Decoder
 // refuses any datagram shorter than its header).
 link::ReplyRow netReply(std::size_t least, const char* status, link::Decoder decode = {},
                         ReplyOrder order = ReplyOrder::PumpTextDecode) {
-    link::ReplyRow r;
-    r.status = status;
+    link::ReplyRow r = link::replyRow(status, PumpEffect::Resume, order, std::move(decode));
     r.length = {least, false};
-    r.decode = std::move(decode);
-    r.pump = PumpEffect::Resume;
-    r.order = order;
     return r;
 }
 

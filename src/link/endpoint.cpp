@@ -20,8 +20,9 @@ public:
     void prepare(const JobRow& row, std::int32_t arg) override {
         e_.p_.state.JobArg = arg;
         // A row that builds its own frame from nothing is left to it.
-        if (row.send == Send::Frame)
-            Request(LinkKind::Serial, e_.p_.state, e_.pumpRef().stack()).setCommand(row.command, row.sendLen, row.replyLen);
+        if (row.send != Send::Frame) return;
+        Request(LinkKind::Serial, e_.p_.state, e_.pumpRef().stack()).setCommand(row.command, row.sendLen,
+                                                                                  row.replyLen);
     }
     void send(const JobRow& row, Job& job) override {
         if (row.send == Send::Frame) {

@@ -29,9 +29,7 @@ namespace {
 // row gets one, fills the payload.
 JobRow frameRow(std::int16_t job, const char* name, StatusText status, std::uint8_t command, std::int16_t sendLen,
                 std::int16_t replyLen, std::int32_t waitMs) {
-    JobRow r = link::serialRow(job, name, status, command, sendLen, replyLen, {}, waitMs);
-    r.send = Send::Frame;
-    return r;
+    return link::serialRow(job, name, status, command, sendLen, replyLen, {}, waitMs);
 }
 
 // The frame of the short write block; the builder sets the frame of the

@@ -33,9 +33,6 @@ void Form1SysWrite::wire() {
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
 }
 
-bool Form1SysWrite::serialChosen() const { return lp_.optComm[0].value(); }
-bool Form1SysWrite::networkChosen() const { return lp_.optComm[1].value(); }
-
 bool Form1SysWrite::macBoxValid(int i) {
     auto& box = f_.txt_MAC[i];
     const std::string t = box.text();
@@ -173,7 +170,7 @@ void Form1SysWrite::cmdSetPara_Click() {
         // of the long block's fields is left unsent.
         if (common::UseSysInfoFix(r.DeviceCode, r.InnerVersion)) {
             bt_MAC_Click();
-            if (serialChosen()) {
+            if (link_.serialChosen()) {
                 if (anyMixedSensor()) {
                     // Job 90 writes back values read from this device; when
                     // none were read, job 89 reads them first.
@@ -185,15 +182,15 @@ void Form1SysWrite::cmdSetPara_Click() {
                 } else {
                     ch.seed(channels::JOB_CIRCULAR_READ, {JOB_WRITE_SYSINFO});
                 }
-            } else if (networkChosen()) {
+            } else if (link_.networkChosen()) {
                 ch.seed(channels::NET_JOB_CIRCULAR_READ, {NET_JOB_WRITE_SYSINFO});
             }
         } else {
-            if (serialChosen()) {
+            if (link_.serialChosen()) {
                 ch.seed(channels::JOB_CIRCULAR_READ, {JOB_READ_PDTAG, JOB_WRITE_SYSINFO});
                 callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
                 ch.push(channels::JOB_WRITE_AI_WARNING);
-            } else if (networkChosen()) {
+            } else if (link_.networkChosen()) {
                 ch.seed(channels::NET_JOB_CIRCULAR_READ, {NET_JOB_READ_PDTAG, NET_JOB_WRITE_SYSINFO});
                 callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
                 ch.push(channels::NET_JOB_WRITE_AI_WARNING);
@@ -225,14 +222,14 @@ void Form1SysWrite::cmdSetPara_Vk() {
         }
 
         auto& ch = ls_.MainChannel;
-        if (serialChosen()) {
+        if (link_.serialChosen()) {
             ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_FULL, channels::JOB_WRITE_ZERO,
                                                   JOB_WRITE_SYSINFO, JOB_READ_PDTAG, JOB_WRITE_PDTAG});
             callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
             // The zero points (mode 2), then the full points (mode 3).
             channels_.pushAQZeroFullWrite(ch, true, st_.AQPairWrite);
             ch.push(channels::JOB_WRITE_AI_WARNING);
-        } else if (networkChosen()) {
+        } else if (link_.networkChosen()) {
             ch.seed(channels::NET_JOB_CIRCULAR_READ,
                     {channels::NET_JOB_WRITE_FULL, channels::NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
                      NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});

@@ -139,8 +139,6 @@ public:
     void linkStarted();
 
 private:
-    bool serialChosen() const;
-    bool networkChosen() const;
     // Whether MAC box i holds a hex byte; if not, the box is selected and
     // the message shown.
     bool macBoxValid(int i);

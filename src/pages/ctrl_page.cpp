@@ -98,7 +98,7 @@ void Form_Ctrl::Form_Load() {
 }
 
 void Form_Ctrl::bt_readCtrl_Click() {
-    pageStep(e_, *this, "bt_readCtrl_Click", [&] { pushPageJob(e_, {JOB_READ_CTRL, NET_JOB_READ_CTRL}); });
+    pageStep(e_, *this, "bt_readCtrl_Click", [&] { e_.push(link::JobPair{JOB_READ_CTRL, NET_JOB_READ_CTRL}); });
 }
 
 void Form_Ctrl::bt_writeCtrl_Click() {

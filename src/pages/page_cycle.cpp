@@ -7,8 +7,6 @@
 
 namespace qmx::pages {
 
-void pushPageJob(link::Engine& e, link::JobPair jobs) { e.push(jobs); }
-
 void putBlock(link::Request& out, common::ByteView block) {
     out.resize(block.size());
     out.assign(block);

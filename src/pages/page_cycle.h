@@ -27,10 +27,6 @@
 
 namespace qmx::pages {
 
-// Pushes the page's job of the link in use; nothing when neither option is
-// chosen. Fails on a full stack.
-void pushPageJob(link::Engine& e, link::JobPair jobs);
-
 // `block` as the whole payload of the request: serial, the frame made as
 // long as the block needs (the row's command and reply length kept);
 // network, the write's data.

@@ -99,7 +99,7 @@ void Form_Resend::cb_infD_Click(int i) {
 }
 
 void Form_Resend::bt_readResend_Click() {
-    pageStep(e_, *this, "bt_readResend_Click", [&] { pushPageJob(e_, {JOB_READ_RESEND, NET_JOB_READ_RESEND}); });
+    pageStep(e_, *this, "bt_readResend_Click", [&] { e_.push(link::JobPair{JOB_READ_RESEND, NET_JOB_READ_RESEND}); });
 }
 
 void Form_Resend::bt_writeResend_Click() {

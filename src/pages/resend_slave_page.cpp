@@ -31,7 +31,8 @@ Form_Resend_Slave::Form_Resend_Slave(link::Engine& engine) : ui::Form("Form_Rese
 }
 
 void Form_Resend_Slave::bt_readSlave_Click() {
-    pageStep(e_, *this, "bt_readSlave_Click", [&] { pushPageJob(e_, {JOB_READ_RESEND_SLAVE, NET_JOB_READ_RESEND_SLAVE}); });
+    pageStep(e_, *this, "bt_readSlave_Click",
+             [&] { e_.push(link::JobPair{JOB_READ_RESEND_SLAVE, NET_JOB_READ_RESEND_SLAVE}); });
 }
 
 void Form_Resend_Slave::bt_writeSlave_Click() {

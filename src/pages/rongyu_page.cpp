@@ -94,7 +94,7 @@ void Form_Rongyu::by_selAll_Click() { setAreas(1); }
 void Form_Rongyu::bt_selNone_Click() { setAreas(0); }
 
 void Form_Rongyu::bt_readRongyu_Click() {
-    pageStep(e_, *this, "bt_readRongyu_Click", [&] { pushPageJob(e_, {JOB_READ_RONGYU, NET_JOB_READ_RONGYU}); });
+    pageStep(e_, *this, "bt_readRongyu_Click", [&] { e_.push(link::JobPair{JOB_READ_RONGYU, NET_JOB_READ_RONGYU}); });
 }
 
 void Form_Rongyu::bt_writeRongyu_Click() {

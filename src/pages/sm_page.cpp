@@ -29,7 +29,7 @@ void Form_SM::Form_Load() {
 }
 
 void Form_SM::bt_readSM_Click() {
-    pageStep(e_, *this, "bt_readSM_Click", [&] { pushPageJob(e_, {JOB_READ_SM, NET_JOB_READ_SM}); });
+    pageStep(e_, *this, "bt_readSM_Click", [&] { e_.push(link::JobPair{JOB_READ_SM, NET_JOB_READ_SM}); });
 }
 
 void Form_SM::bt_writeSM_Click() {
