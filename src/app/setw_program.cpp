@@ -26,7 +26,7 @@ link::NetLinkConfig netConfigFromEnvironment() {
 }  // namespace
 
 SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue,
-                         const DialogsFactory& makeDialogs)
+                         const DialogsFactory& makeDialogs, std::optional<link::NetLinkConfig> netConfig)
     : dialogs_(makeDialogs ? makeDialogs(loop_) : std::make_unique<gui::QtDialogs>(loop_)),
       catalogue_(std::move(catalogue)),
       form1_(Host{loop_, *dialogs_, log_, state_, comm1_},
@@ -34,7 +34,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
                      .settings = mainwin::Form1Settings::fromEnvironment(
                          [](const char* name) { return std::getenv(name); }),
                      .commandLine = std::move(commandLine),
-                     .netConfig = netConfigFromEnvironment()}) {
+                     .netConfig = netConfig ? *std::move(netConfig) : netConfigFromEnvironment()}) {
     form1_.endProgram = [this] { endSoon(); };
     loop_.setErrorHandler([this](const std::string& what) { reportFailure(what); });
     gui::setErrorReporter([this](const std::string& what) { reportFailure(what); });
