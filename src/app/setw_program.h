@@ -25,9 +25,9 @@ class SetwProgram {
 public:
     using DialogsFactory = std::function<std::unique_ptr<platform::Dialogs>(platform::EventLoop&)>;
     // `commandLine` is order data (empty for none). The dialogs are Qt's
-    // own unless a test brings scripted ones; so are the network link's
-    // addresses (by default from the environment) unless a test moves them
-    // to free loopback ports.
+    // own unless a test brings scripted ones. The network link's addresses
+    // come from the environment unless a test gives its own (free loopback
+    // ports).
     explicit SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue = platform::ComPortCatalogue(),
                          const DialogsFactory& makeDialogs = nullptr,
                          std::optional<link::NetLinkConfig> netConfig = std::nullopt);
