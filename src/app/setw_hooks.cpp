@@ -23,6 +23,15 @@
 namespace qmx::app {
 namespace {
 
+// Runs `fn` `ms` after now, never sooner. Qt's default timer for a time of
+// 2 s or more is a coarse one, which rounds its moment to a whole second
+// (within 5 %, before or after): a script that orders its own actions around
+// the steps would see them in the wrong order.
+template <class Fn>
+void runAfter(int ms, Fn fn) {
+    QTimer::singleShot(ms, Qt::PreciseTimer, std::move(fn));
+}
+
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> out;
     std::size_t from = 0;
@@ -100,7 +109,7 @@ void scheduleSteps(SetwProgram& program, const std::string& steps) {
         if (colon == std::string::npos) continue;
         const int ms = std::atoi(item.c_str());
         const std::string step = item.substr(colon + 1);
-        QTimer::singleShot(ms, [&program, step] { runStep(program, step); });
+        runAfter(ms, [&program, step] { runStep(program, step); });
     }
 }
 
@@ -111,7 +120,7 @@ void schedulePresses(SetwProgram& program, std::string pressList) {
     for (std::string press; presses >> press;) {
         const auto dot = press.find('.');
         at += dot == std::string::npos ? 2500 : 1500;
-        QTimer::singleShot(at, [&program, press, dot] {
+        runAfter(at, [&program, press, dot] {
             gui::FormView* view = dot == std::string::npos ? &program.mainView() : program.viewOf(press.substr(0, dot));
             std::string name = dot == std::string::npos ? press : press.substr(dot + 1);
             int index = -1;
@@ -144,7 +153,7 @@ void scheduleKeys(SetwProgram& program, const std::string& keys, int at) {
     for (const QString& code : QString::fromStdString(keys).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int key = code.trimmed().toInt();
         at += 100;
-        QTimer::singleShot(at, [&program, key] { program.form1().shell.Form_KeyUp(key, 0); });
+        runAfter(at, [&program, key] { program.form1().shell.Form_KeyUp(key, 0); });
     }
 }
 
@@ -244,7 +253,7 @@ void scheduleHooks(SetwProgram& program, const SetwHooks& hooks, std::function<v
     }
     scheduleSteps(program, hooks.steps);
     if (!picture) return;
-    QTimer::singleShot(hooks.delayMs, [&program, hooks, done = std::move(done)] {
+    runAfter(hooks.delayMs, [&program, hooks, done = std::move(done)] {
         const bool ok = takePicture(program, hooks);
         if (done) done(ok ? 0 : 1);
     });

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "gui/form1_layout.h"
-#include "gui/form_aq_layout.h"
-#include "gui/page_layouts.h"
+#include "gui/page_windows_layout.h"
 #include "gui/slave_info_layout.h"
+#include "gui/station_window_layout.h"
 
 namespace qmx::app {
 namespace {
@@ -26,7 +26,7 @@ link::NetLinkConfig netConfigFromEnvironment() {
 }  // namespace
 
 SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue,
-                         const DialogsFactory& makeDialogs)
+                         const DialogsFactory& makeDialogs, std::optional<link::NetLinkConfig> netConfig)
     : dialogs_(makeDialogs ? makeDialogs(loop_) : std::make_unique<gui::QtDialogs>(loop_)),
       catalogue_(std::move(catalogue)),
       form1_(Host{loop_, *dialogs_, log_, state_, comm1_},
@@ -34,7 +34,7 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
                      .settings = mainwin::Form1Settings::fromEnvironment(
                          [](const char* name) { return std::getenv(name); }),
                      .commandLine = std::move(commandLine),
-                     .netConfig = netConfigFromEnvironment()}) {
+                     .netConfig = netConfig ? *std::move(netConfig) : netConfigFromEnvironment()}) {
     form1_.endProgram = [this] { endSoon(); };
     loop_.setErrorHandler([this](const std::string& what) { reportFailure(what); });
     gui::setErrorReporter([this](const std::string& what) { reportFailure(what); });
@@ -45,16 +45,17 @@ SetwProgram::SetwProgram(std::string commandLine, platform::ComPortCatalogue cat
     form1_.controls.bringIntoView = [this](const ui::Control& c) { mainView_->bringIntoView(c); };
     // Every other window the main window knows, by its own layout or, for
     // a window without one, by its frames.
-    const auto aqLayout = gui::formAQLayout();
+    const auto stationLayout = gui::stationWindowLayout();
     const auto slaveInfo = gui::slaveInfoLayout();
     const auto& w = form1_.shell.windows;
     for (ui::Form* f : w.inUnloadOrder()) {
         if (!f) continue;
         if (f->name() == "Form_AQ" || f == w.SlaveInfoForm) {
-            otherViews_.push_back(std::make_unique<gui::FormView>(*f, f == w.SlaveInfoForm ? &slaveInfo : &aqLayout));
+            const gui::layout::WindowLayout* own = f == w.SlaveInfoForm ? &slaveInfo : &stationLayout;
+            otherViews_.push_back(std::make_unique<gui::FormView>(*f, own));
             continue;
         }
-        const auto own = gui::pageLayout(f->name());
+        const auto own = gui::pageWindowLayout(f->name());
         otherViews_.push_back(std::make_unique<gui::FormView>(*f, own ? &*own : nullptr));
     }
     // Each window is the dialog of the one that opens it; the main window's

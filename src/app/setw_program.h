@@ -6,6 +6,7 @@
 #include <functional>
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ class SetwProgram {
 public:
     using DialogsFactory = std::function<std::unique_ptr<platform::Dialogs>(platform::EventLoop&)>;
     // `commandLine` is order data (empty for none). The dialogs are Qt's
-    // own unless a test brings scripted ones.
+    // own unless a test brings scripted ones. The network link's addresses
+    // come from the environment unless a test gives its own (free loopback
+    // ports).
     explicit SetwProgram(std::string commandLine, platform::ComPortCatalogue catalogue = platform::ComPortCatalogue(),
-                         const DialogsFactory& makeDialogs = nullptr);
+                         const DialogsFactory& makeDialogs = nullptr,
+                         std::optional<link::NetLinkConfig> netConfig = std::nullopt);
     ~SetwProgram();
     SetwProgram(const SetwProgram&) = delete;
     SetwProgram& operator=(const SetwProgram&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 // Where the AQ station's control on the main window goes
 // (aqstation::StationPanel): the button that opens the station. The
-// station's own window is laid out in form_aq_layout.h.
+// station's own window is laid out in station_window_layout.h.
 #include <vector>
 
 #include "gui/layout.h"

@@ -36,19 +36,25 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
             .at(0, 1),
     };
     l.pages = {
+        // Each column stacks its boxes on its own and must fit the page
+        // at its tallest, on a 1366x768 screen with a title bar and a panel:
+        // before the first read the network box still holds the MAC options
+        // and the restore box its button; after it the measuring box holds
+        // the rate list. The serial ports and the image commands stand
+        // together, the device with the parameter commands.
         {"系统参数",
          {
              mainwin_layout::deviceBox().at(0, 0),
-             // The AQ station opens from among the upgrade commands.
-             images_layout::imageBox(aqstation_layout::opener()).at(1, 0),
+             pages_layout::paramBox().at(1, 0),
+             pages_layout::restoreBox().at(2, 0),
              mainwin_layout::networkBox().at(0, 1),
              mainwin_layout::adBox().at(1, 1),
              // Four of the parameter pages open from under their lamps.
              mainwin_layout::flashBox({pages_layout::blockOpeners()}).at(2, 1),
              mainwin_layout::portBox(0).at(0, 2),
              mainwin_layout::portBox(1).at(1, 2),
-             pages_layout::paramBox().at(2, 2),
-             pages_layout::restoreBox().at(3, 2),
+             // The AQ station opens from among the upgrade commands.
+             images_layout::imageBox(aqstation_layout::opener()).at(2, 2),
          }},
         // The display mode of the readings stands over the zero/full edit.
         channels_layout::aiPage(mainwin_layout::measureMode()),

@@ -2,7 +2,7 @@
 // Where the parameter pages' controls on the main window go
 // (pages::PagesPanel): the page openers, the Profibus state, the
 // stored-parameter commands and the restore of selected groups. The pages'
-// own windows are laid out in page_layouts.h.
+// own windows are laid out in page_windows_layout.h.
 #include "gui/layout.h"
 
 namespace qmx::gui::pages_layout {

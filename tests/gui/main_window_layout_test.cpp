@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "gui/bindings.h"
-#include "gui/page_layouts.h"
+#include "gui/page_windows_layout.h"
 #include "main_window_rig.h"
 
 namespace qmx::app {
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, EachParameterPageOpensInAFixedWindowThatFitsTheScreen) {
         EXPECT_FALSE(view->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_LE(view->width(), 1366);
         EXPECT_LE(view->height(), 700);
-        const auto layout = gui::pageLayout(p.form.name());
+        const auto layout = gui::pageWindowLayout(p.form.name());
         ASSERT_TRUE(layout);
         // A window of several tabs shows each box on its own tab.
         QTabWidget* tabs = view->tabs();

@@ -59,7 +59,10 @@ protected:
                 auto d = std::make_unique<platform::ScriptedDialogs>(loop);
                 dialogs = d.get();
                 return d;
-            });
+            },
+            // Announcements on a port of the system's choosing, the device's
+            // own port on 127.0.0.1: nothing else on the machine is in the way.
+            link::NetLinkConfig{.discoveryAddress = "127.0.0.1", .discoveryPort = 0, .serviceAddress = "127.0.0.1"});
         sim = std::make_unique<sim::SimDevice>(program->loop());
         ptyPath = sim->openPty();
     }

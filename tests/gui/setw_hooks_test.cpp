@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "app/setw_hooks.h"
 #include "main_window_rig.h"
@@ -94,6 +96,44 @@ TEST_F(SetwHooksTest, APictureThatCannotBeTakenEndsTheRunWithAFailure) {
         EXPECT_EQ(*code_, 1);
         EXPECT_FALSE(std::filesystem::exists(file));
     }
+}
+
+// A step and the picture run no earlier than their time after the start
+// (the moment the program schedules them). Qt's default timer for a time
+// of 2 s or more rounds its moment to a whole second within 5 %: with the
+// start 50 ms past a second of the monotonic clock, it would run them
+// 50 ms early.
+TEST_F(SetwHooksTest, AStepAndThePictureRunNoEarlierThanTheirTimeAfterTheStart) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    program->show();
+    // The step's button and the box typed into just before the picture
+    // tell when each ran.
+    std::optional<Clock::time_point> stepAt, pictureAt;
+    auto& f = program->form1().controls;
+    f.cmdGetSys.onClick = [&] { stepAt = Clock::now(); };
+    f.txtPallTime.onChange = [&] {
+        if (!pictureAt) pictureAt = Clock::now();
+    };
+    SetwHooks hooks;
+    hooks.steps = "2000:Form1.cmdGetSys";
+    hooks.picture = (dir_ / "shot.png").string();
+    hooks.delayMs = 2000;
+    hooks.typed = "txtPallTime=7";
+
+    const auto second = std::chrono::floor<std::chrono::seconds>(Clock::now());
+    std::this_thread::sleep_until(second + std::chrono::seconds(1) + milliseconds(50));
+    const Clock::time_point start = Clock::now();
+    schedule(hooks);
+    ASSERT_TRUE(program->loop().runUntil([&] { return code_.has_value(); }, 10000));
+    EXPECT_EQ(*code_, 0);
+    ASSERT_TRUE(stepAt.has_value());
+    ASSERT_TRUE(pictureAt.has_value());
+    const auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - start).count(); };
+    EXPECT_GE(ms(*stepAt), 2000.0);
+    EXPECT_GE(ms(*pictureAt), 2000.0);
+    // Nor held back: on time within what a busy machine's loop may lag.
+    EXPECT_LT(ms(*stepAt), 3000.0);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QWindow>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -86,6 +89,10 @@ std::map<std::string, std::vector<std::string>> longestOf(const std::string& win
     for (auto& t : repeated("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 15)) m["txthardwarenum"].push_back(t);
     return m;
 }
+
+// A 1366x768 screen that keeps 30 px for a desktop panel and up to 38 px
+// for a title bar and the frame's lower edge.
+constexpr int kScreen = 768, kPanel = 30, kDecoration = 38;
 
 struct Findings {
     std::vector<std::string> problems;
@@ -236,12 +243,9 @@ TEST_F(MainWindowTest, TheCommandStripsButtonsStayPutWhenTheLinkChanges) {
     for (const char* b : buttons) EXPECT_EQ(where(b), serial[b]) << b << " back on the serial link";
 }
 
-// The windows and their decorations as designed, each within a 1366x768
-// screen that keeps 30 px for a desktop panel and up to 38 px for a title
-// bar and the frame's lower edge.
+// The windows and their decorations as designed, each within that screen.
 TEST_F(MainWindowTest, EveryWindowFitsTheScreenWithItsTitleBarAndAPanel) {
     program->show();
-    constexpr int kScreen = 768, kPanel = 30, kDecoration = 38;
     struct Expect {
         const char* window;
         bool fixed;     // fixed border: no minimise, no maximise, no resizing
@@ -273,6 +277,82 @@ TEST_F(MainWindowTest, EveryWindowFitsTheScreenWithItsTitleBarAndAPanel) {
         EXPECT_LE(size.height() + kDecoration + kPanel, kScreen) << size.height();
         EXPECT_LE(size.width(), 1366) << size.width();
     }
+}
+
+// Every page of the main window whole in its place, at the size the window
+// opens at on that screen: no scroll bar, and each page's boxes at the
+// height and width they ask for. Laid out as drawn (nested layouts settle
+// one level per round of events).
+std::vector<std::string> pagesOverTheirPlace(gui::FormView& view) {
+    std::vector<std::string> out;
+    QTabWidget* tabs = view.tabs();
+    const int was = tabs->currentIndex();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        for (int round = 0; round < 8; ++round) QApplication::processEvents();
+        const std::string title = tabs->tabText(page).toStdString();
+        auto* area = qobject_cast<QScrollArea*>(tabs->widget(page));
+        if (!area) {
+            out.push_back(title + ": not a scrolled page");
+            continue;
+        }
+        const QSize room = area->viewport()->size(), need = area->widget()->sizeHint();
+        if (area->verticalScrollBar()->maximum() > 0 || need.height() > room.height())
+            out.push_back(title + ": " + std::to_string(need.height()) + " px high in " +
+                          std::to_string(room.height()));
+        if (area->horizontalScrollBar()->maximum() > 0 || need.width() > room.width())
+            out.push_back(title + ": " + std::to_string(need.width()) + " px wide in " + std::to_string(room.width()));
+    }
+    tabs->setCurrentIndex(was);
+    return out;
+}
+
+// Before the first read the system page holds more than after it: the MAC
+// options with their button, and the restore button; a stop does not bring
+// them back. Each link, each state, on the window as it opens with a title
+// bar and a panel.
+TEST_F(MainWindowTest, EveryPageFitsItsPlaceBeforeTheStartWithTheDeviceShownAndAfterAStopOnEitherLink) {
+    program->show();
+    gui::FormView& view = program->mainView();
+    // The size the window opens at, its title bar and the panel below it.
+    view.resize(1360, kScreen - kPanel - kDecoration);
+    auto& f = program->form1().controls;
+    auto expectFit = [&](const char* when) {
+        for (const auto& p : pagesOverTheirPlace(view)) ADD_FAILURE() << when << ": " << p;
+    };
+    auto shown = [&] {
+        return !qtText("txtDeviceType").empty() && !qtText("lblNUM").empty() && !qtText("txtSeries").empty();
+    };
+
+    ASSERT_TRUE(f.optComm[0].value());
+    ASSERT_TRUE(view.widgetFor("fraMAC")->isVisibleTo(&view));
+    ASSERT_TRUE(view.widgetFor("Cmd_ResumeParam")->isVisibleTo(&view));
+    expectFit("serial, before the start");
+    QTest::mouseClick(qt<QRadioButton>("optComm", 1), Qt::LeftButton);
+    ASSERT_TRUE(f.optComm[1].value());
+    expectFit("network, before the start");
+
+    // The network: the device announces itself and is picked from the list.
+    QTest::mouseClick(qt<QPushButton>("StartRun"), Qt::LeftButton);
+    sim->serveUdp({"127.0.0.2", 0});
+    sim->startAnnouncements({"127.0.0.1", program->form1().link.discoverySocket().localPort()}, 1000);
+    ASSERT_TRUE(program->loop().runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
+    expectFit("network, the device listed");
+    f.cmbDevice.setListIndex(0);
+    ASSERT_TRUE(program->loop().runUntil(shown, 20000)) << "status line: " << qtText("Text2");
+    EXPECT_FALSE(view.widgetFor("fraMAC")->isVisibleTo(&view));
+    expectFit("network, the device shown");
+    QTest::mouseClick(qt<QPushButton>("cmdStop"), Qt::LeftButton);
+    ASSERT_TRUE(f.StartRun.enabled());
+    sim->stopAnnouncements();
+    expectFit("network, after the stop");
+
+    QTest::mouseClick(qt<QRadioButton>("optComm", 0), Qt::LeftButton);
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    expectFit("serial, the device shown");
+    QTest::mouseClick(qt<QPushButton>("cmdStop"), Qt::LeftButton);
+    ASSERT_TRUE(f.StartRun.enabled());
+    expectFit("serial, after the stop");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "gui/page_layouts.h"
+#include "gui/page_windows_layout.h"
 
 #include <functional>
 #include <map>
@@ -266,7 +266,7 @@ layout::WindowLayout zigbeeAdvanceLayout() {
 
 }  // namespace
 
-std::optional<layout::WindowLayout> pageLayout(const std::string& formName) {
+std::optional<layout::WindowLayout> pageWindowLayout(const std::string& formName) {
     static const std::map<std::string, std::function<layout::WindowLayout()>> kLayouts = {
         {"Form_Ctrl", ctrlLayout},
         {"Form_SM", smLayout},

@@ -1,4 +1,4 @@
-#include "gui/form_aq_layout.h"
+#include "gui/station_window_layout.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ Row channels(const char* label, const char* name) { return {std::string("=") + l
 
 }  // namespace
 
-layout::WindowLayout formAQLayout() {
+layout::WindowLayout stationWindowLayout() {
     layout::WindowLayout l;
     // Eight channels in each frame: their names carry the frame and the
     // channel.
