@@ -28,30 +28,25 @@ std::string programFolder() {
 Form1::Form1(const Host& host, Options o)
     : controls(host.loop),
       link(host.loop, host.state, controls, host.dialogs, host.log, host.comm1, o.comPath, std::move(o.netConfig)),
-      shellLinkPort(link),
-      channelsShellPort(channels, controls, host.state),
-      channelsSysWritePort(channels, controls),
-      orderPort(controls, host.state, imageImport, production),
-      stationSettingsPort(controls, host.state),
-      sysInfoView(controls, controls, controls, controls),
-      shell(host.state, controls, host.state, controls, controls, host.log,
-            {shellLinkPort, channelsShellPort, orderPort, stationSettingsPort}, std::move(o.settings),
-            std::move(o.commandLine), o.localNow),
-      sysinfo(link, host.state, controls, controls, host.dialogs, host.log, sysInfoView),
-      syswrite(link, host.state, controls, controls, host.dialogs, host.log, channelsSysWritePort),
-      channelPorts(host.state, controls, controls, sysinfo, syswrite, host.state, images, imagePorts.progress),
-      channels(link, controls, host.state, host.state.SysInfo, host.log, channelPorts.forChannels(o.localNow)),
-      pages(link, controls, host.state, channelPorts.upgradeState, channelPorts.sysParams, host.log),
-      imagePorts(controls, syswrite, channels, pages, link, host.state.AQPairWrite),
-      images(link, controls, host.state, imagePorts.progress, host.log, imagePorts.defaults, production,
-             host.state.SysInfo, std::move(o.comPath), programFolder()),
+      shellLink(link),
+      measMode(host.state, controls),
+      progressBar(controls),
+      sysinfo(link, host.state, controls, controls, host.dialogs, host.log),
+      channels(link, controls, host.state, host.state.SysInfo, host.log,
+               channels::ChannelPorts{measMode, sysinfo, progressBar, o.localNow}),
+      syswrite(link, host.state, controls, controls, host.dialogs, host.log, channels, channels.aq()),
       itemDispatcher(link, imageItems, host.log),
-      imageImport(link, controls, host.state, host.log, itemDispatcher, imageItems, host.state.SysInfo,
-                  imagePorts.mainWindow, imagePorts.channels),
+      imageImport(link, controls, host.state, host.log, itemDispatcher, imageItems, host.state.SysInfo, syswrite,
+                  channels, channels.aq()),
       imageSave(link, controls, imageItems, host.log),
+      images(link, controls, host.state, progressBar, host.log, host.state.SysInfo, std::move(o.comPath),
+             programFolder()),
       production(link, controls, host.state, host.log, imageImport, images, imageItems, host.state.SysInfo,
                  o.localNow),
-      station(link, controls, host.state, channels.outputRecords()) {
+      pages(link, controls, host.state, images, sysinfo, host.log),
+      station(link, controls, host.state, channels.outputRecords()),
+      shell(host.state, controls, host.state, controls, controls, host.log, {shellLink, channels, production, station},
+            std::move(o.settings), std::move(o.commandLine), o.localNow) {
     auto& state = host.state;
     auto& log = host.log;
     link.wire();
@@ -92,14 +87,15 @@ void Form1::resetForNewRun() {
 
 // The order of the registrations is the order in which each event's
 // subscribers run: the main window first, then the channel services, the
-// parameter pages, the images and firmware, the AQ station.
+// parameter pages, the images and firmware, the AQ station. Each subsystem
+// subscribes here to the events of the others it follows.
 void Form1::registerSubsystems(app::State& state, common::ErrorLog& log) {
     mainwin::registerMainWindow(link, {state, controls, controls, sysinfo, syswrite, log});
-    channels::registerChannels(link, channels);
-    pages::registerPages(link, pages);
-    images::registerImages(link, images);
-    images::registerProduction(link, production);
-    aqstation::registerStation(link, station);
+    channels::registerChannels(link, channels, sysinfo.events());
+    pages::registerPages(link, pages, sysinfo.events());
+    images::registerImages(link, images, pages.stored.defaults(), sysinfo.events());
+    images::registerProduction(link, production, images);
+    aqstation::registerStation(link, station, sysinfo.events());
 }
 
 // Each subsystem registers the items of its own controls and variables;

@@ -4,14 +4,17 @@
 // order. This is the program's wiring; qmxsetw runs it under Qt, the tests
 // drive it directly.
 //
-// A subsystem plugs in here: its object is a member, its registration
-// function is called in registerSubsystems() in its place, and any hook by
-// which another subsystem calls it is handed over below the registrations.
+// A subsystem plugs in here: its object is a member, built from the
+// members before it; the ports it offers are handed to the later members
+// that use them at construction; its registration function is called in
+// registerSubsystems() in its place, where it also subscribes to the
+// events the others offer.
 #include <functional>
 #include <string>
 
-#include "app/image_ports.h"
-#include "app/ports_for_channels.h"
+#include "app/form1_controls.h"
+#include "app/shell_link.h"
+#include "app/state.h"
 #include "aqstation/station.h"
 #include "channels/channels.h"
 #include "common/error_log.h"
@@ -21,11 +24,10 @@
 #include "images/images.h"
 #include "images/item_dispatcher.h"
 #include "images/production.h"
-#include "app/mainwin_ports.h"
 #include "link/engine.h"
-#include "app/form1_controls.h"
 #include "mainwin/form1_shell.h"
-#include "app/state.h"
+#include "mainwin/meas_mode.h"
+#include "mainwin/progress_bar.h"
 #include "mainwin/sysinfo_view.h"
 #include "mainwin/syswrite.h"
 #include "pages/pages.h"
@@ -66,35 +68,39 @@ public:
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
+    // The members are built in the order they are declared, each from the
+    // ones above it: a member handed to another's constructor (or a port
+    // it implements, or a member of it) must be declared above that one.
+    // Where two subsystems answer each other, the later one is handed the
+    // earlier one's port and the earlier one learns of the later one's
+    // moments by subscribing to its events in registerSubsystems().
     app::Form1Controls controls;
     link::Engine link;
-    // The ports the main window's parts use, over the other subsystems.
-    ShellLinkPort shellLinkPort;
-    ChannelsShellPort channelsShellPort;
-    ChannelsSysWritePort channelsSysWritePort;
-    ImagesOrderPort orderPort;
-    StationSettingsPort stationSettingsPort;
-    PanelsSysInfoView sysInfoView;
-    mainwin::Form1Shell shell;
+    // The link's procedures the shell starts.
+    ShellLinkPort shellLink;
+    // The main window's display mode and progress bar, which the channel
+    // services and the firmware download drive.
+    mainwin::MeasMode measMode;
+    mainwin::ProgressBar progressBar;
+    // The system information: its read, its display and its events.
     mainwin::Form1SysInfo sysinfo;
-    mainwin::Form1SysWrite syswrite;
-    // What the channel services and the pages use of the main window and
-    // the images.
-    PortsForChannels channelPorts;
     channels::Channels channels;
-    pages::Pages pages;
-    // What the image files and the firmware chain ask of the others.
-    ImagePorts imagePorts;
+    // The system information's write, with the channel boxes and writes.
+    mainwin::Form1SysWrite syswrite;
     // The items of the image files and the device record, registered by
     // the subsystems that own them.
     images::ImageItemTable imageItems;
-    images::Images images;
     // The image files and the order data of the command line.
     images::ItemDispatcher itemDispatcher;
     images::ImageImport imageImport;
     images::ImageSave imageSave;
+    // The firmware download and the upgrade chain.
+    images::Images images;
     images::Production production;
+    pages::Pages pages;
     aqstation::Station station;
+    // The window's start-up and closing, its key map and lists.
+    mainwin::Form1Shell shell;
 
     // The end of the program (the exit button, the closing of the window);
     // the program hands it over.

@@ -331,7 +331,7 @@ void Station::idleTick(bool idle) {
 // Registration
 // ===================================================================
 
-void registerStation(link::Engine& e, Station& s) {
+void registerStation(link::Engine& e, Station& s, mainwin::SysInfoEvents& sysInfo) {
     // The device's replies go to the station's endpoint while it is open.
     e.routeReplies([&s]() -> link::Endpoint* { return s.state().AQStationOpen != 0 ? &s.endpoint() : nullptr; });
     // Its serial or network table follows the main window's link option,
@@ -343,6 +343,13 @@ void registerStation(link::Engine& e, Station& s) {
         },
         3);
     e.events.linkStopped.subscribe([&s](link::LinkKind) { s.panel().bt_AQAuto.setEnabled(false); });
+    // This edition has no AQ station on the main window: a freshly shown
+    // device leaves its button hidden.
+    sysInfo.controlsReset.subscribe([&s] {
+        auto& b = s.panel().bt_AQAuto;
+        b.setEnabled(false);
+        b.setVisible(false);
+    });
     s.panel().bt_AQAuto.onClick = [&s] { s.bt_AQAuto_Click(); };
 }
 

@@ -25,6 +25,7 @@
 
 #include "aqstation/form_aq.h"
 #include "aqstation/jobs_port.h"
+#include "aqstation/settings_port.h"
 #include "aqstation/station_panel.h"
 #include "aqstation/station_state.h"
 #include "channels/output_records_port.h"
@@ -33,6 +34,7 @@
 #include "link/engine.h"
 #include "link/pump.h"
 #include "mainwin/serial_number_port.h"
+#include "mainwin/sysinfo_events_port.h"
 #include "platform/udp_socket.h"
 
 namespace qmx::aqstation {
@@ -41,7 +43,7 @@ namespace qmx::aqstation {
 // negative values.
 std::string fixed3(double v);
 
-class Station {
+class Station final : public SettingsPort {
 public:
     // `io` holds the output kinds, byte and values the station shares with
     // the main window's channel services.
@@ -49,6 +51,15 @@ public:
     ~Station();
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
+
+    // ---- SettingsPort: the main window's start-up
+    void stationClosed() override { st_.AQStationOpen = 0; }
+    void hideStationButton() override { panel_.bt_AQAuto.setVisible(false); }
+    void setReferenceHosts(const std::string& hostM, const std::string& hostV) override {
+        st_.RefHostM = hostM;
+        st_.RefHostV = hostV;
+    }
+    void setReadRepeat(std::int16_t times) override { st_.AQReadRepeat = times; }
 
     // ---- the window, its state and the runs
     // The main window's (hidden) button: shows the station, not waiting.
@@ -235,6 +246,9 @@ private:
 // Has the device's replies routed to the station while it is open, follows
 // the link option, wires the main window's button and resets the button
 // with the link.
-void registerStation(link::Engine& engine, Station& station);
+// Adds the station's routing of the device's replies and its share of the
+// link's events and of the main window's display of the system
+// information.
+void registerStation(link::Engine& engine, Station& station, mainwin::SysInfoEvents& sysInfo);
 
 }  // namespace qmx::aqstation

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "channels/aq_pairs.h"
 #include "channels/jobs_port.h"
 #include "common/bytes.h"
 #include "common/numconv.h"
@@ -39,8 +38,8 @@ std::string thousandthsText(std::int32_t v) {
 }
 
 AqOutputs::AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::SysInfoRecord& sysInfo,
-                     mainwin::WriteFlagsPort& flags, images::AqViewRefreshPort& refresh, common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), sys_(sysInfo), flags_(flags), refresh_(refresh), log_(log) {}
+                     common::ErrorLog& log)
+    : e_(engine), f_(panel), st_(state), sys_(sysInfo), log_(log) {}
 
 // ===================================================================
 // Kinds and views
@@ -152,10 +151,11 @@ void AqOutputs::SetAQDQChange() {
 }
 
 void AqOutputs::kindWriteAnswered() {
-    if (!refresh_.takeAqViewRefreshSkip()) SetAQDQChange();
+    if (st_.SkipAQViewRefresh != 0) st_.SkipAQViewRefresh = 0;
+    else SetAQDQChange();
 }
 
-void AqOutputs::kindWriteLost() { refresh_.takeAqViewRefreshSkip(); }
+void AqOutputs::kindWriteLost() { st_.SkipAQViewRefresh = 0; }
 
 // ===================================================================
 // Switch outputs
@@ -223,7 +223,7 @@ void AqOutputs::bt_WriteOrOut_Click(int index) {
 
 bool AqOutputs::WriteOrOutAQ(link::Job& j) {
     return common::guarded(log_, "WriteOrOutAQ(Form1)", [&] {
-        const AQZeroFullRequest req = aqZeroFullRequest(j.arg, flags_.aqPairWritePending());
+        const AQZeroFullRequest req = aqZeroFullRequest(j.arg, st_.AQPairWrite != 0);
         j.out.setOffset(req.offset);
         // The full points only for "写满度"; every other mode sends the
         // zero points, "输出满度" too.
@@ -241,13 +241,22 @@ bool AqOutputs::WriteOrOutAQ(link::Job& j) {
 }
 
 void AqOutputs::pushAQZeroFullPair(bool serial, AQZeroFullPair pair) {
-    pushAQZeroFullPairWith(e_.state().MainChannel, serial, pair, [this] { flags_.setAqPairWritePending(); });
+    auto& stack = e_.state().MainChannel;
+    const std::int16_t job = serial ? JOB_WRITE_OR_OUT_AQ_ZEROFULL : NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL;
+    if (pair == AQZeroFullPair::Download) {
+        stack.push(job, kAQPairSecond);
+        stack.push(job, kAQPairFirst);
+    } else {
+        stack.push(job, kAQWriteFullMode);
+        st_.AQPairWrite = -1;
+        stack.push(job, kAQWriteZeroMode);
+    }
 }
 
 void AqOutputs::zeroFullWriteEnded() {
-    if (!flags_.aqPairWritePending()) return;
+    if (st_.AQPairWrite == 0) return;
     e_.state().JobArg = kAQWriteFullMode;
-    flags_.clearAqPairWrite();
+    st_.AQPairWrite = 0;
 }
 
 void AqOutputs::DistributeAQZeroFullInfo(common::ByteView b) {

@@ -17,10 +17,8 @@
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "common/records.h"
-#include "images/aq_view_refresh_port.h"
 #include "link/engine.h"
 #include "link/rows.h"
-#include "mainwin/write_flags_port.h"
 
 namespace qmx::channels {
 
@@ -42,11 +40,9 @@ std::string thousandthsText(std::int32_t v);
 
 class AqOutputs final : public AqPairPort {
 public:
-    // `sysInfo` holds the AQ engineering values; `flags` the production
-    // write's pair flag; `refresh` says when the image download skips the
-    // views' refresh.
+    // `sysInfo` holds the AQ engineering values.
     AqOutputs(link::Engine& engine, ChannelsPanel& panel, ChannelsState& state, common::SysInfoRecord& sysInfo,
-              mainwin::WriteFlagsPort& flags, images::AqViewRefreshPort& refresh, common::ErrorLog& log);
+              common::ErrorLog& log);
 
     // ---- kinds and views
     void bt_ReadAQType_Click();
@@ -88,7 +84,7 @@ public:
     // The output values' write, the same 16 bytes on both links.
     bool WriteAO(link::Job& j);
 
-    // ---- the pairs other parts of the window queue
+    // ---- AqPairPort: the pairs other parts of the window queue
     void pushAQZeroFullPair(bool serial, AQZeroFullPair pair) override;
 
     // ---- the replies' own steps
@@ -116,8 +112,6 @@ private:
     ChannelsPanel& f_;
     ChannelsState& st_;
     common::SysInfoRecord& sys_;
-    mainwin::WriteFlagsPort& flags_;
-    images::AqViewRefreshPort& refresh_;
     common::ErrorLog& log_;
 };
 

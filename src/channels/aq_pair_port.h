@@ -1,9 +1,8 @@
 #pragma once
-// Offered by channels to mainwin and images.
-// The two-entry writes of the AQ zero and full points that other parts of
-// the window queue (the production write command, the image and order
-// downloads): each entry carries its own request, so a job run between
-// them cannot change what either sends.
+// Offered by channels to mainwin and images: the two-entry writes of the
+// AQ zero and full points that the system write command and the image and
+// order downloads queue. Each entry carries its own request, so a job run
+// between them cannot change what either sends.
 #include <cstdint>
 
 namespace qmx::channels {
@@ -30,7 +29,8 @@ class AqPairPort {
 public:
     virtual ~AqPairPort() = default;
     // Queues both writes of a pair on the main stack, for the serial or the
-    // network table; the zero points go out first.
+    // network table; the zero points go out first. The write command's pair
+    // sets the pair's flag between its pushes.
     virtual void pushAQZeroFullPair(bool serial, AQZeroFullPair pair) = 0;
 };
 

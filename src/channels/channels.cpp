@@ -21,7 +21,7 @@ Channels::Channels(link::Engine& engine, ChannelsPanel& panel, ChannelsState& st
       sys_(sysInfo),
       log_(log),
       ports_(ports),
-      aq_(engine, panel, state, sysInfo, ports.writeFlags, ports.aqViewRefresh, log),
+      aq_(engine, panel, state, sysInfo, log),
       tools_(engine, panel, state, log, ports.localNow) {}
 
 // ===================================================================
@@ -98,7 +98,7 @@ bool Channels::buildLeiCheckWrite(link::Job& j) {
 // Values that no job-89 reply of this device filled would overwrite the
 // device's calibration with zeros or with another device's values.
 bool Channels::buildMixWrite(link::Job& j) {
-    if (!ports_.writeFlags.aiMixFromDevice()) {
+    if (!st_.AIMixFromDevice) {
         e_.panel().Text2.setText(kNoMixValuesText);
         return false;
     }

@@ -14,27 +14,39 @@
 // the two links carry the same payload one builder serves both, keeping
 // each link's error-log trap.
 //
-// registerChannels adds the rows and subscribes to the link's events; the
-// program calls it once, after the main window's registration.
+// registerChannels adds the rows and subscribes to the link's events and
+// to the main window's system-information events; the program calls it
+// once, after the main window's registration.
+//
+// The channel services offer the main window's start-up and key map their
+// table (ShellPort), its system write the channel boxes and writes
+// (SysWritePort), the image downloads their steps (ImageDownloadPort); the
+// analog outputs offer the AQ zero/full pairs (AqPairPort), the output
+// records the AQ station (OutputRecordsPort).
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
 
 #include "channels/aq_outputs.h"
 #include "channels/channels_panel.h"
 #include "channels/channels_state.h"
+#include "channels/image_download_port.h"
+#include "channels/shell_port.h"
+#include "channels/syswrite_port.h"
 #include "channels/device_tools.h"
 #include "channels/output_records.h"
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "common/records.h"
-#include "images/aq_view_refresh_port.h"
 #include "link/engine.h"
 #include "link/rows.h"
+#include "link/signal.h"
 #include "mainwin/device_boxes_port.h"
 #include "mainwin/meas_mode_port.h"
 #include "mainwin/progress_port.h"
-#include "mainwin/sysparam_port.h"
-#include "mainwin/write_flags_port.h"
+#include "mainwin/sysinfo_events_port.h"
 
 namespace qmx::channels {
 
@@ -46,22 +58,16 @@ inline constexpr const char* kNoMixValuesText = "未读到设备的AI混合型�
 struct ChannelPorts {
     // The display mode of the live readings and its options.
     mainwin::MeasModePort& measMode;
-    // The main window's flags of the AQ pair write and the mixed values.
-    mainwin::WriteFlagsPort& writeFlags;
     // The system information's boxes of the battery, the hardware address
     // and the cold-junction compensation.
     mainwin::DeviceBoxesPort& deviceBoxes;
-    // The system-parameter write that an enable button starts.
-    mainwin::SysParamPort& sysParams;
     // The progress bar the RAM test shows.
     mainwin::ProgressPort& progress;
-    // Whether the image download skips the AQ views' next refresh.
-    images::AqViewRefreshPort& aqViewRefresh;
     // The PC's local time that "初始化" reads: the window's own clock.
     DeviceTools::Clock localNow = &common::ErrorLog::localNow;
 };
 
-class Channels {
+class Channels final : public ShellPort, public SysWritePort, public ImageDownloadPort {
 public:
     // `sysInfo` is the device's system-information record: the sensor
     // codes, the enables, the hardware address and the AQ engineering
@@ -96,19 +102,42 @@ public:
     bool SetFull(link::Job& j);
     void DistributeAIMixZeroFull(common::ByteView payload);
 
-    // ---- the zero/full edit mode
-    void cmdSetZero_Click();
-    void cmdSetFull_Click();
+    // ---- the zero/full edit mode (the key map reaches it through ShellPort)
+    void cmdSetZero_Click() override;
+    void cmdSetFull_Click() override;
     void SetZFMode();
-    void cmdLeft_Click();
-    void cmdRight_Click();
-    void ZFChange();
-    void cmdZFSave_Click();
-    void cmdZFCancel_Click();
+    void cmdLeft_Click() override;
+    void cmdRight_Click() override;
+    void ZFChange() override;
+    void cmdZFSave_Click() override;
+    void cmdZFCancel_Click() override;
     void ChnlDis_GotFocus(int index);
+    std::uint8_t zeroFullMode() const override { return st_.ZFMode; }
+
+    // ---- ShellPort: the window's start-up
+    void lockCalibration() override;
+    void fillSensorLists(std::span<const char* const> names) override;
+    void fillWeekDays(std::span<const char* const> names) override;
+    void startUpReset() override;
+    void onEnterButton(std::function<void()> handler) override;
+
+    // ---- SysWritePort: the channel boxes the system write carries
+    int sensorIndex(int i) const override { return f_.ChnlSensor[i].listIndex(); }
+    std::string prjvalText(int i) const override { return f_.prjTxt[i].text(); }
+    std::string aqPrjvalText(int i) const override { return f_.txt_AQjust[i].text(); }
+    std::string aiUpText(int i) const override { return f_.txt_AIUp[i].text(); }
+    std::string aiDownText(int i) const override { return f_.txt_AIDown[i].text(); }
+    int aqKindIndex(int i) const override { return f_.ComboType2[i].listIndex(); }
+    bool aiMixFromDevice() const override { return st_.AIMixFromDevice; }
+    link::Signal<>& enableToggled() override { return enableToggled_; }
+
+    // ---- the writes the system write and the image downloads queue
+    void bt_WriteAQType_Click() override { aq_.bt_WriteAQType_Click(); }
+    void bt_AQAdjust_Click() override { aq_.bt_AQAdjust_Click(); }
+    void skipNextAqViewRefresh() override { st_.SkipAQViewRefresh = -1; }
 
     // ---- sensor types and channel enables
-    void Command3_Click();
+    void Command3_Click() override;
     void opSingle_Click();
     void opUnion_Click();
     void ChnlSensor_Click(int index);
@@ -162,7 +191,7 @@ public:
     bool takePrjvalJobRemoved();
 
     // ---- internal, self and cold-junction calibration (calibration.cpp)
-    void Cmd_LeiCheck_Click();
+    void Cmd_LeiCheck_Click() override;
     void Cmd_Wtite_Temprature_Click();
     void CmdGainE_Click();
     void CmdGainD_Click();
@@ -172,6 +201,12 @@ public:
     // it); no job calls them.
     bool ExecuteSelfOffect(link::Job& j);
     bool StoreSelfoffset(link::Job& j);
+
+    // ---- the mixed zero/full values: the device they were read from
+    // Its job-89 reply decoded: the values are the linked device's.
+    void mixValuesRead() { st_.AIMixFromDevice = true; }
+    // Another device may answer now: the values read are not its own.
+    void mixValuesForgotten() { st_.AIMixFromDevice = false; }
 
     // ---- resets of the channel controls
     void onLinkStopped();
@@ -236,6 +271,7 @@ private:
     AqOutputs aq_;
     DeviceTools tools_;
     OutputRecords outputs_{st_};
+    link::Signal<> enableToggled_;
     // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
     int serialPollPhase_ = 0;
     // CircularRead's phase, the same on the network.
@@ -250,13 +286,16 @@ private:
 // Within one event the channel services' subscribers run in the order
 // registered here: the resets of the channel controls before the analog
 // outputs' shares.
-void registerChannels(link::Engine& engine, Channels& channels);
+void registerChannels(link::Engine& engine, Channels& channels, mainwin::SysInfoEvents& sysInfo);
 // The live readings: the idle poll of both links and the A/D, temperature
 // and voltage replies.
 void registerMeasurements(link::Engine& engine, Channels& channels);
 // The zero and full values: their reads and writes, the mixed-type block
 // and its read after the system information of a voltage/current device.
-void registerZeroFull(link::Engine& engine, Channels& channels);
+void registerZeroFull(link::Engine& engine, Channels& channels, mainwin::SysInfoEvents& sysInfo);
+// What the main window's display of the system information means for the
+// channel controls.
+void registerSysInfoView(Channels& channels, mainwin::SysInfoEvents& sysInfo);
 // The sensor types' and enables' controls and their write.
 void registerSensors(link::Engine& engine, Channels& channels);
 // The engineering calibration values and their button.

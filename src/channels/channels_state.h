@@ -34,6 +34,16 @@ struct ChannelsState : common::AIZeroFull {
     std::int16_t ColdCalValue = 0;
     std::uint8_t ZFMode = 0;
     std::uint8_t ZFCursor = 0;
+    // While set, the AQ zero/full write sends its zero values; its reply
+    // or its time-out clears it (the write command's pair sets it).
+    std::int16_t AQPairWrite = 0;
+    // Whether the mixed zero/full values were read from the device now
+    // linked (a job-89 reply decoded since its system information); the
+    // write of job 90 sends only those.
+    bool AIMixFromDevice = false;
+    // Set by the image download so that the next AQ kind write's reply (or
+    // its time-out) does not refresh the AQ views.
+    std::int16_t SkipAQViewRefresh = 0;
 };
 
 }  // namespace qmx::channels

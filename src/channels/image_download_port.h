@@ -1,8 +1,7 @@
 #pragma once
-// Offered by channels to images.
-// The channel services' part of the write
+// Offered by channels to images: the channel services' part of the write
 // that an image or order download queues, each step as its button queues
-// it.
+// it (the AQ zero/full pair comes through AqPairPort).
 namespace qmx::channels {
 
 class ImageDownloadPort {
@@ -12,10 +11,9 @@ public:
     virtual void Command3_Click() = 0;
     // The AQ channel kinds.
     virtual void bt_WriteAQType_Click() = 0;
-    // The AQ zero and full points as the downloads write them: the zero
-    // points first, then the full points, on the serial line's or the
-    // network's job.
-    virtual void queueAQZeroFullDownload(bool serial) = 0;
+    // The download fills the AQ views from the file itself: the next kind
+    // write's reply (or its time-out) leaves the views as they are.
+    virtual void skipNextAqViewRefresh() = 0;
     // The AQ engineering values.
     virtual void bt_AQAdjust_Click() = 0;
     // The internal calibration values.

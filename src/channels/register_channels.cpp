@@ -262,13 +262,15 @@ void registerChannelResets(link::Engine& e, Channels& c) {
 }
 
 // The rows are tables by number, so their order here is free; the events'
-// subscribers run in the order they are registered: the RAM test button's
-// share of the link choice, the channel controls' resets, the mixed
-// zero/full read after the system information, then the analog outputs'
-// shares of the link's start after the channel controls' ones.
-void registerChannels(link::Engine& e, Channels& c) {
+// subscribers run in the order they are registered: the mixed zero/full
+// values' resets and their read after the system information, the RAM test
+// button's share of the link choice, the channel controls' resets, then the
+// analog outputs' shares of the link's start after the channel controls'
+// ones.
+void registerChannels(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysInfo) {
     registerMeasurements(e, c);
-    registerZeroFull(e, c);
+    registerZeroFull(e, c, sysInfo);
+    registerSysInfoView(c, sysInfo);
     registerSensors(e, c);
     registerEngineering(e, c);
     registerCalibration(e, c);

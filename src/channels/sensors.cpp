@@ -90,7 +90,7 @@ void Channels::cmdChnlEnable_Click(int index) {
             b.setBackColor(ui::colors::Green);
             b.setFontBold(false);
         }
-        ports_.sysParams.cmdSetPara_Click();
+        enableToggled_.raise();
     });
 }
 

@@ -20,8 +20,9 @@ public:
     virtual void fillSensorLists(std::span<const char* const> names) = 0;
     // Empties the weekday list and fills it.
     virtual void fillWeekDays(std::span<const char* const> names) = 0;
-    // No edit mode, every zero/full value and their base 0.
-    virtual void resetZeroFull() = 0;
+    // No edit mode, every zero/full value and their base 0, no AQ
+    // zero/full pair pending, and the AQ views follow the next kind write.
+    virtual void startUpReset() = 0;
     // The table's Enter button runs `handler` (the window's key map).
     virtual void onEnterButton(std::function<void()> handler) = 0;
 

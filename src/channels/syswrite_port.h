@@ -1,11 +1,13 @@
 #pragma once
 // Offered by channels to mainwin (the system-information write): the
-// channel boxes the write block carries, and the channel writes the write
-// command queues with it.
+// channel boxes the write block carries, the channel writes the write
+// command queues with it, whether the mixed zero/full values it writes back
+// are the linked device's, and the moment a channel enable changes, which
+// the main window answers with the write.
 #include <cstdint>
 #include <string>
 
-#include "link/job_stack.h"
+#include "link/signal.h"
 
 namespace qmx::channels {
 
@@ -28,9 +30,13 @@ public:
     // job 5). Each traps its own failures.
     virtual void bt_WriteAQType_Click() = 0;
     virtual void Command3_Click() = 0;
-    // Queues the write command's pair of AQ zero/full writes on `stack`:
-    // the zero points first; `pairFlag` is set between the pushes.
-    virtual void pushAQZeroFullWrite(link::JobChannel& stack, bool serial, std::int16_t& pairFlag) = 0;
+
+    // A job-89 reply of the device linked now was decoded since its system
+    // information: the write of job 90 may send the mixed values.
+    virtual bool aiMixFromDevice() const = 0;
+    // Raised when a channel's enable button has toggled the enable in the
+    // system information, inside the button's trap.
+    virtual link::Signal<>& enableToggled() = 0;
 };
 
 }  // namespace qmx::channels

@@ -91,7 +91,7 @@ void Channels::DistributeAIMixZeroFull(common::ByteView fr) {
     }
 }
 
-void registerZeroFull(link::Engine& e, Channels& c) {
+void registerZeroFull(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysInfo) {
     using common::ByteView;
     using link::Job;
     using link::Operation;
@@ -146,16 +146,24 @@ void registerZeroFull(link::Engine& e, Channels& c) {
                              7, 267, {}, 1000));
     e.serialJobs().add(frame(JOB_WRITE_AI_MIX_ZEROFULL, "JOB_WRITE_AI_MIX_ZEROFULL", text("正在写入AI混合型零点满度值"),
                              90, 267, 267, [&c](Job& j) { return c.buildMixWrite(j); }, 1000));
-    e.addSerialReply(89, decoded("读AI混合型零点满度值成功", Resume, InOrder,
-                                 [&c](ByteView p) { c.DistributeAIMixZeroFull(p); }));
+    e.addSerialReply(89, decoded("读AI混合型零点满度值成功", Resume, InOrder, [&c](ByteView p) {
+                         c.DistributeAIMixZeroFull(p);
+                         c.mixValuesRead();
+                     }));
     e.addSerialReply(90, replyRow("写AI混合型零点满度值成功", Resume));
     e.addNetWriteReply(U, 15, replyRow("写零点满度成功", Resume));
 
+    // The mixed values read belong to the device that answered then: a
+    // start, another device chosen or a new serial system information may
+    // bring another one.
+    e.events.linkStarting.subscribe([&c](link::LinkKind) { c.mixValuesForgotten(); });
+    e.events.deviceChosen.subscribe([&c] { c.mixValuesForgotten(); });
+    sysInfo.serialReplyArriving.subscribe([&c] { c.mixValuesForgotten(); });
     // The system information of a device with a channel of the voltage or
     // current group is followed by the read of its mixed zero/full values,
     // a serial job only.
-    e.events.replyDecoded.subscribe([&c](const link::ReplyKey& k) {
-        if (k.link != link::LinkKind::Serial || k.command != 1) return;
+    sysInfo.decoded.subscribe([&c](link::LinkKind kind) {
+        if (kind != link::LinkKind::Serial) return;
         if (common::anyVoltageCurrentChannel(c.sysInfo()))
             c.engine().push(link::JobPair{JOB_READ_AI_MIX_ZEROFULL, link::kNoJob});
     });

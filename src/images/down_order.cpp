@@ -20,7 +20,8 @@ constexpr const char* kNotFound = "该设备终调参数未找到,请与研发�
 Production::Production(link::Engine& engine, ImagesPanel& panel, ImagesState& state, common::ErrorLog& log,
                        ImageImport& import, Images& images, ImageItemTable& items,
                        const common::SysInfoRecord& sysInfo, Clock localNow)
-    : environment([](const char* name) -> const char* { return std::getenv(name); }),
+    : service(images.service),
+      environment([](const char* name) -> const char* { return std::getenv(name); }),
       localNow(std::move(localNow)),
       e_(engine),
       f_(panel),
@@ -53,12 +54,6 @@ bool Production::fetchFinalTest() {
     st_.FinalTestText = std::move(text);
     DownOrder();
     return true;
-}
-
-bool Production::TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program,
-                                    std::int32_t& count) {
-    auto s = createProductionService(service);
-    return s->TransferBinContent(fileName, program, count);
 }
 
 void Production::cmd_DownOAPara_Click() {
@@ -107,7 +102,27 @@ void Production::forgetDeviceNo() {
     if (st_.OrderDeviceNo != st_.OrderDeviceNoOfCommandLine) st_.OrderDeviceNo.clear();
 }
 
-void registerProduction(link::Engine& e, Production& p) {
+void Production::hideProductionButtons() {
+    f_.cmd_DownOrderInfo.setVisible(false);
+    f_.cmd_DownOAPara.setVisible(false);
+    f_.Cmd_TransPara.setVisible(false);
+}
+
+void Production::resetOrder() {
+    st_.OrderEmployee.clear();
+    st_.OrderBinFile.clear();
+    st_.OrderBinVersion.clear();
+    st_.OrderBootVersion.clear();
+    st_.OrderDeviceNo.clear();
+}
+
+void Production::analyseOrderText() {
+    import_.AnalysisParam(st_.OrderText);
+    commandLineParsed();
+}
+
+void registerProduction(link::Engine& e, Production& p, Images& images) {
+    images.parametersDue().subscribe([&p] { p.DownParaAndOrder(); });
     auto& f = p.panel();
     f.cmd_DownOAPara.onClick = [&p] { p.cmd_DownOAPara_Click(); };
     f.cmd_DownOrderInfo.onClick = [&p] { p.cmd_DownOrderInfo_Click(); };

@@ -64,7 +64,7 @@ std::string DecodeCommandLine(std::string_view bytes) {
 ImageImport::ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, common::ErrorLog& log,
                          ItemDispatcher& dispatcher, const ImageItemTable& items,
                          const common::SysInfoRecord& sysInfo, mainwin::ImageDownloadPort& mainWindow,
-                         channels::ImageDownloadPort& channels)
+                         channels::ImageDownloadPort& channels, channels::AqPairPort& aqPairs)
     : e_(engine),
       f_(f),
       st_(st),
@@ -73,7 +73,8 @@ ImageImport::ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, 
       items_(items),
       sysInfo_(sysInfo),
       mainWindow_(mainWindow),
-      channels_(channels) {
+      channels_(channels),
+      aqPairs_(aqPairs) {
     // The buttons stay disabled in this edition; their handlers are the
     // program's all the same.
     f_.ReadTxt.onClick = [this] { ReadTxt_Click(); };
@@ -118,7 +119,7 @@ ImageImport::Outcome ImageImport::ReadTxt_Click() {
 void ImageImport::ReadTxtAndDown_Click() {
     common::guarded(log_, "ReadTxtAndDown_Click(Form1)", [&] {
         if (ReadTxt_Click() != Outcome::Read) return;
-        st_.SkipAQViewRefresh = -1;
+        channels_.skipNextAqViewRefresh();
         QueueConfigurationWrite(true);
     });
 }
@@ -131,7 +132,7 @@ void ImageImport::QueueConfigurationWrite(bool mixZeroFull) {
     }
     channels_.Command3_Click();
     channels_.bt_WriteAQType_Click();
-    channels_.queueAQZeroFullDownload(serial);
+    aqPairs_.pushAQZeroFullPair(serial, channels::AQZeroFullPair::Download);
     channels_.bt_AQAdjust_Click();
     channels_.Cmd_LeiCheck_Click();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "channels/aq_pair_port.h"
 #include "channels/image_download_port.h"
 #include "common/error_log.h"
 #include "common/records.h"
@@ -37,7 +38,8 @@ public:
     // information as last read.
     ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, common::ErrorLog& log,
                 ItemDispatcher& dispatcher, const ImageItemTable& items, const common::SysInfoRecord& sysInfo,
-                mainwin::ImageDownloadPort& mainWindow, channels::ImageDownloadPort& channels);
+                mainwin::ImageDownloadPort& mainWindow, channels::ImageDownloadPort& channels,
+                channels::AqPairPort& aqPairs);
 
     // "导入参数": the file named in txtISOAddr into the window.
     Outcome ReadTxt_Click();
@@ -67,6 +69,7 @@ private:
     const common::SysInfoRecord& sysInfo_;
     mainwin::ImageDownloadPort& mainWindow_;
     channels::ImageDownloadPort& channels_;
+    channels::AqPairPort& aqPairs_;
 };
 
 }  // namespace qmx::images

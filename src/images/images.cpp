@@ -7,7 +7,6 @@
 #include "link/row_makers.h"
 #include "images/firmware_download.h"
 #include "images/jobs_port.h"
-#include "images/production.h"
 #include "images/upgrade_chain.h"
 
 namespace qmx::images {
@@ -31,8 +30,8 @@ constexpr const char* kSettings9600 = "9600,N,8,1";
 }  // namespace
 
 Images::Images(link::Engine& engine, ImagesPanel& panel, ImagesState& state, mainwin::FirmwareProgressPort& progress,
-               common::ErrorLog& log, pages::RestoreDefaultsPort& defaults, Production& production,
-               const common::SysInfoRecord& sysInfo, link::ComPathFn comPath, std::string appFolder)
+               common::ErrorLog& log, const common::SysInfoRecord& sysInfo, link::ComPathFn comPath,
+               std::string appFolder)
     : comPath(std::move(comPath)),
       appFolder(std::move(appFolder)),
       e_(engine),
@@ -40,8 +39,6 @@ Images::Images(link::Engine& engine, ImagesPanel& panel, ImagesState& state, mai
       st_(state),
       progress_(progress),
       log_(log),
-      defaults_(defaults),
-      production_(production),
       sysInfo_(sysInfo) {}
 
 // Each step runs whatever the one before did: the pump must go on and the
@@ -80,7 +77,7 @@ void Images::blockAcknowledged(Reply& r) {
                 text.setText("升级下位机成功");
                 e_.message("等待下位机初始化结束");
                 st_.UpgradeState = UPGRADE_DEFAULTS;
-                defaults_.Cmd_SetDefault_Click();
+                defaultsWanted_.raise();
                 break;
             case UPGRADE_BOOT:
                 text.setText("升级Boot成功");
@@ -123,15 +120,35 @@ void Images::netBlockAcknowledged() {
 void Images::defaultsRestored() {
     if (st_.UpgradeState == UPGRADE_DEFAULTS) {
         st_.UpgradeState = UPGRADE_PARAMS;
-        production_.DownParaAndOrder();
+        parametersDue_.raise();
     }
 }
 
 void Images::defaultsLost() { st_.UpgradeState = UPGRADE_FAILED; }
 
+bool Images::TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program,
+                                std::int32_t& count) {
+    auto s = createProductionService(service);
+    return s->TransferBinContent(fileName, program, count);
+}
+
 void Images::clearOrderTexts() {
     st_.OrderText.clear();
     st_.FinalTestText.clear();
+}
+
+// The file and firmware buttons wait for what the device's type allows;
+// the production buttons stay hidden in this edition.
+void Images::controlsReset() {
+    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f_.bt_FindUpdataFile, &f_.bt_Updata, &f_.cmdRead,
+                                                            &f_.cmdSave, &f_.ReadTxt, &f_.ReadTxtAndDown,
+                                                            &f_.txtISOAddr})
+        w->setEnabled(false);
+    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f_.cmd_DownOAPara, &f_.cmd_DownOrderInfo}) {
+        w->setEnabled(false);
+        w->setVisible(false);
+    }
+    f_.Cmd_TransPara.setVisible(false);
 }
 
 void Images::disableFileButtons() {
@@ -198,7 +215,7 @@ JobRow netStep(Images& img, std::int16_t job, const char* name, const char* stat
 
 }  // namespace
 
-void registerImages(link::Engine& e, Images& img) {
+void registerImages(link::Engine& e, Images& img, pages::DefaultsEvents& defaults, mainwin::SysInfoEvents& sysInfo) {
     installFirmwareDownload(img);
     auto argZero = [&e](Reply&) { e.state().JobArg = 0; };
 
@@ -264,10 +281,14 @@ void registerImages(link::Engine& e, Images& img) {
         e.add(std::move(op));
     }
 
+    // ---- the restore of the defaults that the chain waits for
+    defaults.restored.subscribe([&img] { img.defaultsRestored(); });
+    defaults.lost.subscribe([&img] { img.defaultsLost(); });
+
+    // ---- the image buttons as a freshly shown device finds them
+    sysInfo.controlsReset.subscribe([&img] { img.controlsReset(); });
+
     // ---- events
-    e.events.replyDecoded.subscribe([&img](const link::ReplyKey& k) {
-        if (k.link == link::LinkKind::Serial && k.command == 52) img.defaultsRestored();
-    });
     e.events.linkStarting.subscribe([&img](link::LinkKind kind) {
         if (kind != link::LinkKind::Serial) return;
         img.panel().cmdSave.setVisible(true);

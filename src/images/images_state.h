@@ -36,9 +36,6 @@ struct ImagesState {
     std::string OrderDeviceNoOfCommandLine;
     // The device record being uploaded; empty between uploads.
     std::string UploadText;
-    // Set by the image download so that the next AQ channel-type write
-    // reply does not refresh the AQ views.
-    std::int16_t SkipAQViewRefresh = 0;
     // The port would not reopen at the download speed before block 0; the
     // block job waits on the stack for the next try.
     bool ReopenFailing = false;

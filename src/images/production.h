@@ -3,7 +3,9 @@
 // (final-test parameters fetched from the production data service, then
 // the order text, then the write of the whole configuration), the device
 // record and its upload. Their buttons stay hidden in this edition; the
-// firmware chain reaches the order application through DownParaAndOrder.
+// firmware chain reaches the order application through DownParaAndOrder
+// once the defaults are back. They offer the main window's start-up the
+// order data of the command line and the production buttons (OrderPort).
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "images/images.h"
 #include "images/images_panel.h"
 #include "images/images_state.h"
+#include "images/order_port.h"
 #include "images/production_service.h"
 #include "link/engine.h"
 
@@ -24,7 +27,7 @@ namespace qmx::images {
 
 inline constexpr const char* kUploadDeptVariable = "QMXSETW_UPLOAD_DEPT";
 
-class Production {
+class Production final : public OrderPort {
 public:
     using Clock = common::ErrorLog::Clock;
     using Environment = std::function<const char*(const char* name)>;
@@ -37,8 +40,9 @@ public:
                ImageImport& import, Images& images, ImageItemTable& items, const common::SysInfoRecord& sysInfo,
                Clock localNow = &common::ErrorLog::localNow);
 
-    // The program's production data service; this port has none.
-    ProductionServiceFactory service = noProductionService;
+    // The program's production data service, the one the firmware chain
+    // uses too.
+    ProductionServiceFactory& service;
     // Where the upload department is looked up.
     Environment environment;
     // The local time the record is stamped with.
@@ -49,12 +53,6 @@ public:
     void cmd_DownOrderInfo_Click();
     void DownParaAndOrder();
     void DownOrder();
-
-    // The main program of the order from the service, as it hands it over
-    // (the bytes and the count the service gives; the cut checks one against
-    // the other); false when the service has none. Raises what the service
-    // raises, for the caller's trap.
-    bool TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program, std::int32_t& count);
 
     // ---- record and upload
     // Builds the device record into UploadText; false when a failure ended
@@ -68,6 +66,13 @@ public:
     void forgetDeviceNo();
     // Remembers the device number the command line's order gave.
     void commandLineParsed();
+
+    // ---- OrderPort: the main window's start-up
+    void hideProductionButtons() override;
+    void resetOrder() override;
+    void setOrderText(const std::string& text) override { st_.OrderText = text; }
+    // The order data parser, then the note of the device number it gave.
+    void analyseOrderText() override;
 
     ImagesPanel& panel() { return f_; }
 
@@ -88,7 +93,8 @@ private:
     const common::SysInfoRecord& sysInfo_;
 };
 
-// Connects the three hidden buttons and the resets of the device number.
-void registerProduction(link::Engine& engine, Production& production);
+// Connects the three hidden buttons, the resets of the device number and
+// the order application after the chain's defaults.
+void registerProduction(link::Engine& engine, Production& production, Images& images);
 
 }  // namespace qmx::images

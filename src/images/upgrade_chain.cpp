@@ -6,7 +6,6 @@
 #include "images/firmware_download.h"
 #include "images/firmware_package.h"
 #include "images/images.h"
-#include "images/production.h"
 #include "common/text.h"
 
 namespace qmx::images {
@@ -138,7 +137,7 @@ void DownBin(Images& img) {
             std::int32_t count = 0;
             step = 3;
             const bool fetched =
-                img.production().TransferBinContent(st.OrderBinFile, program, count);
+                img.TransferBinContent(st.OrderBinFile, program, count);
             step = 4;
             bool cut = false;
             if (fetched) {

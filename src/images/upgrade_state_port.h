@@ -1,8 +1,9 @@
 #pragma once
-// Offered by images to pages.
-// The firmware upgrade chain as the stored parameters see it: the chain
-// asks for the device's defaults without a question, and stops when that
-// restore gets no answer.
+// Offered by images to pages: the firmware upgrade chain as the stored
+// parameters see it. Once the chain has written a new main program it
+// wants the device's defaults restored, without a question.
+#include "link/signal.h"
+
 namespace qmx::images {
 
 class UpgradeStatePort {
@@ -10,8 +11,9 @@ public:
     virtual ~UpgradeStatePort() = default;
     // The chain waits for the defaults now.
     virtual bool waitingForDefaults() const = 0;
-    // The restore of the defaults got no answer.
-    virtual void defaultsLost() = 0;
+    // Raised when the chain starts to wait for the defaults, inside the
+    // reply that ended its download: the restore is queued then.
+    virtual link::Signal<>& defaultsWanted() = 0;
 };
 
 }  // namespace qmx::images

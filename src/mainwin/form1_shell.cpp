@@ -95,7 +95,6 @@ void Form1Shell::Form_Load() {
         ports_.station.setReferenceHosts(hostM, hostV);
         ls_.PollInterval = 300;
         ports_.station.setReadRepeat(4);
-        st_.AQPairWrite = 0;
         ports_.order.resetOrder();
 
         lp_.timMscon.setEnabled(false);
@@ -123,7 +122,7 @@ void Form1Shell::Form_Load() {
         f_.Option2.setValue(false);
         f_.Option3.setValue(false);
         st_.MeasMode = 0;
-        ports_.channels.resetZeroFull();
+        ports_.channels.startUpReset();
 
         sys_.ComboCold.setEnabled(false);
 

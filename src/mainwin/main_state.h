@@ -1,7 +1,7 @@
 #pragma once
 // The main window's own variables: the device's system-information record
 // and what its last display could not show, the display mode of the live
-// readings and the flags of the system-parameter write.
+// readings and the flag of the DeviceID/PD_Tag write.
 #include <cstdint>
 
 #include "common/records.h"
@@ -15,13 +15,6 @@ struct MainState {
     // While set, the next network read of the DeviceID and PD_Tag block
     // becomes the base of the tag write instead of being shown.
     std::int16_t PdTagToSend = 0;
-    // While set, the AQ zero/full write sends its zero values; its reply
-    // clears it.
-    std::int16_t AQPairWrite = 0;
-    // Whether the mixed zero/full values of the channels were read from the
-    // device now linked (a job-89 reply decoded since its system
-    // information); the write of job 90 sends only those.
-    bool AIMixFromDevice = false;
 };
 
 }  // namespace qmx::mainwin

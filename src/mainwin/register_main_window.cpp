@@ -32,6 +32,10 @@ JobRow frameRow(std::int16_t job, const char* name, StatusText status, std::uint
     return link::serialRow(job, name, status, command, sendLen, replyLen, {}, waitMs);
 }
 
+// The system information's read: serial command 1, network 10003/1.
+constexpr std::uint8_t kSysInfoSerialCommand = 1;
+constexpr std::int32_t kSysInfoSubindex = 1;
+
 // The frame of the short write block; the builder sets the frame of the
 // block it sends.
 constexpr auto kShortSysInfoFrame = static_cast<std::int16_t>(common::kSysInfoShortBlockLen + common::kFrameOverhead);
@@ -237,14 +241,14 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     // ---- the system information
     {
         link::Operation op;
-        op.serial = frameRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7,
+        op.serial = frameRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, kSysInfoSerialCommand, 7,
                              static_cast<std::int16_t>(common::kSysInfoSerialReplyLen), 0);
-        op.net = netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, 1, Send::Read, {}, 0);
+        op.net = netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, kSysInfoSubindex, Send::Read, {}, 0);
         // Serial: decoded, then (after the subscribers of "reply decoded")
-        // shown. Mixed zero/full values read before belong to whatever
+        // shown. What was read of a device before may belong to whatever
         // device answered before.
-        ReplyRow sr = replyRow("取系统信息", Leave, ReplyOrder::TextDecodePump, [&st, &info](Reply& r) {
-            st.AIMixFromDevice = false;
+        ReplyRow sr = replyRow("取系统信息", Leave, ReplyOrder::TextDecodePump, [&info](Reply& r) {
+            info.events().serialReplyArriving.raise();
             info.DecodeSysInfoSerial(r.payload());
         });
         sr.then = [&info](Reply&) { info.ShowSysInfo(); };
@@ -385,10 +389,13 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         disableSettings(f);
         disableCommands(f);
     });
-    // The mixed zero/full values are this device's once its job-89 reply
-    // has been decoded.
-    e.events.replyDecoded.subscribe([&st](const link::ReplyKey& k) {
-        if (k.link == link::LinkKind::Serial && k.command == 89) st.AIMixFromDevice = true;
+    // The system information's own replies, decoded: the others follow it
+    // before it is shown.
+    e.events.replyDecoded.subscribe([&info](const link::ReplyKey& k) {
+        const bool serial = k.link == link::LinkKind::Serial && k.command == kSysInfoSerialCommand;
+        const bool net = k.link == link::LinkKind::Network && !k.write && k.object == common::OBJ_USER_BLOCK &&
+                         k.subindex == kSysInfoSubindex;
+        if (serial || net) info.events().decoded.raise(k.link);
     });
 }
 

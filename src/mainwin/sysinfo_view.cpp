@@ -20,15 +20,14 @@ constexpr const char* kShowTag = "ShowSysInfo(Form1)";
 }  // namespace
 
 Form1SysInfo::Form1SysInfo(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
-                           platform::Dialogs& dialogs, common::ErrorLog& log, SysInfoViewPort& others)
+                           platform::Dialogs& dialogs, common::ErrorLog& log)
     : ls_(engine.state()),
       lp_(engine.panel()),
       st_(state),
       f_(panel),
       shell_(shell),
       dialogs_(dialogs),
-      log_(log),
-      others_(others) {}
+      log_(log) {}
 
 void Form1SysInfo::wire() {
     f_.cmdGetSys.onClick = [this] { cmdGetSys_Click(); };
@@ -102,7 +101,7 @@ void Form1SysInfo::decode(common::ByteView b, SysLink link) {
     if (common::u8(b, common::kSysNoUserProgAt) == 1) message(kNoUserProgText);
 
     common::DecodeSysInfoHead(b, r);
-    if (link == SysLink::Serial) others_.checkRamOffered(true);
+    if (link == SysLink::Serial) events_.ramTestOffered.raise(true);
     applyDeviceType(link);
 
     common::DecodeSysInfoBody(b, r);
@@ -121,12 +120,12 @@ void Form1SysInfo::applyDeviceType(SysLink link) {
     const std::uint8_t code = st_.SysInfo.DeviceCode;
     f_.txtDeviceType.setText(common::DeviceTypeText(code));
     if (auto ram = common::CheckRamEnabled(code))
-        others_.checkRamOffered(*ram);
+        events_.ramTestOffered.raise(*ram);
     else if (link == SysLink::Serial)
-        others_.checkRamOffered(true);
+        events_.ramTestOffered.raise(true);
 
     // Rows the previous device's type hid must not stay hidden for this one.
-    auto row = [&](int c, bool on, bool withLabel) { others_.showChannelRow(c, on, withLabel); };
+    auto row = [&](int c, bool on, bool withLabel) { events_.channelRowShown.raise(c, on, withLabel); };
     for (int c : {4, 5, 6, 7}) row(c, true, false);
     for (int c : {9, 10}) row(c, true, true);
 
@@ -173,9 +172,9 @@ void Form1SysInfo::ShowSysInfo() {
 
         shell_.Option1.setValue(true);
         st_.MeasMode = 0;
-        others_.sensorModeReset();
+        events_.sensorModeReset.raise();
         lp_.cmdPause.setCaption("暂停");
-        others_.sensorsShown(r);
+        events_.sensorsShown.raise(r);
 
         const int filter = common::ADFilterIndex(r.ADRate);
         pick(f_.ComboADFilter, filter);
@@ -212,7 +211,7 @@ void Form1SysInfo::ShowSysInfo() {
         for (int p = 0; p < 2; ++p)
             f_.ComboMS[p].setListIndex(common::MasterSlaveIndex(r.MasterSlave[static_cast<std::size_t>(p)]));
 
-        others_.channelEnablesShown(r);
+        events_.channelEnablesShown.raise(r);
 
         // The year the date control shows; the record's own when the
         // control refused the date.
@@ -221,7 +220,7 @@ void Form1SysInfo::ShowSysInfo() {
             common::ComposeSerialNumber(r.DeviceCode, year, r.ProdMonth, r.ProdDay, f_.txtSeries.text()));
         f_.txtDevID.setText(common::ComposeDeviceId(r.DeviceCode, f_.lblNUM.text()));
 
-        others_.aqPrjvalShown(r);
+        events_.aqPrjvalShown.raise(r);
 
         f_.uPortTxt.setText(std::to_string(r.UdpPort));
         f_.cpuTxt.setText(std::to_string(r.CpuType));
@@ -234,7 +233,7 @@ void Form1SysInfo::ShowSysInfo() {
 
         for (int p = 0; p < 2; ++p) f_.txt_RSDataTime[p].setText(std::to_string(r.PacketGap[static_cast<std::size_t>(p)]));
 
-        others_.runStateShown(r);
+        events_.runStateShown.raise(r);
 
         f_.ophandornot[0].setValue(false);
         f_.ophandornot[1].setValue(true);
@@ -291,7 +290,7 @@ void Form1SysInfo::InitControlState() {
             w->setVisible(false);
         }
         // The controls of the other parts, as each owner sets them.
-        others_.initControlState();
+        events_.controlsReset.raise();
     });
 }
 

@@ -6,9 +6,11 @@
 // The window composes this part with the link and calls wire(), which
 // connects the read button and the serial-number box; registerMainWindow
 // adds the rows of the system-information read on both links. What the
-// display decides for the controls of the other parts goes to their
-// SysInfoViewPort; the serial number shown is offered to the others as
-// a SerialNumberPort.
+// read and the display decide for the controls of the other parts, they
+// learn from its events (SysInfoEvents) and show on their own controls.
+// It offers the others the serial number shown (SerialNumberPort), the
+// boxes the channel services fill or read (DeviceBoxesPort) and its
+// read-back (SysParamPort).
 #include <string_view>
 #include <vector>
 
@@ -16,10 +18,12 @@
 #include "common/sysinfo.h"
 #include "link/engine.h"
 #include "mainwin/main_state.h"
+#include "mainwin/device_boxes_port.h"
 #include "mainwin/serial_number_port.h"
 #include "mainwin/shell_panel.h"
 #include "mainwin/sysinfo_panel.h"
-#include "mainwin/sysinfo_view_port.h"
+#include "mainwin/sysinfo_events_port.h"
+#include "mainwin/sysparam_port.h"
 #include "platform/dialogs.h"
 
 namespace qmx::mainwin {
@@ -28,19 +32,29 @@ namespace qmx::mainwin {
 inline constexpr const char* kNoUserProgText = "无用户程序，请升级用户程序";
 inline constexpr const char* kFlashParamErrorText = "设备参数错误，请恢复默认参数";
 
-class Form1SysInfo : public SerialNumberPort {
+class Form1SysInfo final : public SerialNumberPort, public DeviceBoxesPort, public SysParamPort {
 public:
     Form1SysInfo(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
-                 platform::Dialogs& dialogs, common::ErrorLog& log, SysInfoViewPort& others);
+                 platform::Dialogs& dialogs, common::ErrorLog& log);
+
+    // The moments the other parts follow; they subscribe when the program
+    // registers them.
+    SysInfoEvents& events() { return events_; }
 
     // ---- SerialNumberPort
     std::string serialNumber() const override;
     void followSerialNumber(Listener listener) override;
 
+    // ---- DeviceBoxesPort
+    void showBattery(const std::string& text) override { f_.txtCellPressure.setText(text); }
+    void showHardwareAddress(const std::string& text) override { f_.txt_HardAddr.setText(text); }
+    std::string coldJunctionText() const override { return f_.txtTempComp.text(); }
+
     // Connects cmdGetSys and lblNUM.
     void wire();
 
-    void cmdGetSys_Click();
+    // ---- SysParamPort
+    void cmdGetSys_Click() override;
     // Steps of serial reply 1 (its payload) between the status text and the
     // follow-up job: runs inside the serial reply handler's trap and leaves
     // failures to it.
@@ -69,7 +83,7 @@ private:
     ShellPanel& shell_;
     platform::Dialogs& dialogs_;
     common::ErrorLog& log_;
-    SysInfoViewPort& others_;
+    SysInfoEvents events_;
     std::vector<Listener> serialListeners_;
 };
 

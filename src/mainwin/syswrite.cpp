@@ -14,7 +14,8 @@ namespace qmx::mainwin {
 
 
 Form1SysWrite::Form1SysWrite(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
-                             platform::Dialogs& dialogs, common::ErrorLog& log, channels::SysWritePort& channels)
+                             platform::Dialogs& dialogs, common::ErrorLog& log, channels::SysWritePort& channels,
+                             channels::AqPairPort& aqPairs)
     : link_(engine),
       ls_(engine.state()),
       lp_(engine.panel()),
@@ -23,7 +24,8 @@ Form1SysWrite::Form1SysWrite(link::Engine& engine, MainState& state, SysInfoPane
       shell_(shell),
       dialogs_(dialogs),
       log_(log),
-      channels_(channels) {}
+      channels_(channels),
+      aqPairs_(aqPairs) {}
 
 void Form1SysWrite::wire() {
     f_.cmdSetPara.onClick = [this] { cmdSetPara_Click(); };
@@ -31,6 +33,7 @@ void Form1SysWrite::wire() {
     f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };
     f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
+    channels_.enableToggled().subscribe([this] { cmdSetPara_Click(); });
 }
 
 bool Form1SysWrite::macBoxValid(int i) {
@@ -78,7 +81,6 @@ void Form1SysWrite::refuse(const RefusedBox& refused, const common::SysInfoRecor
 }
 
 void Form1SysWrite::linkStarted() {
-    st_.AIMixFromDevice = false;
     tagWriteBase_.reset();
     macRead_.reset();
 }
@@ -174,7 +176,7 @@ void Form1SysWrite::cmdSetPara_Click() {
                 if (anyMixedSensor()) {
                     // Job 90 writes back values read from this device; when
                     // none were read, job 89 reads them first.
-                    if (st_.AIMixFromDevice)
+                    if (channels_.aiMixFromDevice())
                         ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_AI_MIX_ZEROFULL, JOB_WRITE_SYSINFO});
                     else
                         ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_AI_MIX_ZEROFULL,
@@ -227,14 +229,14 @@ void Form1SysWrite::cmdSetPara_Vk() {
                                                   JOB_WRITE_SYSINFO, JOB_READ_PDTAG, JOB_WRITE_PDTAG});
             callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
             // The zero points (mode 2), then the full points (mode 3).
-            channels_.pushAQZeroFullWrite(ch, true, st_.AQPairWrite);
+            aqPairs_.pushAQZeroFullPair(true, channels::AQZeroFullPair::WriteCommand);
             ch.push(channels::JOB_WRITE_AI_WARNING);
         } else if (link_.networkChosen()) {
             ch.seed(channels::NET_JOB_CIRCULAR_READ,
                     {channels::NET_JOB_WRITE_FULL, channels::NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
                      NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
             callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
-            channels_.pushAQZeroFullWrite(ch, false, st_.AQPairWrite);
+            aqPairs_.pushAQZeroFullPair(false, channels::AQZeroFullPair::WriteCommand);
             ch.push(channels::NET_JOB_WRITE_AI_WARNING);
             st_.PdTagToSend = -1;
             tagWriteBase_.reset();

@@ -5,9 +5,11 @@
 // PD_Tag, MAC address and gateway.
 //
 // The window composes this part with the link and calls wire(), which
-// connects the buttons; registerMainWindow adds the rows of these jobs. The
-// channel boxes the block carries and the channel writes queued with it
-// come through the channels' SysWritePort.
+// connects the buttons and follows the channel enables; registerMainWindow
+// adds the rows of these jobs. The channel boxes the block carries and the
+// channel writes queued with it come through the channels' SysWritePort,
+// the AQ zero/full pair through their AqPairPort. It offers the image
+// downloads their part of the write (ImageDownloadPort).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,8 +19,10 @@
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "common/refused_box.h"
+#include "channels/aq_pair_port.h"
 #include "channels/syswrite_port.h"
 #include "link/engine.h"
+#include "mainwin/image_download_port.h"
 #include "mainwin/main_state.h"
 #include "mainwin/shell_panel.h"
 #include "mainwin/sysinfo_panel.h"
@@ -60,9 +64,8 @@ struct RefusedBox {
 // The message of a refused box: "<field>应为<min>到<max>之间的数" and the tail.
 std::string RefusedBoxText(const RefusedBox& refused);
 
-class Form1SysWrite {
+class Form1SysWrite final : public ImageDownloadPort {
 public:
-
     // Forgets the blocks and the MAC read from a device, as in a new
     // program; for a host that runs one window many times over.
     void resetForNewRun() {
@@ -72,15 +75,18 @@ public:
     }
 
     Form1SysWrite(link::Engine& engine, MainState& state, SysInfoPanel& panel, ShellPanel& shell,
-                  platform::Dialogs& dialogs, common::ErrorLog& log, channels::SysWritePort& channels);
+                  platform::Dialogs& dialogs, common::ErrorLog& log, channels::SysWritePort& channels,
+                  channels::AqPairPort& aqPairs);
 
     // Connects the write button, the MAC button, options and boxes and the
-    // gateway button.
+    // gateway button; a channel enable toggled writes the system
+    // parameters as the write button does.
     void wire();
 
     // ---- the write command
     void cmdSetPara_Click();
-    void cmdSetPara_Vk();
+    // ---- ImageDownloadPort
+    void cmdSetPara_Vk() override;
     bool CheckParam();
 
     // ---- window into record, record into blocks
@@ -178,6 +184,7 @@ private:
     platform::Dialogs& dialogs_;
     common::ErrorLog& log_;
     channels::SysWritePort& channels_;
+    channels::AqPairPort& aqPairs_;
 
     common::Bytes pdTagBuf_;
     // The block of object 10010 that the read ahead of a network

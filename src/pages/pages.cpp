@@ -1,5 +1,6 @@
 #include "pages/pages.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,17 @@ void Pages::disableOpeners() {
     f_.btSlaveShow.setEnabled(false);
     f_.btShowZigBee.setEnabled(false);
     f_.btReadProfibus.setEnabled(false);
+}
+
+// A freshly shown device: the openers enabled, the stored-parameter
+// buttons waiting for what the device allows, no group checked.
+void Pages::controlsReset() {
+    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f_.btReadProfibus, &f_.btShowZigBee, &f_.btSlaveShow})
+        w->setEnabled(true);
+    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f_.Cmd_SetDefault, &f_.Command_Store, &f_.Command_Resume})
+        w->setEnabled(false);
+    f_.Cmd_ResumeParam.setVisible(false);
+    for (int i = 0; i < 8; ++i) f_.Check_SysParam[i].setValue(0);
 }
 
 // The link reset: the ZigBee window's controls disabled, the openers
@@ -126,7 +138,8 @@ link::Operation pageWrite(const PageOp& o, link::Builder build, const char* seri
 
 }  // namespace
 
-void registerPages(link::Engine& e, Pages& p) {
+void registerPages(link::Engine& e, Pages& p, mainwin::SysInfoEvents& sysInfo) {
+    sysInfo.controlsReset.subscribe([&p] { p.controlsReset(); });
     registerStoredParams(e, p.stored);
     registerProfibus(e, p.profibus);
     registerSlaveRows(e, p.slaves);

@@ -8,6 +8,7 @@
 #include "common/error_log.h"
 #include "images/upgrade_state_port.h"
 #include "link/engine.h"
+#include "mainwin/sysinfo_events_port.h"
 #include "mainwin/sysparam_port.h"
 #include "pages/page_windows.h"
 #include "pages/pages_panel.h"
@@ -32,6 +33,9 @@ public:
     void decodeZigbeeTest(common::ByteView payload);
     // The page openers, disabled until the next system information.
     void disableOpeners();
+    // The openers and the stored-parameter buttons as a freshly shown
+    // device finds them, before its values are shown.
+    void controlsReset();
     void onLinkStopped();
 
     StoredParams stored;
@@ -55,7 +59,8 @@ public:
 };
 
 // Adds the pages' job rows and reply rows to both tables and subscribes
-// their resets to the link's events.
-void registerPages(link::Engine& engine, Pages& pages);
+// their resets to the link's events and to the main window's display of
+// the system information.
+void registerPages(link::Engine& engine, Pages& pages, mainwin::SysInfoEvents& sysInfo);
 
 }  // namespace qmx::pages

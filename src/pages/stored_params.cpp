@@ -9,6 +9,13 @@
 
 namespace qmx::pages {
 
+namespace {
+
+// The serial command of the restore of the defaults, and of its answer.
+constexpr std::uint8_t kSetDefaultCommand = 52;
+
+}  // namespace
+
 StoredParams::StoredParams(link::Engine& engine, PagesPanel& panel, PagesState& state,
                            images::UpgradeStatePort& upgrade, mainwin::SysParamPort& sysParams, common::ErrorLog& log)
     : e_(engine), f_(panel), st_(state), upgrade_(upgrade), sysParams_(sysParams), log_(log) {}
@@ -80,8 +87,9 @@ void registerStoredParams(link::Engine& e, StoredParams& p) {
     sj.add(link::serialRow(JOB_STORE_SYSPARAM, "JOB_STORE_SYSPARAM", "正在保存系统参数", 55, 7, 7, {}, 1000));
     sj.add(link::serialRow(JOB_RESUME_SYSPARAM, "JOB_RESUME_SYSPARAM", "正在恢复系统参数", 56, 7, 7, {}, 1000));
     {
-        link::JobRow r = link::serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", 52, 7, 7, {}, 12000);
-        r.alsoOnTimeout = [&p](std::int32_t) { p.upgrade().defaultsLost(); };
+        link::JobRow r =
+            link::serialRow(JOB_SET_DEFAULT, "JOB_SET_DEFAULT", "正在恢复默认参数", kSetDefaultCommand, 7, 7, {}, 12000);
+        r.alsoOnTimeout = [&p](std::int32_t) { p.defaults().lost.raise(); };
         sj.add(std::move(r));
     }
     {
@@ -99,11 +107,15 @@ void registerStoredParams(link::Engine& e, StoredParams& p) {
 
     {
         // The device's defaults restored: the pump rests while the upgrade
-        // chain (on "reply decoded") takes its next step, then goes on.
-        link::ReplyRow r = link::replyRow("恢复默认参数成功", PumpEffect::Resume);
+        // chain takes its next step (on "restored"), then goes on.
+        link::ReplyRow r = link::replyRow("恢复默认参数成功", PumpEffect::Resume, link::ReplyOrder::TextDecodePump,
+                                          [&p](link::Reply&) { p.defaults().restored.raise(); });
         r.before = [](link::Reply& rr) { rr.holdPump(); };
-        e.addSerialReply(52, std::move(r));
+        e.addSerialReply(kSetDefaultCommand, std::move(r));
     }
+    // The upgrade chain's wish for the defaults is the restore without its
+    // question.
+    p.upgrade().defaultsWanted().subscribe([&p] { p.Cmd_SetDefault_Click(); });
     e.addSerialReply(55, link::replyRow("保存系统参数成功", PumpEffect::Resume));
     // The restore and the restore of selected groups answer alike.
     e.addSerialReply(56, link::replyRow("恢复系统参数成功", PumpEffect::Resume));

@@ -11,6 +11,7 @@
 #include "link/engine.h"
 #include "link/request.h"
 #include "mainwin/sysparam_port.h"
+#include "pages/defaults_port.h"
 #include "pages/pages_panel.h"
 #include "pages/pages_state.h"
 
@@ -38,9 +39,10 @@ public:
     bool ResumeParam_E(link::Request& out, std::uint8_t mask);
 
     PagesPanel& panel() { return f_; }
-    // The upgrade chain: told when the restore of the defaults got no
-    // answer, so that it stops.
+    // The upgrade chain, whose wish for the defaults the restore answers.
     images::UpgradeStatePort& upgrade() { return upgrade_; }
+    // What became of the restore of the defaults, for the upgrade chain.
+    DefaultsEvents& defaults() { return defaults_; }
 
 private:
     bool ask(const char* question);
@@ -51,6 +53,7 @@ private:
     images::UpgradeStatePort& upgrade_;
     mainwin::SysParamPort& sysParams_;
     common::ErrorLog& log_;
+    DefaultsEvents defaults_;
 };
 
 void registerStoredParams(link::Engine& engine, StoredParams& params);

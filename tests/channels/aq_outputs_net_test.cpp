@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "aq_rig.h"
-#include "channels/aq_pairs.h"
 
 namespace qmx::channels::testing {
 namespace {
@@ -53,48 +52,38 @@ TEST(AqNetZeroFull, AButtonSendsItsIndexAsModeAndOffset) {
     }
 }
 
-// A pair queued on the stack with the window's flag, or through the
-// analog outputs' port, which keeps the same flag.
-void queuePair(AqNetRig& r, bool throughPort, AQZeroFullPair pair) {
-    if (throughPort) static_cast<AqPairPort&>(r.aq).pushAQZeroFullPair(false, pair);
-    else pushAQZeroFullPair(r.st.MainChannel, false, pair, r.st.AQPairWrite);
-}
+// A pair queued as the system write and the downloads queue it: through
+// the analog outputs' port, the one route to the pair and its flag.
+void queuePair(AqNetRig& r, AQZeroFullPair pair) { static_cast<AqPairPort&>(r.aq).pushAQZeroFullPair(false, pair); }
 
 TEST(AqNetZeroFull, DownloadPairSendsZeroAtNineThenFullAtZeroWhateverRunsBetween) {
-    for (bool throughPort : {false, true}) {
-        SCOPED_TRACE(throughPort ? "port" : "stack");
-        AqNetRig r;
-        fillZeroFullBoxes(r);
-        queuePair(r, throughPort, AQZeroFullPair::Download);
-        EXPECT_EQ(r.st.AQPairWrite, 0);
-        // A job pushed after the pair runs first and sets its own offset.
-        r.f.bt_WriteOrOut[1].onClick();
-        std::vector<ZeroFullSent> sent;
-        for (int k = 0; k < 3; ++k) {
-            const Bytes d = r.tick();
-            sent.push_back(zeroFullSent(d));
-            r.ack(d);
-            EXPECT_EQ(r.f.Text2.text(), "写AO值成功");
-        }
-        EXPECT_THAT(sent,
-                    ElementsAre(ZeroFullSent{1, 1, false}, ZeroFullSent{9, 2, false}, ZeroFullSent{0, 3, true}));
+    AqNetRig r;
+    fillZeroFullBoxes(r);
+    queuePair(r, AQZeroFullPair::Download);
+    EXPECT_EQ(r.st.AQPairWrite, 0);
+    // A job pushed after the pair runs first and sets its own offset.
+    r.f.bt_WriteOrOut[1].onClick();
+    std::vector<ZeroFullSent> sent;
+    for (int k = 0; k < 3; ++k) {
+        const Bytes d = r.tick();
+        sent.push_back(zeroFullSent(d));
+        r.ack(d);
+        EXPECT_EQ(r.f.Text2.text(), "写AO值成功");
     }
+    EXPECT_THAT(sent, ElementsAre(ZeroFullSent{1, 1, false}, ZeroFullSent{9, 2, false}, ZeroFullSent{0, 3, true}));
 }
 
 TEST(AqNetZeroFull, WriteCommandPairSendsZeroAtTwoThenFullAtThree) {
-    for (bool throughPort : {false, true}) {
-        SCOPED_TRACE(throughPort ? "port" : "stack");
-        AqNetRig r;
-        fillZeroFullBoxes(r);
-        queuePair(r, throughPort, AQZeroFullPair::WriteCommand);
-        EXPECT_EQ(r.st.AQPairWrite, -1);
-        const Bytes first = r.tick();
-        EXPECT_EQ(zeroFullSent(first), (ZeroFullSent{2, 2, false}));
-        r.ack(first);
-        EXPECT_EQ(r.st.AQPairWrite, 0);
-        EXPECT_EQ(r.st.JobArg, 3);
-        EXPECT_EQ(zeroFullSent(r.tick()), (ZeroFullSent{3, 3, true}));
-    }
+    AqNetRig r;
+    fillZeroFullBoxes(r);
+    queuePair(r, AQZeroFullPair::WriteCommand);
+    EXPECT_EQ(r.st.AQPairWrite, -1);
+    const Bytes first = r.tick();
+    EXPECT_EQ(zeroFullSent(first), (ZeroFullSent{2, 2, false}));
+    r.ack(first);
+    EXPECT_EQ(r.st.AQPairWrite, 0);
+    EXPECT_EQ(r.st.JobArg, 3);
+    EXPECT_EQ(zeroFullSent(r.tick()), (ZeroFullSent{3, 3, true}));
 }
 
 // While the pair's flag is set every zero/full request writes the zero
@@ -102,7 +91,7 @@ TEST(AqNetZeroFull, WriteCommandPairSendsZeroAtTwoThenFullAtThree) {
 TEST(AqNetZeroFull, AFlaggedWriteThatTimesOutClearsTheFlag) {
     AqNetRig r;
     fillZeroFullBoxes(r);
-    pushAQZeroFullPair(r.st.MainChannel, false, AQZeroFullPair::WriteCommand, r.st.AQPairWrite);
+    queuePair(r, AQZeroFullPair::WriteCommand);
     EXPECT_EQ(zeroFullSent(r.tick()), (ZeroFullSent{2, 2, false}));
     r.loop.advance(2000);
     EXPECT_EQ(r.f.Text2.text(), "通讯超时");
@@ -118,7 +107,7 @@ TEST(AqNetKinds, AKindWriteEndsTheSkipOfTheViewsAnsweredOrNot) {
     {
         // Answered while the download skips the views: nothing queued.
         AqNetRig r;
-        r.st.SkipAQViewRefresh = -1;
+        r.channels.skipNextAqViewRefresh();
         r.st.MainChannel.push(NET_JOB_WRITE_AQ_TYPE);
         const Bytes d = r.tick();
         EXPECT_EQ(link::testing::u16(d, 12), 20);
@@ -136,7 +125,7 @@ TEST(AqNetKinds, AKindWriteEndsTheSkipOfTheViewsAnsweredOrNot) {
     }
     {
         AqNetRig r;
-        r.st.SkipAQViewRefresh = -1;
+        r.channels.skipNextAqViewRefresh();
         r.st.MainChannel.push(NET_JOB_WRITE_AQ_TYPE);
         EXPECT_FALSE(r.tick().empty());
         r.loop.advance(5000);

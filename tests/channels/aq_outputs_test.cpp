@@ -156,7 +156,7 @@ TEST(AqKinds, WriteWithTheOptionsDisabledPushesNothing) {
 TEST(AqKinds, WriteReplyUpdatesTheViewsUnlessTheDownloadSkipsIt) {
     AqSerialRig r;
     for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(2);
-    r.st.SkipAQViewRefresh = -1;
+    r.channels.skipNextAqViewRefresh();
     r.reply(38, Bytes(8, 2));
     EXPECT_EQ(r.f.Text2.text(), "写AQ通道类型成功");
     EXPECT_EQ(r.st.SkipAQViewRefresh, 0);

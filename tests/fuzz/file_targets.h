@@ -190,8 +190,8 @@ private:
             check(text == bytes);
         else
             check(text == platform::cp936ToUtf8(bytes));
-        win_.st.OrderText = text;
-        win_.w.orderPort.parse(text);
+        win_.w.production.setOrderText(text);
+        win_.w.production.analyseOrderText();
         checkRefusals(text, "AnalysisParam(Form1)");
     }
 

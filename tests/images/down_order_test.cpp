@@ -354,7 +354,8 @@ TEST(OrderDeviceNo, KeptAtStopOnlyWhenTheCommandLineGaveIt) {
     }
     {
         OrderRig r;
-        r.window.w.orderPort.parse(item("设备序列号", "SN9"));
+        r.window.w.production.setOrderText(item("设备序列号", "SN9"));
+        r.window.w.production.analyseOrderText();
         EXPECT_EQ(r.st.OrderDeviceNo, "SN9");
         r.link.events.linkStopped.raise(link::LinkKind::Serial);
         EXPECT_EQ(r.st.OrderDeviceNo, "SN9");

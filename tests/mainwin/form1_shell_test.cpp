@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/mainwin_ports.h"
 #include "app/form1_controls.h"
 #include "mainwin/form1_shell.h"
 #include "app/state.h"
@@ -84,7 +83,9 @@ protected:
             t.f.Combo_WeekDay.clear();
             for (const char* n : names) t.f.Combo_WeekDay.addItem(n);
         }
-        void resetZeroFull() override {
+        void startUpReset() override {
+            t.st.SkipAQViewRefresh = 0;
+            t.st.AQPairWrite = 0;
             t.st.ZFMode = 0;
             for (std::size_t i = 0; i < 8; ++i) t.st.IZero[i] = t.st.IFull[i] = t.st.VZero[i] = t.st.VFull[i] = 0;
             t.st.ZeroFullBase = 0;
@@ -110,7 +111,6 @@ protected:
             t.f.Cmd_TransPara.setVisible(false);
         }
         void resetOrder() override {
-            t.st.SkipAQViewRefresh = 0;
             for (std::string* o : {&t.st.OrderEmployee, &t.st.OrderBinFile, &t.st.OrderBinVersion,
                                    &t.st.OrderBootVersion, &t.st.OrderDeviceNo})
                 o->clear();
@@ -185,7 +185,17 @@ protected:
     LinkDouble linkDouble{*this};
     ChannelsDouble channelsDouble{*this};
     OrderDouble orderDouble{*this};
-    app::StationSettingsPort station{f, st};
+    struct StationDouble final : aqstation::SettingsPort {
+        explicit StationDouble(Form1ShellTest& t) : t(t) {}
+        void stationClosed() override { t.st.AQStationOpen = 0; }
+        void hideStationButton() override { t.f.bt_AQAuto.setVisible(false); }
+        void setReferenceHosts(const std::string& m, const std::string& v) override {
+            t.st.RefHostM = m;
+            t.st.RefHostV = v;
+        }
+        void setReadRepeat(std::int16_t n) override { t.st.AQReadRepeat = n; }
+        Form1ShellTest& t;
+    } station{*this};
     std::unique_ptr<Form1Shell> shell;
     std::vector<std::int16_t> probed;
     std::vector<std::string> calls;
