@@ -248,8 +248,8 @@ void registerMeasurements(link::Engine& e, Channels& c) {
     constexpr auto U = common::OBJ_USER_BLOCK;
 
     // The builder chooses the command and the reply length.
-    e.serialJobs().add(rows::frame(JOB_CIRCULAR_READ, "JOB_CIRCULAR_READ", text("读AD转换码"), 0, 7, 0,
-                                   [&c](link::Job& j) { return c.ReadData(j); }, 0));
+    e.serialJobs().add(link::serialRow(JOB_CIRCULAR_READ, "JOB_CIRCULAR_READ", text("读AD转换码"), 0, 7, 0,
+                                       [&c](link::Job& j) { return c.ReadData(j); }, 0));
     // The poll's replies leave the pump alone, as on the network: a late one
     // must not end a pause or another job's wait.
     e.addSerialReply(8, decoded("读A/D测量值成功", Leave, InOrder, [&c](ByteView p) { c.decodeAD(p); }));
