@@ -106,7 +106,7 @@ void registerZeroFull(link::Engine& e, Channels& c) {
     constexpr auto Leave = link::PumpEffect::Leave;
     constexpr auto Resume = link::PumpEffect::Resume;
     constexpr auto InOrder = link::ReplyOrder::TextDecodePump;
-    constexpr auto U = common::OBJ_USER_BLOCK;
+    using common::OBJ_USER_BLOCK;
 
     e.add(Operation{
         .serial = serialRow(JOB_READ_ZERO, "JOB_READ_ZERO", none, 2, 7, 51, {}, 0),
@@ -149,7 +149,7 @@ void registerZeroFull(link::Engine& e, Channels& c) {
     e.addSerialReply(89, decoded("读AI混合型零点满度值成功", Resume, InOrder,
                                  [&c](ByteView p) { c.DistributeAIMixZeroFull(p); }));
     e.addSerialReply(90, replyRow("写AI混合型零点满度值成功", Resume));
-    e.addNetWriteReply(U, 15, replyRow("写零点满度成功", Resume));
+    e.addNetWriteReply(OBJ_USER_BLOCK, 15, replyRow("写零点满度成功", Resume));
 
     // The system information of a device with a channel of the voltage or
     // current group is followed by the read of its mixed zero/full values,
