@@ -23,7 +23,7 @@ using link::serialRow;
 
 Pages::Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, images::UpgradeStatePort& upgrade,
              mainwin::SysParamPort& sysParams, common::ErrorLog& log)
-    : stored(engine, panel, state, upgrade, sysParams, log),
+    : stored(engine, panel, upgrade, sysParams, log),
       profibus(engine, panel, log),
       slaves(engine, panel, state, log),
       e_(engine),
