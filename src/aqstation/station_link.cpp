@@ -21,8 +21,6 @@ using link::Send;
 
 namespace {
 
-constexpr std::int32_t U = OBJ_USER_BLOCK;
-
 // Every row of the station shows its text after its request.
 link::JobRow statusAfter(link::JobRow r) {
     r.statusLast = true;
@@ -42,7 +40,7 @@ link::JobRow frameRow(std::int16_t job, const char* name, const char* status, st
 // A request of the user block's subindex `sub`.
 link::JobRow netRow(std::int16_t job, const char* name, const char* status, std::int32_t sub, Send send,
                     std::int32_t waitMs) {
-    return statusAfter(link::netRow(job, name, status, U, sub, send, {}, waitMs));
+    return statusAfter(link::netRow(job, name, status, OBJ_USER_BLOCK, sub, send, {}, waitMs));
 }
 
 // A serial reply is exactly as long as its command's reply: one cut short
@@ -211,7 +209,7 @@ void Station::sendFixture(std::uint8_t byte) {
     guarded(e_.log(), "WriteCmd(Form_AQ)", [&] {
         io_.setDoByte(byte);
         const std::uint8_t payload[] = {byte};
-        moduleV_.write(link::NetRequestKey{U, 14, 0}, payload);
+        moduleV_.write(link::NetRequestKey{OBJ_USER_BLOCK, 14, 0}, payload);
     });
 }
 

@@ -77,8 +77,8 @@ void registerAlarms(link::Engine& e, Channels& c) {
 
     // Jobs 50 and 51: their network pushers set no offset either.
     e.add(link::Operation{
-        .serial = rows::frame(JOB_READ_AI_WARNING, "JOB_READ_AI_WARNING", text("正在刷新AI报警灯状态"), 50, 7, 40, {},
-                              3000),
+        .serial = link::serialRow(JOB_READ_AI_WARNING, "JOB_READ_AI_WARNING", text("正在刷新AI报警灯状态"), 50, 7, 40, {},
+                                  3000),
         .net = rows::netRead(NET_JOB_READ_AI_WARNING, "JOB_READ_AI_WARNING", text("正在刷新AI报警灯状态"), 20, 3000),
         .build = {},
         .serialReply = replyRow("读取AI通道报警灯成功", Resume, ReplyOrder::PumpTextDecode),
@@ -86,8 +86,8 @@ void registerAlarms(link::Engine& e, Channels& c) {
         .decode = [&c](Reply& r) { c.DistributeAIWarning(r.payload()); },
     });
     e.add(link::Operation{
-        .serial = rows::frame(JOB_WRITE_AI_WARNING, "JOB_WRITE_AI_WARNING", text("正在写AI报警上下限值"), 51, 39, 39, {},
-                              3000),
+        .serial = link::serialRow(JOB_WRITE_AI_WARNING, "JOB_WRITE_AI_WARNING", text("正在写AI报警上下限值"), 51, 39, 39, {},
+                                  3000),
         .net = rows::netWrite(NET_JOB_WRITE_AI_WARNING, "JOB_WRITE_AI_WARNING", text("正在写AI上下限报警值"), 26, 3000),
         .build = [&c](link::Job& j) { return c.WriteAIWarning(j); },
         .serialReply = replyRow("写入AI通道报警值成功", Resume),

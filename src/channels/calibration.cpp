@@ -124,8 +124,8 @@ void registerCalibration(link::Engine& e, Channels& c) {
         // entry's argument. The calibration writes bring the watchdog back
         // to its normal time on the serial link.
         link::Operation op{
-            .serial = rows::frame(JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), 11,
-                                  8, 14, {}, 20000),
+            .serial = link::serialRow(JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN", text("正在写入自增益校准值，请等待"), 11,
+                                      8, 14, {}, 20000),
             .net = rows::netWrite(NET_JOB_WRITE_SELF_GAIN, "JOB_WRITE_SELF_GAIN",
                                   text("正在写入自增益校准值，请等待"), 11, 20000),
             .build = [&c](Job& j) { return c.ExecuteSelfGain(j); },
@@ -139,12 +139,12 @@ void registerCalibration(link::Engine& e, Channels& c) {
         e.add(std::move(op));
     }
     // The device takes the cold-junction value over its serial line only.
-    e.serialJobs().add(rows::frame(JOB_WRITE_COLD_CAL, "JOB_WRITE_COLD_CAL", text("正在写入冷端校准值"), 60, 9, 9,
-                                   [&c](Job& j) { return c.buildColdCalWrite(j); }, 1000));
+    e.serialJobs().add(link::serialRow(JOB_WRITE_COLD_CAL, "JOB_WRITE_COLD_CAL", text("正在写入冷端校准值"), 60, 9, 9,
+                                       [&c](Job& j) { return c.buildColdCalWrite(j); }, 1000));
     e.addSerialReply(60, replyRow("写入冷端校准成功", Resume));
     e.add(link::Operation{
-        .serial = rows::frame(JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI工程校准值"), 61, 23, 7,
-                              {}, 1000),
+        .serial = link::serialRow(JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI工程校准值"), 61, 23, 7,
+                                  {}, 1000),
         .net = rows::netWrite(NET_JOB_WRITE_LEI_CHECK, "JOB_WRITE_LEI_CHECK", text("正在写入内部AI参数校准值"), 27,
                               1000),
         .build = [&c](Job& j) { return c.buildLeiCheckWrite(j); },
@@ -153,8 +153,8 @@ void registerCalibration(link::Engine& e, Channels& c) {
         .decode = {},
     });
     e.add(link::Operation{
-        .serial = rows::frame(JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI工程校准值"), 62, 7, 23,
-                              {}, 1000),
+        .serial = link::serialRow(JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI工程校准值"), 62, 7, 23,
+                                  {}, 1000),
         .net = rows::netRead(NET_JOB_READ_LEI_CHECK, "JOB_READ_LEI_CHECK", text("正在读取内部AI参数校准值"), 21, 1000),
         .build = {},
         .serialReply = rows::decoded("读取内部工程校准值成功", Resume, ReplyOrder::TextDecodePump,

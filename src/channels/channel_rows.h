@@ -12,13 +12,6 @@ namespace qmx::channels::rows {
 inline link::StatusText text(const char* t) { return link::StatusText::of(t); }
 inline const link::StatusText none = link::StatusText::none();
 
-// A serial request: a frame of `command` and its lengths, whose payload
-// `build` fills when there is one.
-inline link::JobRow frame(std::int16_t job, const char* name, link::StatusText status, std::uint8_t command,
-                          std::int16_t sendLen, std::int16_t replyLen, link::Builder build, std::int32_t waitMs) {
-    return link::serialRow(job, name, status, command, sendLen, replyLen, std::move(build), waitMs);
-}
-
 // A read of the user block.
 inline link::JobRow netRead(std::int16_t job, const char* name, link::StatusText status, std::int32_t sub,
                             std::int32_t waitMs, link::OffsetFrom offset = link::OffsetFrom::Row) {

@@ -245,11 +245,11 @@ void registerMeasurements(link::Engine& e, Channels& c) {
     using rows::text;
     constexpr auto Leave = link::PumpEffect::Leave;
     constexpr auto InOrder = link::ReplyOrder::TextDecodePump;
-    constexpr auto U = common::OBJ_USER_BLOCK;
+    using common::OBJ_USER_BLOCK;
 
     // The builder chooses the command and the reply length.
-    e.serialJobs().add(rows::frame(JOB_CIRCULAR_READ, "JOB_CIRCULAR_READ", text("读AD转换码"), 0, 7, 0,
-                                   [&c](link::Job& j) { return c.ReadData(j); }, 0));
+    e.serialJobs().add(link::serialRow(JOB_CIRCULAR_READ, "JOB_CIRCULAR_READ", text("读AD转换码"), 0, 7, 0,
+                                       [&c](link::Job& j) { return c.ReadData(j); }, 0));
     // The poll's replies leave the pump alone, as on the network: a late one
     // must not end a pause or another job's wait.
     e.addSerialReply(8, decoded("读A/D测量值成功", Leave, InOrder, [&c](ByteView p) { c.decodeAD(p); }));
@@ -269,9 +269,12 @@ void registerMeasurements(link::Engine& e, Channels& c) {
         r.pollIntervalFirst = true;
         e.netJobs().add(std::move(r));
     }
-    e.addNetReadReply(U, 8, decoded("读A/D值成功", Leave, InOrder, [&c](ByteView p) { c.DistributeADMeas(p); }));
-    e.addNetReadReply(U, 9, decoded("读温度值成功", Leave, InOrder, [&c](ByteView p) { c.DistributeTemMeas(p); }));
-    e.addNetReadReply(U, 12, decoded("读电压值成功", Leave, InOrder, [&c](ByteView p) { c.DistributeVoltMeas(p); }));
+    e.addNetReadReply(OBJ_USER_BLOCK, 8,
+                      decoded("读A/D值成功", Leave, InOrder, [&c](ByteView p) { c.DistributeADMeas(p); }));
+    e.addNetReadReply(OBJ_USER_BLOCK, 9,
+                      decoded("读温度值成功", Leave, InOrder, [&c](ByteView p) { c.DistributeTemMeas(p); }));
+    e.addNetReadReply(OBJ_USER_BLOCK, 12,
+                      decoded("读电压值成功", Leave, InOrder, [&c](ByteView p) { c.DistributeVoltMeas(p); }));
 }
 
 }  // namespace qmx::channels

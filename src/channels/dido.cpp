@@ -159,8 +159,8 @@ void registerDigitalIO(link::Engine& e, Channels& c) {
     // The serial read's builder sets the reply length the device answers
     // with.
     e.add(link::Operation{
-        .serial = rows::frame(JOB_READ_DIDO, "JOB_READ_DIDO", text("读DIDO"), 13, 7, 0,
-                              [&c](Job& j) { return c.ReadDIDO(j.out); }, 0),
+        .serial = link::serialRow(JOB_READ_DIDO, "JOB_READ_DIDO", text("读DIDO"), 13, 7, 0,
+                                  [&c](Job& j) { return c.ReadDIDO(j.out); }, 0),
         .net = rows::netRead(NET_JOB_READ_DIDO, "JOB_READ_DIDO", rows::none, 13, 0),
         .build = {},
         .serialReply = decoded("读入AO/DI/DO数值", Leave, ReplyOrder::TextDecodePump,
@@ -173,8 +173,8 @@ void registerDigitalIO(link::Engine& e, Channels& c) {
         // The status text follows the request; the serial echo chooses its
         // text itself.
         link::Operation op{
-            .serial = rows::frame(JOB_WRITE_DO, "JOB_WRITE_DO", writing, 14, 8, 8,
-                                  [&c](Job& j) { return c.WriteDo(j); }, 5000),
+            .serial = link::serialRow(JOB_WRITE_DO, "JOB_WRITE_DO", writing, 14, 8, 8,
+                                      [&c](Job& j) { return c.WriteDo(j); }, 5000),
             .net = rows::netWrite(NET_JOB_WRITE_DO, "JOB_WRITE_DO", writing, 14, 5000,
                                   [&c](Job& j) { return c.StoreDOstate(j); }),
             .build = {},

@@ -90,7 +90,7 @@ void registerEngineering(link::Engine& e, Channels& c) {
     constexpr auto InOrder = link::ReplyOrder::TextDecodePump;
 
     e.add(link::Operation{
-        .serial = rows::frame(JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 18, 7, 29, {}, 0),
+        .serial = link::serialRow(JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 18, 7, 29, {}, 0),
         .net = rows::netRead(NET_JOB_READ_PRJVAL, "JOB_READ_PRJVAL", text("读工程校准值"), 4, 0),
         .build = {},
         .serialReply = decoded("读工程校准值成功", Leave, InOrder, [&c](ByteView p) { c.decodePrjval(p); }),
@@ -99,7 +99,7 @@ void registerEngineering(link::Engine& e, Channels& c) {
     });
     {
         link::Operation op{
-            .serial = rows::frame(JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 17, 29, 29, {}, 1000),
+            .serial = link::serialRow(JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 17, 29, 29, {}, 1000),
             .net = rows::netWrite(NET_JOB_WRITE_PRJVAL, "JOB_WRITE_PRJVAL", text("写工程校准值"), 8, 1000),
             .build = [&c](link::Job& j) { return c.SetPrjval(j); },
             .serialReply = replyRow("置工程校准值成功", Resume),

@@ -18,9 +18,9 @@ using link::Reply;
 using link::ReplyOrder;
 using link::StatusText;
 using link::replyRow;
+using link::serialRow;
 
 using rows::decoded;
-using rows::frame;
 using rows::netRead;
 using rows::netWrite;
 
@@ -64,7 +64,8 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
     e.setNetWriteWatchdog(10, 10000);
 
     e.add(Operation{
-        .serial = statusAfter(frame(JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, 10, 23, 23, {}, 2000)),
+        .serial =
+            statusAfter(serialRow(JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, 10, 23, 23, {}, 2000)),
         .net = netWrite(NET_JOB_WRITE_AQ_PRJVAL, "JOB_WRITE_AQ_PRJVAL", writingPrjval, 10, 2000),
         .build = builds(a, &AqOutputs::SetAQPrjval),
         .serialReply = replyRow("写AQ工程校准值成功", Resume, PumpBeforeDecode,
@@ -73,7 +74,7 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
         .decode = {},
     });
     e.add(Operation{
-        .serial = statusAfter(frame(JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, 16, 23, 23, {}, 5000)),
+        .serial = statusAfter(serialRow(JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, 16, 23, 23, {}, 5000)),
         .net = statusAfter(netWrite(NET_JOB_WRITE_AO, "JOB_WRITE_AO", writingAO, 16, 5000)),
         .build = builds(a, &AqOutputs::WriteAO),
         .serialReply = replyRow("设置AQ通道工程校准值成功", Resume),
@@ -84,8 +85,8 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
         // The entry's argument is its request; the builder sets the offset
         // the network request carries.
         Operation op{
-            .serial = statusAfter(frame(JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", zeroFull, 34, 40,
-                                        40, {}, 2000)),
+            .serial = statusAfter(serialRow(JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", zeroFull, 34,
+                                            40, 40, {}, 2000)),
             .net = netWrite(NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL, "JOB_WRITE_OR_OUT_AQ_ZEROFULL", zeroFull, 18, 2000, {},
                             link::OffsetFrom::Entry),
             .build = builds(a, &AqOutputs::WriteOrOutAQ),
@@ -98,7 +99,8 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
         e.add(std::move(op));
     }
     e.add(Operation{
-        .serial = statusAfter(frame(JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", readingZeroFull, 35, 7, 71, {}, 1000)),
+        .serial = statusAfter(
+            serialRow(JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", readingZeroFull, 35, 7, 71, {}, 1000)),
         .net = netRead(NET_JOB_READ_AQ_ZEROFULL, "JOB_READ_AQ_ZEROFULL", StatusText::of("读取AQ零点满度信息"), 15, 0,
                        link::OffsetFrom::Entry),
         .build = {},
@@ -110,7 +112,8 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
         // The network write's pusher sets no offset: 0 rather than whatever
         // JobArg holds.
         Operation op{
-            .serial = statusAfter(frame(JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", writingKinds, 38, 15, 15, {}, 5000)),
+            .serial =
+                statusAfter(serialRow(JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", writingKinds, 38, 15, 15, {}, 5000)),
             .net = statusAfter(netWrite(NET_JOB_WRITE_AQ_TYPE, "JOB_WRITE_AQ_TYPE", writingKinds, 20, 5000)),
             .build = builds(a, &AqOutputs::SetAQType),
             .serialReply = replyRow("写AQ通道类型成功", Resume, PumpBeforeDecode),
@@ -122,7 +125,7 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
         e.add(std::move(op));
     }
     e.add(Operation{
-        .serial = statusAfter(frame(JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", readingKinds, 39, 7, 15, {}, 1000)),
+        .serial = statusAfter(serialRow(JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", readingKinds, 39, 7, 15, {}, 1000)),
         .net = statusAfter(netRead(NET_JOB_READ_AQ_TYPE, "JOB_READ_AQ_TYPE", readingKinds, 17, 0)),
         .build = {},
         .serialReply = replyRow("读AQ通道类型成功", Resume, PumpFirst),
@@ -130,7 +133,7 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
         .decode = [&a](Reply& r) { a.DistributeAQChnlType(r.payload()); },
     });
     e.add(Operation{
-        .serial = statusAfter(frame(JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", writingDQ, 41, 8, 8, {}, 4000)),
+        .serial = statusAfter(serialRow(JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", writingDQ, 41, 8, 8, {}, 4000)),
         .net = statusAfter(netWrite(NET_JOB_WRITE_AQDQ, "JOB_WRITE_AQDQ", writingDQ, 21, 3000)),
         .build = builds(a, &AqOutputs::WriteAQDQ),
         .serialReply = replyRow("写AQ转DQ状态成功", Resume, PumpFirst),
@@ -138,7 +141,7 @@ void registerAqOutputs(link::Engine& e, AqOutputs& a) {
         .decode = [&a](Reply&) { a.colourDQButtons(); },
     });
     e.add(Operation{
-        .serial = statusAfter(frame(JOB_READ_AQDQ, "JOB_READ_AQDQ", readingDQ, 42, 7, 8, {}, 2000)),
+        .serial = statusAfter(serialRow(JOB_READ_AQDQ, "JOB_READ_AQDQ", readingDQ, 42, 7, 8, {}, 2000)),
         .net = statusAfter(netRead(NET_JOB_READ_AQDQ, "JOB_READ_AQDQ", readingDQ, 19, 0)),
         .build = {},
         .serialReply = replyRow("读取AQ转DQ状态成功", Resume, PumpFirst),

@@ -23,9 +23,9 @@ using link::Send;
 using link::StatusText;
 using link::netRow;
 using link::replyRow;
+using link::serialRow;
 
 using rows::decoded;
-using rows::frame;
 using rows::netRead;
 using rows::netWrite;
 using rows::text;
@@ -62,7 +62,7 @@ void registerClock(link::Engine& e, DeviceTools& t) {
             f.cmdNowclock.setEnabled(true);
         };
         e.add(Operation{
-            .serial = frame(JOB_READ_CLOCK, "JOB_READ_CLOCK", text("正在读实时时钟"), 19, 7, 15, {}, 2000),
+            .serial = serialRow(JOB_READ_CLOCK, "JOB_READ_CLOCK", text("正在读实时时钟"), 19, 7, 15, {}, 2000),
             .net = netRead(NET_JOB_READ_CLOCK, "JOB_READ_CLOCK", text("读实时时钟"), 5, 0),
             .build = {},
             .serialReply = decoded("读实时时钟成功", Resume, PumpFirst,
@@ -74,8 +74,8 @@ void registerClock(link::Engine& e, DeviceTools& t) {
     // The serial write carries the week day in its block; the network one
     // has a job of its own for it.
     e.add(Operation{
-        .serial = frame(JOB_WRITE_CLOCK, "JOB_WRITE_CLOCK", text("正在写实时时钟"), 20, 15, 15,
-                        builds(t, &DeviceTools::WriteClock_S), 2000),
+        .serial = serialRow(JOB_WRITE_CLOCK, "JOB_WRITE_CLOCK", text("正在写实时时钟"), 20, 15, 15,
+                            builds(t, &DeviceTools::WriteClock_S), 2000),
         .net = netWrite(NET_JOB_WRITE_CLOCK, "JOB_WRITE_CLOCK", text("写实时时钟"), 9, 0,
                         builds(t, &DeviceTools::WriteClock_E)),
         .build = {},
@@ -110,7 +110,7 @@ void registerLamps(link::Engine& e, DeviceTools& t) {
     constexpr auto PumpBeforeDecode = ReplyOrder::TextPumpDecode;
     const StatusText checking = StatusText::byArg("正在写使能灯板自动检测功能", "正在写禁止灯板自动检测功能");
     e.add(Operation{
-        .serial = frame(JOB_READ_LIGHT_STATE, "JOB_READ_LIGHT_STATE", text("正在读取小灯状态"), 23, 7, 25, {}, 2000),
+        .serial = serialRow(JOB_READ_LIGHT_STATE, "JOB_READ_LIGHT_STATE", text("正在读取小灯状态"), 23, 7, 25, {}, 2000),
         .net = netRead(NET_JOB_READ_LIGHT_STATE, "JOB_READ_LIGHT_STATE", StatusText::none(), 10, 0),
         .build = {},
         .serialReply = decoded("读出小灯状态", Resume, ReplyOrder::TextDecodePump,
@@ -120,7 +120,7 @@ void registerLamps(link::Engine& e, DeviceTools& t) {
         .decode = {},
     });
     e.add(Operation{
-        .serial = frame(JOB_WRITE_LIGHT_STATE, "JOB_WRITE_LIGHT_STATE", text("正在写入小灯状态"), 24, 25, 25, {}, 2000),
+        .serial = serialRow(JOB_WRITE_LIGHT_STATE, "JOB_WRITE_LIGHT_STATE", text("正在写入小灯状态"), 24, 25, 25, {}, 2000),
         .net = netWrite(NET_JOB_WRITE_LIGHT_STATE, "JOB_WRITE_LIGHT_STATE", text("正在写小灯状态"), 12, 0),
         .build = builds(t, &DeviceTools::SetLightState),
         .serialReply = replyRow("写入小灯状态成功", Resume),
@@ -129,7 +129,7 @@ void registerLamps(link::Engine& e, DeviceTools& t) {
     });
     // The entry's argument is the byte sent, and the network offset too.
     e.add(Operation{
-        .serial = frame(JOB_CHECK_LIGHT, "JOB_CHECK_LIGHT", checking, 44, 8, 8, {}, 2000),
+        .serial = serialRow(JOB_CHECK_LIGHT, "JOB_CHECK_LIGHT", checking, 44, 8, 8, {}, 2000),
         .net = netWrite(NET_JOB_CHECK_LIGHT, "JOB_CHECK_LIGHT", checking, 23, 2000, {}, link::OffsetFrom::Entry),
         .build = builds(t, &DeviceTools::CheckLight),
         .serialReply = replyRow("灯板自动检测通信成功", Resume, PumpFirst, [&e](Reply&) { e.state().JobArg = 0; }),
@@ -149,7 +149,7 @@ void registerRamTest(link::Engine& e, DeviceTools& t, mainwin::ProgressPort& pro
     // The RAM test runs long: its watchdog is stretched around the wait and
     // the bar shows that something happens; on the serial link the status
     // text comes last.
-    test.serial = frame(JOB_CHECK_RAM, "JOB_CHECK_RAM", text("正在测试扩展RAM"), 40, 7, 8, {}, 8000);
+    test.serial = serialRow(JOB_CHECK_RAM, "JOB_CHECK_RAM", text("正在测试扩展RAM"), 40, 7, 8, {}, 8000);
     test.serial.statusLast = true;
     test.net = netRead(NET_JOB_CHECK_RAM, "JOB_CHECK_RAM", text("正在测试扩展RAM"), 18, 8000);
     for (JobRow* r : {&test.serial, &test.net}) {
@@ -186,8 +186,8 @@ void registerProgram(link::Engine& e, DeviceTools& t) {
     constexpr auto Resume = PumpEffect::Resume;
     const StatusText runStop = text("正在启动下位机运行或停止状态");
     e.add(Operation{
-        .serial = frame(JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机运行并清除下位机指令命令"), 43, 7, 7,
-                        {}, 3000),
+        .serial = serialRow(JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机运行并清除下位机指令命令"), 43, 7, 7,
+                            {}, 3000),
         .net = netWrite(NET_JOB_CLEAR_CODE, "JOB_CLEAR_CODE", text("正在写停止下位机指令运行并清除指令命令"), 22, 3000),
         .build = builds(t, &DeviceTools::ClearCode),
         .serialReply = replyRow("写停止下位机运行并清空下位机程序命令成功", Resume),
@@ -199,7 +199,7 @@ void registerProgram(link::Engine& e, DeviceTools& t) {
     });
     // Job 49: its pusher sets no offset either.
     e.add(Operation{
-        .serial = frame(JOB_RUN_STOP, "JOB_RUN_STOP", runStop, 49, 8, 8, {}, 3000),
+        .serial = serialRow(JOB_RUN_STOP, "JOB_RUN_STOP", runStop, 49, 8, 8, {}, 3000),
         .net = netWrite(NET_JOB_RUN_STOP, "JOB_RUN_STOP", runStop, 25, 3000),
         .build = builds(t, &DeviceTools::RunStop),
         .serialReply = replyRow("启动成功", Resume, ReplyOrder::PumpTextDecode, [&t](Reply&) { t.decodeRunStopEcho(); }),

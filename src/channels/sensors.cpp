@@ -132,8 +132,8 @@ void registerSensors(link::Engine& e, Channels& c) {
         e.push(mainwin::NET_JOB_READ_SYSINFO);
     };
     e.add(link::Operation{
-        .serial = rows::frame(JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 18, 18,
-                              [&c](link::Job& j) { return c.SetSensorType(j); }, 5000),
+        .serial = link::serialRow(JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 18, 18,
+                                  [&c](link::Job& j) { return c.SetSensorType(j); }, 5000),
         .net = rows::netWrite(NET_JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 5000,
                               [&c](link::Job& j) { return c.StoreSensortype(j); }),
         .build = {},

@@ -97,8 +97,8 @@ void registerZeroFull(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysI
     using link::Operation;
     using link::Reply;
     using link::replyRow;
+    using link::serialRow;
     using rows::decoded;
-    using rows::frame;
     using rows::netRead;
     using rows::netWrite;
     using rows::none;
@@ -106,10 +106,10 @@ void registerZeroFull(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysI
     constexpr auto Leave = link::PumpEffect::Leave;
     constexpr auto Resume = link::PumpEffect::Resume;
     constexpr auto InOrder = link::ReplyOrder::TextDecodePump;
-    constexpr auto U = common::OBJ_USER_BLOCK;
+    using common::OBJ_USER_BLOCK;
 
     e.add(Operation{
-        .serial = frame(JOB_READ_ZERO, "JOB_READ_ZERO", none, 2, 7, 51, {}, 0),
+        .serial = serialRow(JOB_READ_ZERO, "JOB_READ_ZERO", none, 2, 7, 51, {}, 0),
         .net = netRead(NET_JOB_READ_ZERO, "JOB_READ_ZERO", none, 2, 0),
         .build = {},
         .serialReply = decoded("读入零点数据", Leave, InOrder, [&c](ByteView p) { c.decodeZero(p); }),
@@ -117,7 +117,7 @@ void registerZeroFull(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysI
         .decode = {},
     });
     e.add(Operation{
-        .serial = frame(JOB_READ_FULL, "JOB_READ_FULL", none, 3, 7, 51, {}, 0),
+        .serial = serialRow(JOB_READ_FULL, "JOB_READ_FULL", none, 3, 7, 51, {}, 0),
         .net = netRead(NET_JOB_READ_FULL, "JOB_READ_FULL", none, 3, 0),
         .build = {},
         .serialReply = decoded("读入满度数据", Leave, InOrder, [&c](ByteView p) { c.decodeFull(p); }),
@@ -125,7 +125,7 @@ void registerZeroFull(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysI
         .decode = {},
     });
     e.add(Operation{
-        .serial = frame(JOB_WRITE_ZERO, "JOB_WRITE_ZERO", text("正在写入零点数据，请等待"), 6, 51, 51, {}, 5000),
+        .serial = serialRow(JOB_WRITE_ZERO, "JOB_WRITE_ZERO", text("正在写入零点数据，请等待"), 6, 51, 51, {}, 5000),
         .net = netWrite(NET_JOB_WRITE_ZERO, "JOB_WRITE_ZERO", text("正在写入零点数据，请等待"), 6, 5000),
         .build = [&c](Job& j) { return c.SetZero(j); },
         .serialReply = replyRow("写零点数据成功", Resume),
@@ -133,7 +133,7 @@ void registerZeroFull(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysI
         .decode = {},
     });
     e.add(Operation{
-        .serial = frame(JOB_WRITE_FULL, "JOB_WRITE_FULL", text("正在写入满度数据，请等待"), 7, 51, 51, {}, 5000),
+        .serial = serialRow(JOB_WRITE_FULL, "JOB_WRITE_FULL", text("正在写入满度数据，请等待"), 7, 51, 51, {}, 5000),
         .net = netWrite(NET_JOB_WRITE_FULL, "JOB_WRITE_FULL", text("正在写入满度数据，请等待"), 7, 5000),
         .build = [&c](Job& j) { return c.SetFull(j); },
         .serialReply = replyRow("写入满度成功", Resume),
@@ -142,16 +142,16 @@ void registerZeroFull(link::Engine& e, Channels& c, mainwin::SysInfoEvents& sysI
     });
 
     // ---- the mixed-type block: serial only
-    e.serialJobs().add(frame(JOB_READ_AI_MIX_ZEROFULL, "JOB_READ_AI_MIX_ZEROFULL", text("正在读取AI混合型零点满度值"), 89,
-                             7, 267, {}, 1000));
-    e.serialJobs().add(frame(JOB_WRITE_AI_MIX_ZEROFULL, "JOB_WRITE_AI_MIX_ZEROFULL", text("正在写入AI混合型零点满度值"),
-                             90, 267, 267, [&c](Job& j) { return c.buildMixWrite(j); }, 1000));
+    e.serialJobs().add(serialRow(JOB_READ_AI_MIX_ZEROFULL, "JOB_READ_AI_MIX_ZEROFULL", text("正在读取AI混合型零点满度值"), 89,
+                                 7, 267, {}, 1000));
+    e.serialJobs().add(serialRow(JOB_WRITE_AI_MIX_ZEROFULL, "JOB_WRITE_AI_MIX_ZEROFULL", text("正在写入AI混合型零点满度值"),
+                                 90, 267, 267, [&c](Job& j) { return c.buildMixWrite(j); }, 1000));
     e.addSerialReply(89, decoded("读AI混合型零点满度值成功", Resume, InOrder, [&c](ByteView p) {
                          c.DistributeAIMixZeroFull(p);
                          c.mixValuesRead();
                      }));
     e.addSerialReply(90, replyRow("写AI混合型零点满度值成功", Resume));
-    e.addNetWriteReply(U, 15, replyRow("写零点满度成功", Resume));
+    e.addNetWriteReply(OBJ_USER_BLOCK, 15, replyRow("写零点满度成功", Resume));
 
     // The mixed values read belong to the device that answered then: a
     // start, another device chosen or a new serial system information may

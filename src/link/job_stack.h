@@ -2,9 +2,9 @@
 // One job pump's stack: the lengths of the serial request being sent and
 // the stack of jobs. An entry is a job number and its argument, kept side by
 // side in JobStack and JobArgs: the pusher fixes the argument with the push,
-// and the dispatcher hands it to the job's request (the serial
-// sub-argument, the network offset), so nothing that runs in between can
-// change what the job sends. Index 0 holds the idle poll; entry JobTop runs
+// and the pump hands it to the job's request (the serial sub-argument, the
+// network offset), so nothing that runs in between can change what the job
+// sends. Index 0 holds the idle poll; entry JobTop runs
 // next. Each endpoint with a pump of its own has one.
 #include <array>
 #include <cstdint>

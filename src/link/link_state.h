@@ -42,7 +42,9 @@ struct LinkState {
     std::int16_t ComPortIndex = 0;
 
     // --- the pending network request; JobArg is also the sub-argument of
-    // some serial jobs. The dispatcher sets JobArg from the job's entry.
+    // some serial jobs. The pump sets JobArg as it prepares a job: the
+    // entry's argument, or on the network the offset the row names (its
+    // own, or the one its builder sets).
     common::Bytes NetSendBuf;
     common::Bytes NetRecvBuf;
     std::int32_t NetObject = 0;

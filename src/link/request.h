@@ -17,7 +17,7 @@ enum class LinkKind { Serial, Network };
 struct LinkState;
 struct JobChannel;
 
-// What a builder writes. Before the builder runs, the engine has set the
+// What a builder writes. Before the builder runs, the pump has set the
 // row's serial command and lengths (a frame of the row's length, payload
 // zero) or the row's network object, subindex and offset (no payload); the
 // builder may change them. A write that would fall outside the payload

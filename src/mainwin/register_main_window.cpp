@@ -234,16 +234,17 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     e.setSerialSendWatchdog(4, 5000);
     e.setNetWriteWatchdog(4, 10000);
 
-    constexpr auto U = common::OBJ_USER_BLOCK;
-    constexpr auto Tag = common::OBJ_DEVICE_TAG;
-    constexpr auto Comm = common::OBJ_COMM_PARAM;
+    using common::OBJ_COMM_PARAM;
+    using common::OBJ_DEVICE_TAG;
+    using common::OBJ_USER_BLOCK;
 
     // ---- the system information
     {
         link::Operation op;
         op.serial = frameRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, kSysInfoSerialCommand, 7,
                              static_cast<std::int16_t>(common::kSysInfoSerialReplyLen), 0);
-        op.net = netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, U, kSysInfoSubindex, Send::Read, {}, 0);
+        op.net = netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, OBJ_USER_BLOCK, kSysInfoSubindex, Send::Read, {},
+                        0);
         // Serial: decoded, then (after the subscribers of "reply decoded")
         // shown. What was read of a device before may belong to whatever
         // device answered before.
@@ -263,7 +264,7 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         link::Operation op;
         op.serial = frameRow(JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("置系统信息"), 4, kShortSysInfoFrame,
                              kShortSysInfoFrame, 5000);
-        op.net = netRow(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), U, 4,
+        op.net = netRow(NET_JOB_WRITE_SYSINFO, "JOB_WRITE_SYSINFO", text("正在写入系统参数，请等待"), OBJ_USER_BLOCK, 4,
                         Send::Write, {}, 10000);
         op.build = [&write](Job& j) { return write.WriteSysInfo(j); };
         op.serialReply = replyRow("设置配置信息成功", PumpEffect::ResumeAtPollInterval);
@@ -278,7 +279,7 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         // While a tag write is being prepared, the read ahead of it holds
         // the pump until its reply, so the write always finds the block it
         // needs.
-        op.net = netRow(NET_JOB_READ_PDTAG, "JOB_READ_PDTAG", none, Tag, 2, Send::Read, {}, 0);
+        op.net = netRow(NET_JOB_READ_PDTAG, "JOB_READ_PDTAG", none, OBJ_DEVICE_TAG, 2, Send::Read, {}, 0);
         op.net.wait.when = [&st] { return st.PdTagToSend != 0 ? kTagReadWaitMs : 0; };
         op.serialReply = replyRow("读PDTag、DeviceID成功", Leave, ReplyOrder::TextDecodePump,
                                   [&write](Reply& r) { write.DecodePdtagSerial21(r.payload()); });
@@ -295,7 +296,7 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         link::Operation op;
         op.serial = frameRow(JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", text("正在写DeviceID、PDTag"), 22, 71, 71, 2000);
         op.serial.build = [&write](Job& j) { return write.SetPdtag(j.out); };
-        op.net = netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, Tag, 1, Send::Write,
+        op.net = netRow(NET_JOB_WRITE_PDTAG, "JOB_WRITE_PDTAG", none, OBJ_DEVICE_TAG, 1, Send::Write,
                         [&write](Job& j) { return write.StorePDTag(j.out); }, 5000);
         op.serialReply = replyRow("写PDTag、DeviceID成功", Resume, ReplyOrder::PumpTextDecode,
                                   [&write](Reply& r) { write.ShowPdTagSerial22(r.payload()); });
@@ -307,7 +308,7 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     {
         link::Operation op;
         op.serial = frameRow(JOB_READ_MAC, "JOB_READ_MAC", text("正在读设备MAC地址"), 37, 7, 13, 1000);
-        op.net = netRow(NET_JOB_READ_MAC, "JOB_READ_MAC", text("正在读MAC地址"), U, 16, Send::Read, {}, 0);
+        op.net = netRow(NET_JOB_READ_MAC, "JOB_READ_MAC", text("正在读MAC地址"), OBJ_USER_BLOCK, 16, Send::Read, {}, 0);
         op.decode = [&write](Reply& r) { write.DistributeMAC(r.payload()); };
         op.serialReply = replyRow("读设备MAC地址成功", Resume, ReplyOrder::PumpTextDecode);
         op.netReply = replyRow("读设备MAC地址成功", Leave, ReplyOrder::TextDecodePump);
@@ -316,7 +317,8 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     {
         link::Operation op;
         op.serial = frameRow(JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写设备MAC地址"), 36, 13, 13, 1000);
-        op.net = netRow(NET_JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写MAC地址"), U, 19, Send::Write, {}, 2000);
+        op.net = netRow(NET_JOB_WRITE_MAC, "JOB_WRITE_MAC", text("正在写MAC地址"), OBJ_USER_BLOCK, 19, Send::Write, {},
+                        2000);
         op.build = [&write](Job& j) { return write.WriteMAC(j.out); };
         op.serialReply = replyRow("写设备MAC地址成功", Resume);
         op.netReply = replyRow("写MAC地址成功", Resume);
@@ -327,8 +329,8 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     {
         link::Operation op;
         op.serial = frameRow(JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), 77, 7, 15, 1000);
-        op.net = netRow(NET_JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), Comm, 5, Send::Read, {},
-                        3000);
+        op.net = netRow(NET_JOB_READ_NETGATE, "JOB_READ_NETGATE", text("正在读取网关信息"), OBJ_COMM_PARAM, 5,
+                        Send::Read, {}, 3000);
         op.decode = [&write](Reply& r) { write.DistributeNetGate(r.payload()); };
         op.serialReply = replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump);
         op.netReply = replyRow("读取网关信息成功", Resume, ReplyOrder::TextDecodePump);
@@ -337,8 +339,8 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     {
         link::Operation op;
         op.serial = frameRow(JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), 78, 15, 7, 3000);
-        op.net = netRow(NET_JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), Comm, 7, Send::Write, {},
-                        3000);
+        op.net = netRow(NET_JOB_WRITE_NETGATE, "JOB_WRITE_NETGATE", text("正在写入网关信息"), OBJ_COMM_PARAM, 7,
+                        Send::Write, {}, 3000);
         op.build = [&write](Job& j) { return write.WriteNetGate(j.out); };
         op.serialReply = replyRow("写入网关信息成功", Resume);
         op.netReply = replyRow("写入网关信息成功", Resume);
@@ -393,7 +395,7 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     // before it is shown.
     e.events.replyDecoded.subscribe([&info](const link::ReplyKey& k) {
         const bool serial = k.link == link::LinkKind::Serial && k.command == kSysInfoSerialCommand;
-        const bool net = k.link == link::LinkKind::Network && !k.write && k.object == common::OBJ_USER_BLOCK &&
+        const bool net = k.link == link::LinkKind::Network && !k.write && k.object == OBJ_USER_BLOCK &&
                          k.subindex == kSysInfoSubindex;
         if (serial || net) info.events().decoded.raise(k.link);
     });

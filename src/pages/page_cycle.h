@@ -51,9 +51,8 @@ using BringIntoView = std::function<void(const ui::Control&)>;
 // the builder's own trap, so a box that does not convert leaves the
 // builder's log line); such a box is refused (common/refused_box.h) and
 // nothing is queued: no wait, no time-out. Otherwise the page's job of the
-// link in use is pushed under
-// the button's own trap. The builder converts the boxes again when the job
-// runs, so edits made meanwhile are sent.
+// link in use is pushed under the button's own trap. The builder converts
+// the boxes again when the job runs, so edits made meanwhile are sent.
 void pushWriteJob(link::Engine& e, const ui::Form& page, const char* clickName, const char* builderName,
                   link::JobPair jobs, const std::function<void()>& convert, const BringIntoView& bringIntoView = {});
 

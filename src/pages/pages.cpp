@@ -24,13 +24,12 @@ using link::serialRow;
 
 Pages::Pages(link::Engine& engine, PagesPanel& panel, PagesState& state, images::UpgradeStatePort& upgrade,
              mainwin::SysParamPort& sysParams, common::ErrorLog& log)
-    : stored(engine, panel, state, upgrade, sysParams, log),
+    : stored(engine, panel, upgrade, sysParams, log),
       profibus(engine, panel, log),
       slaves(engine, panel, state, log),
       e_(engine),
       f_(panel),
-      st_(state),
-      log_(log) {}
+      st_(state) {}
 
 void Pages::decodeZigbeeRecord(common::ByteView b) {
     st_.ZigbeeLogic = common::u8(b, 0);
@@ -90,34 +89,41 @@ void Pages::onLinkStopped() {
 
 namespace {
 
-// A decoder under its own trap (tag "<procedure>(Form1)"): the reply row
-// goes on, its pump effect included, whatever the page does.
-template <class Fn>
-link::Decoder guardedDecode(Pages& p, const char* tag, Fn fn) {
-    return [&p, tag, fn](Reply& r) { common::guarded(p.log(), tag, [&] { fn(r.payload()); }); };
-}
-
-// A page's read or write on both links: the serial frame of `command` with
-// its lengths, the network request of `object`/`sub`, one builder (writes)
-// and a reply row on each link.
+// A page's read or write on both links, under one job name: the serial
+// frame of its command, with the length of the frame sent and of the reply
+// awaited; the network request of its object and subindex; the status text
+// each link shows while it waits, and the wait, the same on both.
 struct PageOp {
-    std::int16_t serialJob;
-    std::int16_t netJob;
     const char* name;
-    const char* serialText;
-    const char* netText;
-    std::uint8_t command;
-    std::int16_t sendLen;
-    std::int16_t replyLen;
-    std::int32_t object;
-    std::int32_t sub;
+    struct Serial {
+        std::int16_t job;
+        const char* status;
+        std::uint8_t command;
+        std::int16_t sendLen;
+        std::int16_t replyLen;
+    } serial;
+    struct Net {
+        std::int16_t job;
+        const char* status;
+        std::int32_t object;
+        std::int32_t subindex;
+    } net;
     std::int32_t waitMs;
 };
 
+link::JobRow serialJob(const PageOp& o) {
+    return serialRow(o.serial.job, o.name, o.serial.status, o.serial.command, o.serial.sendLen, o.serial.replyLen, {},
+                     o.waitMs);
+}
+
+link::JobRow netJob(const PageOp& o, Send send) {
+    return netRow(o.net.job, o.name, o.net.status, o.net.object, o.net.subindex, send, {}, o.waitMs);
+}
+
 link::Operation pageRead(const PageOp& o, ReplyRow serialReply, std::optional<ReplyRow> netReply) {
     link::Operation op;
-    op.serial = serialRow(o.serialJob, o.name, o.serialText, o.command, o.sendLen, o.replyLen, {}, o.waitMs);
-    op.net = netRow(o.netJob, o.name, o.netText, o.object, o.sub, Send::Read, {}, o.waitMs);
+    op.serial = serialJob(o);
+    op.net = netJob(o, Send::Read);
     op.serialReply = std::move(serialReply);
     op.netReply = std::move(netReply);
     return op;
@@ -128,12 +134,18 @@ link::Operation pageRead(const PageOp& o, ReplyRow serialReply, std::optional<Re
 // write with the builder's data.
 link::Operation pageWrite(const PageOp& o, link::Builder build, const char* serialDone, const char* netDone) {
     link::Operation op;
-    op.serial = serialRow(o.serialJob, o.name, o.serialText, o.command, o.sendLen, o.replyLen, {}, o.waitMs);
-    op.net = netRow(o.netJob, o.name, o.netText, o.object, o.sub, Send::Write, {}, o.waitMs);
+    op.serial = serialJob(o);
+    op.net = netJob(o, Send::Write);
     op.build = std::move(build);
     op.serialReply = replyRow(serialDone, PumpEffect::Resume);
     op.netReply = replyRow(netDone, PumpEffect::Resume);
     return op;
+}
+
+// A page read's reply on either link: its text, then the page's read
+// callback, which traps its own failures, then the pump resumed.
+ReplyRow readDone(const char* text, link::Decoder decode) {
+    return replyRow(text, PumpEffect::Resume, ReplyOrder::TextDecodePump, std::move(decode));
 }
 
 }  // namespace
@@ -145,7 +157,6 @@ void registerPages(link::Engine& e, Pages& p, mainwin::SysInfoEvents& sysInfo) {
     registerSlaveRows(e, p.slaves);
 
     constexpr auto Resume = PumpEffect::Resume;
-    constexpr auto TDP = ReplyOrder::TextDecodePump;
     using common::OBJ_COMM_PARAM;
     using common::OBJ_CTRL_PARAM;
     using common::OBJ_RONGYU;
@@ -154,19 +165,26 @@ void registerPages(link::Engine& e, Pages& p, mainwin::SysInfoEvents& sysInfo) {
 
     // ---- the ZigBee record and its test
     {
-        ReplyRow serial = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
-                                   [&p](Reply& r) { p.decodeZigbeeRecord(r.payload()); });
-        serial.then = [&p](Reply&) { p.windows.zigbee.ShowZigbeeParam(); };
-        ReplyRow net = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
-                                [&p](Reply& r) { p.decodeZigbeeRecord(r.payload()); });
-        net.then = guardedDecode(p, "ShowZigbeeParam(Form1)", [&p](common::ByteView) { p.windows.zigbee.ShowZigbeeParam(); });
-        e.add(pageRead({JOB_READ_ZIGBEE, NET_JOB_READ_ZIGBEE, "JOB_READ_ZIGBEE", "正在读取zigbee配置参数",
-                        "读取以太网zigbee参数", 57, 7, 41, OBJ_COMM_PARAM, 1, 1000},
-                       std::move(serial), std::move(net)));
+        // The same on both links: the pump resumed before the text, then
+        // the record decoded and shown.
+        ReplyRow read = replyRow("读取zigbee参数成功", Resume, ReplyOrder::PumpTextDecode,
+                                 [&p](Reply& r) { p.decodeZigbeeRecord(r.payload()); });
+        read.then = [&p](Reply&) { p.windows.zigbee.ShowZigbeeParam(); };
+        e.add(pageRead({.name = "JOB_READ_ZIGBEE",
+                        .serial = {.job = JOB_READ_ZIGBEE, .status = "正在读取zigbee配置参数", .command = 57,
+                                   .sendLen = 7, .replyLen = 41},
+                        .net = {.job = NET_JOB_READ_ZIGBEE, .status = "读取以太网zigbee参数", .object = OBJ_COMM_PARAM,
+                                .subindex = 1},
+                        .waitMs = 1000},
+                       read, read));
     }
     // The record is 34 bytes in a frame of 41, 42 bytes on the network.
-    e.add(pageWrite({JOB_WRITE_ZIGBEE, NET_JOB_WRITE_ZIGBEE, "JOB_WRITE_ZIGBEE", "正在写入zigbee配置参数",
-                     "写入以太网zigbee参数", 64, 41, 41, OBJ_COMM_PARAM, 1, 1000},
+    e.add(pageWrite({.name = "JOB_WRITE_ZIGBEE",
+                     .serial = {.job = JOB_WRITE_ZIGBEE, .status = "正在写入zigbee配置参数", .command = 64,
+                                .sendLen = 41, .replyLen = 41},
+                     .net = {.job = NET_JOB_WRITE_ZIGBEE, .status = "写入以太网zigbee参数", .object = OBJ_COMM_PARAM,
+                             .subindex = 1},
+                     .waitMs = 1000},
                     [&w](Job& j) { return w.zigbee.WriteZigbeeParam(j.out); }, "写入zigbee参数成功",
                     "写入zigbee参数成功"));
     // A serial request alone; the test result chooses the text itself.
@@ -175,69 +193,105 @@ void registerPages(link::Engine& e, Pages& p, mainwin::SysInfoEvents& sysInfo) {
                                   [&p](Reply& r) { p.decodeZigbeeTest(r.payload()); }));
 
     // ---- the control parameters
-    e.add(pageRead({JOB_READ_CTRL, NET_JOB_READ_CTRL, "JOB_READ_CTRL", "正在读取控制参数", "正在读取控制参数", 75, 7, 249,
-                    OBJ_CTRL_PARAM, 0, 10000},
-                   replyRow("读取控制参数成功", Resume, TDP, [&w](Reply& r) { w.ctrl.OnReadCtrl(r.payload()); }),
-                   replyRow("读取控制参数成功", Resume, TDP,
-                            guardedDecode(p, "OnReadCtrl(Form1)", [&w](common::ByteView b) { w.ctrl.OnReadCtrl(b); }))));
-    e.add(pageWrite({JOB_WRITE_CTRL, NET_JOB_WRITE_CTRL, "JOB_WRITE_CTRL", "正在写入控制参数", "正在写入控制参数", 76,
-                     249, 7, OBJ_CTRL_PARAM, 0, 10000},
+    {
+        const auto onRead = [&w](Reply& r) { w.ctrl.OnReadCtrl(r.payload()); };
+        e.add(pageRead({.name = "JOB_READ_CTRL",
+                        .serial = {.job = JOB_READ_CTRL, .status = "正在读取控制参数", .command = 75, .sendLen = 7,
+                                   .replyLen = 249},
+                        .net = {.job = NET_JOB_READ_CTRL, .status = "正在读取控制参数", .object = OBJ_CTRL_PARAM,
+                                .subindex = 0},
+                        .waitMs = 10000},
+                       readDone("读取控制参数成功", onRead), readDone("读取控制参数成功", onRead)));
+    }
+    e.add(pageWrite({.name = "JOB_WRITE_CTRL",
+                     .serial = {.job = JOB_WRITE_CTRL, .status = "正在写入控制参数", .command = 76, .sendLen = 249,
+                                .replyLen = 7},
+                     .net = {.job = NET_JOB_WRITE_CTRL, .status = "正在写入控制参数", .object = OBJ_CTRL_PARAM,
+                             .subindex = 0},
+                     .waitMs = 10000},
                     [&w](Job& j) { return w.ctrl.WriteCtrl(j.out); }, "写入控制参数成功", "写入控制参数成功"));
 
     // ---- the SM area. Object 107 is a table of words: its reads are told
     // apart by their offset (the retained area at 256), and its writes
     // carry a header without the last reserved pair.
     {
-        link::Operation read = pageRead({JOB_READ_SM, NET_JOB_READ_SM, "JOB_READ_SM", "正在读取SM区数据",
-                                         "正在读取SM区信息", 73, 7, 519, OBJ_SM_AREA, 0, 10000},
-                                        replyRow("读取SM区数据成功", Resume, TDP,
-                                                 [&w](Reply& r) { w.sm.OnReadSM(r.payload()); }),
-                                        std::nullopt);
+        const auto onRead = [&w](Reply& r) { w.sm.OnReadSM(r.payload()); };
+        link::Operation read = pageRead({.name = "JOB_READ_SM",
+                                         .serial = {.job = JOB_READ_SM, .status = "正在读取SM区数据", .command = 73,
+                                                    .sendLen = 7, .replyLen = 519},
+                                         .net = {.job = NET_JOB_READ_SM, .status = "正在读取SM区信息",
+                                                 .object = OBJ_SM_AREA, .subindex = 0},
+                                         .waitMs = 10000},
+                                        readDone("读取SM区数据成功", onRead), std::nullopt);
         read.net.offset = 256;
         e.add(std::move(read));
         e.keyReadsByOffset(OBJ_SM_AREA, common::kWriteHeaderLenSm);
-        e.addNetReadReplyAtOffset(OBJ_SM_AREA, 256, replyRow(nullptr, Resume, TDP,
-                                                             guardedDecode(p, "OnReadSM(Form1)", [&w](common::ByteView b) {
-                                                                 w.sm.OnReadSM(b);
-                                                             })));
+        e.addNetReadReplyAtOffset(OBJ_SM_AREA, 256, readDone(nullptr, onRead));
     }
-    e.add(pageWrite({JOB_WRITE_SM, NET_JOB_WRITE_SM, "JOB_WRITE_SM", "正在写入SM区数据", "正在写入SM区信息", 74, 519, 7,
-                     OBJ_SM_AREA, 257, 10000},
+    e.add(pageWrite({.name = "JOB_WRITE_SM",
+                     .serial = {.job = JOB_WRITE_SM, .status = "正在写入SM区数据", .command = 74, .sendLen = 519,
+                                .replyLen = 7},
+                     .net = {.job = NET_JOB_WRITE_SM, .status = "正在写入SM区信息", .object = OBJ_SM_AREA,
+                             .subindex = 257},
+                     .waitMs = 10000},
                     [&w](Job& j) { return w.sm.WriteSM(j.out); }, "写入SM区数据成功", "写SM区信息成功"));
 
     // ---- the forwarding parameters; the serial frame of a write is as
     // long as its entries in use need.
-    e.add(pageRead({JOB_READ_RESEND, NET_JOB_READ_RESEND, "JOB_READ_RESEND", "正在读取转发参数", "正在读取转发信息", 68,
-                    7, 495, OBJ_COMM_PARAM, 4, 10000},
-                   replyRow("读取转发参数成功", Resume, TDP, [&w](Reply& r) { w.resend.OnReadResend(r.payload()); }),
-                   replyRow("读取转发信息成功", Resume, TDP,
-                            guardedDecode(p, "OnReadResend(Form1)",
-                                          [&w](common::ByteView b) { w.resend.OnReadResend(b); }))));
-    e.add(pageWrite({JOB_WRITE_RESEND, NET_JOB_WRITE_RESEND, "JOB_WRITE_RESEND", "正在写入转发参数", "正在写入转发信息",
-                     69, static_cast<std::int16_t>(common::kFrameOverhead), 7, OBJ_COMM_PARAM, 6, 10000},
+    {
+        const auto onRead = [&w](Reply& r) { w.resend.OnReadResend(r.payload()); };
+        e.add(pageRead({.name = "JOB_READ_RESEND",
+                        .serial = {.job = JOB_READ_RESEND, .status = "正在读取转发参数", .command = 68, .sendLen = 7,
+                                   .replyLen = 495},
+                        .net = {.job = NET_JOB_READ_RESEND, .status = "正在读取转发信息", .object = OBJ_COMM_PARAM,
+                                .subindex = 4},
+                        .waitMs = 10000},
+                       readDone("读取转发参数成功", onRead), readDone("读取转发信息成功", onRead)));
+    }
+    e.add(pageWrite({.name = "JOB_WRITE_RESEND",
+                     .serial = {.job = JOB_WRITE_RESEND, .status = "正在写入转发参数", .command = 69,
+                                .sendLen = static_cast<std::int16_t>(common::kFrameOverhead), .replyLen = 7},
+                     .net = {.job = NET_JOB_WRITE_RESEND, .status = "正在写入转发信息", .object = OBJ_COMM_PARAM,
+                             .subindex = 6},
+                     .waitMs = 10000},
                     [&w](Job& j) { return w.resend.WriteResend(j.out); }, "写入转发参数成功", "写入转发信息成功"));
 
     // ---- the redundancy parameters
-    e.add(pageRead({JOB_READ_RONGYU, NET_JOB_READ_RONGYU, "JOB_READ_RONGYU", "正在读取冗余信息", "正在读取冗余信息", 70,
-                    7, 215, OBJ_RONGYU, 0, 10000},
-                   replyRow("读取冗余信息成功", Resume, TDP, [&w](Reply& r) { w.rongyu.OnReadRongyu(r.payload()); }),
-                   replyRow("读取冗余信息成功", Resume, TDP,
-                            guardedDecode(p, "OnReadRongyu(Form1)",
-                                          [&w](common::ByteView b) { w.rongyu.OnReadRongyu(b); }))));
-    e.add(pageWrite({JOB_WRITE_RONGYU, NET_JOB_WRITE_RONGYU, "JOB_WRITE_RONGYU", "正在写入冗余信息", "正在写入冗余信息",
-                     71, 215, 7, OBJ_RONGYU, 0, 10000},
+    {
+        const auto onRead = [&w](Reply& r) { w.rongyu.OnReadRongyu(r.payload()); };
+        e.add(pageRead({.name = "JOB_READ_RONGYU",
+                        .serial = {.job = JOB_READ_RONGYU, .status = "正在读取冗余信息", .command = 70, .sendLen = 7,
+                                   .replyLen = 215},
+                        .net = {.job = NET_JOB_READ_RONGYU, .status = "正在读取冗余信息", .object = OBJ_RONGYU,
+                                .subindex = 0},
+                        .waitMs = 10000},
+                       readDone("读取冗余信息成功", onRead), readDone("读取冗余信息成功", onRead)));
+    }
+    e.add(pageWrite({.name = "JOB_WRITE_RONGYU",
+                     .serial = {.job = JOB_WRITE_RONGYU, .status = "正在写入冗余信息", .command = 71, .sendLen = 215,
+                                .replyLen = 7},
+                     .net = {.job = NET_JOB_WRITE_RONGYU, .status = "正在写入冗余信息", .object = OBJ_RONGYU,
+                             .subindex = 0},
+                     .waitMs = 10000},
                     [&w](Job& j) { return w.rongyu.WriteRongyu(j.out); }, "写入冗余信息成功", "写入冗余信息成功"));
 
     // ---- the slave forwarding map
-    e.add(pageRead({JOB_READ_RESEND_SLAVE, NET_JOB_READ_RESEND_SLAVE, "JOB_READ_RESEND_SLAVE", "正在读取从设备转发信息",
-                    "正在读取从设备转发信息", 66, 7, 71, OBJ_COMM_PARAM, 3, 3000},
-                   replyRow("读取从设备转发参数成功", Resume, TDP,
-                            [&w](Reply& r) { w.resendSlave.OnReadSlave(r.payload()); }),
-                   replyRow("读取从设备转发信息成功", Resume, TDP,
-                            guardedDecode(p, "OnReadSlave(Form1)",
-                                          [&w](common::ByteView b) { w.resendSlave.OnReadSlave(b); }))));
-    e.add(pageWrite({JOB_WRITE_RESEND_SLAVE, NET_JOB_WRITE_RESEND_SLAVE, "JOB_WRITE_RESEND_SLAVE",
-                     "正在写入从设备转发信息", "正在写入从设备转发信息", 67, 71, 7, OBJ_COMM_PARAM, 5, 3000},
+    {
+        const auto onRead = [&w](Reply& r) { w.resendSlave.OnReadSlave(r.payload()); };
+        e.add(pageRead({.name = "JOB_READ_RESEND_SLAVE",
+                        .serial = {.job = JOB_READ_RESEND_SLAVE, .status = "正在读取从设备转发信息", .command = 66,
+                                   .sendLen = 7, .replyLen = 71},
+                        .net = {.job = NET_JOB_READ_RESEND_SLAVE, .status = "正在读取从设备转发信息",
+                                .object = OBJ_COMM_PARAM, .subindex = 3},
+                        .waitMs = 3000},
+                       readDone("读取从设备转发参数成功", onRead), readDone("读取从设备转发信息成功", onRead)));
+    }
+    e.add(pageWrite({.name = "JOB_WRITE_RESEND_SLAVE",
+                     .serial = {.job = JOB_WRITE_RESEND_SLAVE, .status = "正在写入从设备转发信息", .command = 67,
+                                .sendLen = 71, .replyLen = 7},
+                     .net = {.job = NET_JOB_WRITE_RESEND_SLAVE, .status = "正在写入从设备转发信息",
+                             .object = OBJ_COMM_PARAM, .subindex = 5},
+                     .waitMs = 3000},
                     [&w](Job& j) { return w.resendSlave.WriteSlave(j.out); }, "写从设备转发参数成功",
                     "写入从设备转发信息成功"));
 

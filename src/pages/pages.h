@@ -1,9 +1,9 @@
 #pragma once
 // The parameter pages: the stored parameters, the Profibus state and the
 // slave-device table (each in its own files); the page windows with their
-// request builders and reply callbacks; the requests the dispatcher builds
-// itself (ZigBee read and test, the page reads), the decoders of the
-// ZigBee record and test, and the resets of the page openers.
+// request builders and read callbacks; the job and reply rows of the page
+// reads and writes and of the ZigBee record and its test, the decoders of
+// the ZigBee record and test, and the resets of the page openers.
 #include "common/bytes.h"
 #include "common/error_log.h"
 #include "images/upgrade_state_port.h"
@@ -42,16 +42,10 @@ public:
     Profibus profibus;
     SlaveRows slaves;
 
-    link::Engine& engine() { return e_; }
-    PagesPanel& panel() { return f_; }
-    PagesState& state() { return st_; }
-    common::ErrorLog& log() { return log_; }
-
 private:
     link::Engine& e_;
     PagesPanel& f_;
     PagesState& st_;
-    common::ErrorLog& log_;
 
 public:
     // The page windows and their openers.

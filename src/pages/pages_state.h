@@ -1,7 +1,6 @@
 #pragma once
-// The parameter pages' variables: the changed slave rows, the groups of the
-// restore of selected parameters, the ZigBee record and what the control
-// page keeps of the block it read.
+// The parameter pages' variables: the changed slave rows, the ZigBee record
+// and what the control page keeps of the block it read.
 #include <array>
 #include <cstdint>
 
@@ -9,7 +8,6 @@ namespace qmx::pages {
 
 struct PagesState {
     std::array<bool, 16> SlaveChanged{};
-    std::uint8_t RestoreMask = 0;
     std::uint8_t ZigbeeLogic = 0;
     std::uint8_t ZigbeeNetType = 0;
     std::int32_t ZigbeeDevNo = 0;

@@ -229,7 +229,7 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
     using link::Reply;
     using link::ReplyOrder;
     using link::StatusText;
-    constexpr auto U = common::OBJ_USER_BLOCK;
+    using common::OBJ_USER_BLOCK;
 
     // ---- reads: each carries its row (serial, in the frame) or offset
     // (network, the read's offset); the series ends with the reply or the
@@ -242,7 +242,7 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
         op.serial.alsoOnTimeout = [&s](std::int32_t row) {
             if (row == kLastRow) s.enablePage();
         };
-        op.net = link::netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", StatusText::none(), U, 14,
+        op.net = link::netRow(NET_JOB_READ_SLAVE_INFO, "JOB_READ_SLAVE_INFO", StatusText::none(), OBJ_USER_BLOCK, 14,
                               link::Send::Read, {}, kReadWaitMs, link::OffsetFrom::Entry);
         op.net.alsoOnTimeout = [&s](std::int32_t offset) {
             if (offset == kSlaveRowOffset + kLastRow) s.enablePage();
@@ -273,7 +273,7 @@ void registerSlaveRows(link::Engine& e, SlaveRows& s) {
         op.serial = link::serialRow(JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), 33, 19, 19, {},
                                     kWriteWaitMs);
         writeRules(op.serial, false);
-        op.net = link::netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), U, 17,
+        op.net = link::netRow(NET_JOB_WRITE_SLAVE_INFO, "JOB_WRITE_SLAVE_INFO", StatusText::none(), OBJ_USER_BLOCK, 17,
                               link::Send::Write, {}, kWriteWaitMs);
         writeRules(op.net, true);
         op.build = [&s](Job& j) { return s.writeRow(j.out); };

@@ -16,9 +16,9 @@ constexpr std::uint8_t kSetDefaultCommand = 52;
 
 }  // namespace
 
-StoredParams::StoredParams(link::Engine& engine, PagesPanel& panel, PagesState& state,
-                           images::UpgradeStatePort& upgrade, mainwin::SysParamPort& sysParams, common::ErrorLog& log)
-    : e_(engine), f_(panel), st_(state), upgrade_(upgrade), sysParams_(sysParams), log_(log) {}
+StoredParams::StoredParams(link::Engine& engine, PagesPanel& panel, images::UpgradeStatePort& upgrade,
+                           mainwin::SysParamPort& sysParams, common::ErrorLog& log)
+    : e_(engine), f_(panel), upgrade_(upgrade), sysParams_(sysParams), log_(log) {}
 
 bool StoredParams::ask(const char* question) {
     const auto answer = e_.dialogs().message(
@@ -52,9 +52,7 @@ std::uint8_t StoredParams::checkedGroups() {
 void StoredParams::Cmd_ResumeParam_Click() {
     common::guarded(log_, "Cmd_ResumeParam_Click(Form1)", [&] {
         if (!ask("是否要恢复选中参数？")) return;
-        const std::uint8_t mask = checkedGroups();
-        st_.RestoreMask = mask;
-        e_.push(link::JobPair{JOB_RESUME_SELECTED, NET_JOB_RESUME_SELECTED}, mask);
+        e_.push(link::JobPair{JOB_RESUME_SELECTED, NET_JOB_RESUME_SELECTED}, checkedGroups());
     });
 }
 

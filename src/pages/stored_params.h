@@ -13,7 +13,6 @@
 #include "mainwin/sysparam_port.h"
 #include "pages/defaults_port.h"
 #include "pages/pages_panel.h"
-#include "pages/pages_state.h"
 
 namespace qmx::pages {
 
@@ -22,7 +21,7 @@ public:
     // `upgrade` is the firmware upgrade chain that asks for the defaults;
     // `sysParams` the main window's system parameters, read back after a
     // restore.
-    StoredParams(link::Engine& engine, PagesPanel& panel, PagesState& state, images::UpgradeStatePort& upgrade,
+    StoredParams(link::Engine& engine, PagesPanel& panel, images::UpgradeStatePort& upgrade,
                  mainwin::SysParamPort& sysParams, common::ErrorLog& log);
     StoredParams(const StoredParams&) = delete;
     StoredParams& operator=(const StoredParams&) = delete;
@@ -49,7 +48,6 @@ private:
 
     link::Engine& e_;
     PagesPanel& f_;
-    PagesState& st_;
     images::UpgradeStatePort& upgrade_;
     mainwin::SysParamPort& sysParams_;
     common::ErrorLog& log_;

@@ -220,8 +220,8 @@ TEST(SelfCalibration, OffsetByItsOwnCommand) {
     constexpr std::int16_t kTestJob = 200;
     {
         RawRig r;
-        r.link.serialJobs().add(rows::frame(kTestJob, "SELF_OFFSET", rows::none, 0, 7, 0,
-                                            [&r](link::Job& j) { return r.channels.ExecuteSelfOffect(j); }, 0));
+        r.link.serialJobs().add(link::serialRow(kTestJob, "SELF_OFFSET", rows::none, 0, 7, 0,
+                                                [&r](link::Job& j) { return r.channels.ExecuteSelfOffect(j); }, 0));
         r.st.MainChannel.seed(JOB_CIRCULAR_READ, {kTestJob});
         r.link.Timer1_Timer();
         EXPECT_EQ(r.wire(), (Bytes{0x55, 0x55, 0x0A, 0x00, 0x07, 0x10, 0xAA, 0xAA}));

@@ -41,7 +41,10 @@ TEST(StoredParameters, RestoreSelectedSendsTheGroupsCheckedAtTheClick) {
         ASSERT_EQ(r.dialogs.messages().size(), 1u);
         EXPECT_EQ(r.dialogs.messages()[0].text, "是否要恢复选中参数？");
         EXPECT_EQ(r.dialogs.messages()[0].buttons, platform::MessageButtons::OkCancel);
-        EXPECT_EQ(r.st.RestoreMask, c.mask);
+        // The groups go with the job itself.
+        ASSERT_EQ(r.st.MainChannel.JobTop, 1);
+        EXPECT_EQ(r.st.MainChannel.JobStack[1], JOB_RESUME_SELECTED);
+        EXPECT_EQ(r.st.MainChannel.topArg(), c.mask);
 
         ASSERT_TRUE(r.runUntil([&] { return serialRequests(r, 56).size() == 1; }, 2000));
         const Bytes q = serialRequests(r, 56)[0];
@@ -106,7 +109,6 @@ TEST(StoredParameters, CancelQueuesAndLogsNothing) {
         SCOPED_TRACE(linkName(l));
         PagesRig r;
         chooseLink(r.f, l == Link::Serial ? 0 : 1);
-        r.st.RestoreMask = 0x11;
         checkGroups(r, {2});
         r.dialogs.pushAnswer(Answer::Cancel);
         r.f.Cmd_ResumeParam.onClick();
@@ -115,7 +117,6 @@ TEST(StoredParameters, CancelQueuesAndLogsNothing) {
         EXPECT_EQ(r.dialogs.messages().size(), 2u);
         EXPECT_EQ(r.dialogs.messages()[1].text, "是否确定要恢复默认参数？");
         EXPECT_EQ(r.st.MainChannel.JobTop, 0);
-        EXPECT_EQ(r.st.RestoreMask, 0x11);
         EXPECT_TRUE(r.logLines().empty());
     }
 }

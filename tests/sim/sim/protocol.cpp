@@ -336,9 +336,8 @@ void addDefaultSerialCommands(DeviceModel& m) {
 }
 
 void addDefaultNetItems(DeviceModel& m) {
-    const std::uint16_t U = OBJ_USER_BLOCK;
     // Reads of the user block.
-    m.addNet(netRead(U, 0, "read user block", [](const DeviceState& s) {
+    m.addNet(netRead(OBJ_USER_BLOCK, 0, "read user block", [](const DeviceState& s) {
         // Two bytes before the data: the user block's reply carries its
         // data from datagram byte 14. An empty store reads as erased flash.
         Bytes b{0, 0};
@@ -346,28 +345,28 @@ void addDefaultNetItems(DeviceModel& m) {
         else b.insert(b.end(), s.firmware.begin(), s.firmware.end());
         return b;
     }));
-    m.addNet(netRead(U, 1, "read system information", [](const DeviceState& s) { return encodeSysInfoRead(s, LinkKind::Udp); }));
-    m.addNet(netRead(U, 2, "read zero values", [](const DeviceState& s) { return packI32(s.zero); }));
-    m.addNet(netRead(U, 3, "read full values", [](const DeviceState& s) { return packI32(s.full); }));
-    m.addNet(netRead(U, 4, "read engineering values", [](const DeviceState& s) { return packI16(s.prjval); }));
-    m.addNet(netRead(U, 5, "read clock", [](const DeviceState& s) { return encodeClock(s, false); }));
-    m.addNet(netRead(U, 8, "read A/D codes", [](const DeviceState& s) { return packI32(s.adCode); }));
-    m.addNet(netRead(U, 9, "read temperatures", [](const DeviceState& s) { return packI16(s.temperature); }));
-    m.addNet(netRead(U, 10, "read lamps", [](const DeviceState& s) { return packU8(s.lamps); }));
-    m.addNet(netRead(U, 12, "read voltages", [](const DeviceState& s) { return packF32(s.voltage); }));
-    m.addNet(netRead(U, 13, "read DI/DO", encodeDiDo));
-    m.addNet({U, 14, false, "read slave row", {}, [](DeviceModel& dm, const NetRequest& r) {
+    m.addNet(netRead(OBJ_USER_BLOCK, 1, "read system information", [](const DeviceState& s) { return encodeSysInfoRead(s, LinkKind::Udp); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 2, "read zero values", [](const DeviceState& s) { return packI32(s.zero); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 3, "read full values", [](const DeviceState& s) { return packI32(s.full); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 4, "read engineering values", [](const DeviceState& s) { return packI16(s.prjval); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 5, "read clock", [](const DeviceState& s) { return encodeClock(s, false); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 8, "read A/D codes", [](const DeviceState& s) { return packI32(s.adCode); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 9, "read temperatures", [](const DeviceState& s) { return packI16(s.temperature); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 10, "read lamps", [](const DeviceState& s) { return packU8(s.lamps); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 12, "read voltages", [](const DeviceState& s) { return packF32(s.voltage); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 13, "read DI/DO", encodeDiDo));
+    m.addNet({OBJ_USER_BLOCK, 14, false, "read slave row", {}, [](DeviceModel& dm, const NetRequest& r) {
                   if (r.offset < 256 || r.offset >= 256 + 16)
                       return Outcome::failure("no slave row at offset " + std::to_string(r.offset));
                   return Outcome::reply(packU8(dm.state().slaveRows[r.offset - 256]));
               }});
-    m.addNet(netRead(U, 15, "read AQ zero/full", encodeAqZeroFull));
-    m.addNet(netRead(U, 16, "read MAC", [](const DeviceState& s) { return packU8(s.mac); }));
-    m.addNet(netRead(U, 17, "read AQ types", [](const DeviceState& s) { return packU8(s.aqType); }));
-    m.addNet(netRead(U, 18, "RAM test", [](const DeviceState& s) { return Bytes{s.ramTestResult}; }));
-    m.addNet(netRead(U, 19, "read AQ-to-DQ", [](const DeviceState& s) { return Bytes{s.aqDq}; }));
-    m.addNet(netRead(U, 20, "read AI alarms", encodeAiWarning));
-    m.addNet(netRead(U, 21, "read internal AI calibration", [](const DeviceState& s) { return packI16(s.innerCal); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 15, "read AQ zero/full", encodeAqZeroFull));
+    m.addNet(netRead(OBJ_USER_BLOCK, 16, "read MAC", [](const DeviceState& s) { return packU8(s.mac); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 17, "read AQ types", [](const DeviceState& s) { return packU8(s.aqType); }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 18, "RAM test", [](const DeviceState& s) { return Bytes{s.ramTestResult}; }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 19, "read AQ-to-DQ", [](const DeviceState& s) { return Bytes{s.aqDq}; }));
+    m.addNet(netRead(OBJ_USER_BLOCK, 20, "read AI alarms", encodeAiWarning));
+    m.addNet(netRead(OBJ_USER_BLOCK, 21, "read internal AI calibration", [](const DeviceState& s) { return packI16(s.innerCal); }));
     m.addNet(netRead(OBJ_DEVICE_TAG, 2, "read DeviceID and PD_Tag", [](const DeviceState& s) { return packU8(s.deviceTag); }));
     m.addNet(netRead(OBJ_CTRL_PARAM, 0, "read control parameters", [](const DeviceState& s) { return s.ctrl; }));
     m.addNet(netRead(OBJ_COMM_PARAM, 1, "read ZigBee", [](const DeviceState& s) { return s.zigbee; }));
@@ -382,48 +381,48 @@ void addDefaultNetItems(DeviceModel& m) {
               }});
 
     // Writes of the user block.
-    m.addNet({U, 0, true, "start firmware update", {1}, [](DeviceModel& dm, const NetRequest&) {
+    m.addNet({OBJ_USER_BLOCK, 0, true, "start firmware update", {1}, [](DeviceModel& dm, const NetRequest&) {
                   dm.state().firmwareStarted();
                   return Outcome::reply({}, "update started");
               }});
-    m.addNet(netWrite(U, 1, "firmware block count", {2}, [](DeviceState& s, ByteView p) { s.firmwareCounted(u16le(p, 0)); }));
-    m.addNet(netWrite(U, 2, "firmware block", {512}, [](DeviceState& s, ByteView p) { s.firmwareBlock(p); }));
-    m.addNet({U, 4, true, "write system information", {kSysInfoFixBlockLen, kSysInfoShortBlockLen},
+    m.addNet(netWrite(OBJ_USER_BLOCK, 1, "firmware block count", {2}, [](DeviceState& s, ByteView p) { s.firmwareCounted(u16le(p, 0)); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 2, "firmware block", {512}, [](DeviceState& s, ByteView p) { s.firmwareBlock(p); }));
+    m.addNet({OBJ_USER_BLOCK, 4, true, "write system information", {kSysInfoFixBlockLen, kSysInfoShortBlockLen},
               [](DeviceModel& dm, const NetRequest& r) {
                   std::string why = checkSysInfoGuards(r.payload);
                   if (!why.empty()) return Outcome::failure("refused: " + why);
                   applySysInfoWrite(dm.state(), r.payload);
                   return Outcome::reply({}, r.payload.size() > kSysInfoShortBlockLen ? "stored long block" : "stored short block");
               }});
-    m.addNet(netWrite(U, 5, "write sensor types", {11}, [](DeviceState& s, ByteView p) { applySensorTypes(s, p); }));
-    m.addNet(netWrite(U, 6, "write zero values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.zero, p); }));
-    m.addNet(netWrite(U, 7, "write full values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.full, p); }));
-    m.addNet(netWrite(U, 8, "write engineering values", {22}, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
-    m.addNet(netWrite(U, 9, "write clock", {7}, [](DeviceState& s, ByteView p) { applyClock(s, p, false); }));
-    m.addNet(netWrite(U, 10, "write AQ engineering values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.sys.aqPrjval, p); }));
-    m.addNet(netWrite(U, 11, "self-gain calibration", {1}, [](DeviceState& s, ByteView p) { s.selfCalMode = u8(p, 0); }));
-    m.addNet(netWrite(U, 12, "write lamps", {18}, [](DeviceState& s, ByteView p) { unpackU8(s.lamps, p); }));
-    m.addNet(netWrite(U, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { applyDoWrite(s, u8(p, 0)); }));
-    m.addNet(netWrite(U, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackI16(s.aoValue, p); }));
-    m.addNet({U, 17, true, "write slave row", {12}, [](DeviceModel& dm, const NetRequest& r) {
+    m.addNet(netWrite(OBJ_USER_BLOCK, 5, "write sensor types", {11}, [](DeviceState& s, ByteView p) { applySensorTypes(s, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 6, "write zero values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.zero, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 7, "write full values", {44}, [](DeviceState& s, ByteView p) { unpackI32(s.full, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 8, "write engineering values", {22}, [](DeviceState& s, ByteView p) { unpackI16(s.prjval, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 9, "write clock", {7}, [](DeviceState& s, ByteView p) { applyClock(s, p, false); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 10, "write AQ engineering values", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.sys.aqPrjval, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 11, "self-gain calibration", {1}, [](DeviceState& s, ByteView p) { s.selfCalMode = u8(p, 0); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 12, "write lamps", {18}, [](DeviceState& s, ByteView p) { unpackU8(s.lamps, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 14, "write DO", {1}, [](DeviceState& s, ByteView p) { applyDoWrite(s, u8(p, 0)); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 16, "write AO values", {16}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackI16(s.aoValue, p); }));
+    m.addNet({OBJ_USER_BLOCK, 17, true, "write slave row", {12}, [](DeviceModel& dm, const NetRequest& r) {
                   const std::uint8_t row = r.payload[0];
                   if (row >= 16) return Outcome::failure("refused: slave row " + std::to_string(row));
                   unpackU8(dm.state().slaveRows[row], r.payload);
                   return Outcome::reply({}, "stored row " + std::to_string(row));
               }});
-    m.addNet(netWrite(U, 18, "AQ zero/full output or write", {33}, applyAqZeroFull));
-    m.addNet(netWrite(U, 19, "write MAC", {6}, [](DeviceState& s, ByteView p) { unpackU8(s.mac, p); }));
-    m.addNet(netWrite(U, 20, "write AQ types", {8}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackU8(s.aqType, p); }));
-    m.addNet(netWrite(U, 21, "write AQ-to-DQ", {1}, [](DeviceState& s, ByteView p) { s.aqDq = u8(p, 0); }));
-    m.addNet(netWrite(U, 22, "stop and clear program", {1}, [](DeviceState& s, ByteView) {
+    m.addNet(netWrite(OBJ_USER_BLOCK, 18, "AQ zero/full output or write", {33}, applyAqZeroFull));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 19, "write MAC", {6}, [](DeviceState& s, ByteView p) { unpackU8(s.mac, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 20, "write AQ types", {8}, [](DeviceState& s, ByteView p) { s.aqDrive = -1; unpackU8(s.aqType, p); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 21, "write AQ-to-DQ", {1}, [](DeviceState& s, ByteView p) { s.aqDq = u8(p, 0); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 22, "stop and clear program", {1}, [](DeviceState& s, ByteView) {
         s.sys.runState = 0;
         s.sys.noUserProg = 1;
     }));
-    m.addNet(netWrite(U, 23, "lamp-board check", {1}, [](DeviceState& s, ByteView p) { s.lampCheck = u8(p, 0); }));
-    m.addNet(netWrite(U, 25, "run or stop", {1}, [](DeviceState& s, ByteView p) { s.sys.runState = u8(p, 0) ? 1 : 0; }));
-    m.addNet(netWrite(U, 26, "write AI limits", {32}, applyAiLimits));
-    m.addNet(netWrite(U, 27, "write internal AI calibration", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.innerCal, p); }));
-    m.addNet({U, 28, true, "restore selected", {3},
+    m.addNet(netWrite(OBJ_USER_BLOCK, 23, "lamp-board check", {1}, [](DeviceState& s, ByteView p) { s.lampCheck = u8(p, 0); }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 25, "run or stop", {1}, [](DeviceState& s, ByteView p) { s.sys.runState = u8(p, 0) ? 1 : 0; }));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 26, "write AI limits", {32}, applyAiLimits));
+    m.addNet(netWrite(OBJ_USER_BLOCK, 27, "write internal AI calibration", {16}, [](DeviceState& s, ByteView p) { unpackI16(s.innerCal, p); }));
+    m.addNet({OBJ_USER_BLOCK, 28, true, "restore selected", {3},
               [](DeviceModel& dm, const NetRequest& r) {
                   dm.state().lastRestoreOffset = r.offset;
                   Outcome o = restoreSelected(dm, r.payload);
