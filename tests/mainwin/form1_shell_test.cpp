@@ -1,25 +1,34 @@
 // The main window's start-up, closing, key map, display mode, clock,
-// progress bar and the two list handlers.
+// progress bar and the two list handlers, in the program as it is put
+// together: the link the shell chooses and starts, the channel table whose
+// edit mode its keys drive, the order data it applies and the AQ station
+// it sets up are the program's own. The COM ports lead to real
+// pseudo-terminals; time is virtual.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <algorithm>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
-#include "app/form1_controls.h"
-#include "mainwin/form1_shell.h"
+#include "app/form1.h"
 #include "app/state.h"
+#include "common/error_log.h"
+#include "platform/cp936.h"
+#include "platform/dialogs.h"
 #include "platform/failure.h"
+#include "platform/pty.h"
+#include "platform/serial_port.h"
 #include "platform/virtual_loop.h"
+#include "ui/color.h"
 #include "ui/dump.h"
 #include "ui/keys.h"
 
@@ -43,8 +52,11 @@ std::tm at(int y, int mo, int d, int h, int mi, int s) {
     return t;
 }
 
-// One main window with its state, in a scratch directory (the error log
-// lands in the current directory). Every hook records its call.
+// The status line once the serial link runs.
+constexpr const char* kRunning = "运行开始................";
+
+// The program as qmxsetw puts it together, on the virtual clock, in a
+// scratch directory (the error log lands in the current directory).
 class Form1ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,101 +68,48 @@ protected:
         fs::current_path(dir_);
     }
     void TearDown() override {
-        shell.reset();
+        program.reset();
+        comm1.close();
         fs::current_path(old_);
         fs::remove_all(dir_);
     }
 
-    // The link as the shell sees it: the fixture's probe and link choice.
-    struct LinkDouble final : ShellLink {
-        explicit LinkDouble(Form1ShellTest& t) : t(t) {}
-        bool TestCom(std::int16_t n) override { return t.testCom(n); }
-        void optComm_Click(int i) override { t.optComm(i); }
-        Form1ShellTest& t;
-    };
-    // The channel table: its start-up steps act on the fixture's window and
-    // state as the table's own do; its edit commands are recorded.
-    struct ChannelsDouble final : channels::ShellPort {
-        explicit ChannelsDouble(Form1ShellTest& t) : t(t) {}
-        void lockCalibration() override { t.f.cmdWriteprj.setEnabled(false); }
-        void fillSensorLists(std::span<const char* const> names) override {
-            for (int ch = 0; ch < 11; ++ch) {
-                int code = 0;
-                for (const char* n : names) t.f.ChnlSensor[ch].addItem(n, code++);
-            }
-        }
-        void fillWeekDays(std::span<const char* const> names) override {
-            t.f.Combo_WeekDay.clear();
-            for (const char* n : names) t.f.Combo_WeekDay.addItem(n);
-        }
-        void startUpReset() override {
-            t.st.SkipAQViewRefresh = 0;
-            t.st.AQPairWrite = 0;
-            t.st.ZFMode = 0;
-            for (std::size_t i = 0; i < 8; ++i) t.st.IZero[i] = t.st.IFull[i] = t.st.VZero[i] = t.st.VFull[i] = 0;
-            t.st.ZeroFullBase = 0;
-        }
-        void onEnterButton(std::function<void()> handler) override { t.f.cmdEnter.onClick = std::move(handler); }
-        std::uint8_t zeroFullMode() const override { return t.st.ZFMode; }
-        void ZFChange() override { t.calls.push_back("ZFChange"); }
-        void cmdLeft_Click() override { t.calls.push_back("cmdLeft_Click"); }
-        void cmdRight_Click() override { t.calls.push_back("cmdRight_Click"); }
-        void cmdZFSave_Click() override { t.calls.push_back("cmdZFSave_Click"); }
-        void cmdSetZero_Click() override { t.calls.push_back("cmdSetZero_Click"); }
-        void cmdSetFull_Click() override { t.calls.push_back("cmdSetFull_Click"); }
-        void cmdZFCancel_Click() override { t.calls.push_back("cmdZFCancel_Click"); }
-        Form1ShellTest& t;
-    };
-    // The order data: kept in the fixture's state as the images keep it;
-    // the parser is the fixture's `analyse`.
-    struct OrderDouble final : images::OrderPort {
-        explicit OrderDouble(Form1ShellTest& t) : t(t) {}
-        void hideProductionButtons() override {
-            t.f.cmd_DownOrderInfo.setVisible(false);
-            t.f.cmd_DownOAPara.setVisible(false);
-            t.f.Cmd_TransPara.setVisible(false);
-        }
-        void resetOrder() override {
-            for (std::string* o : {&t.st.OrderEmployee, &t.st.OrderBinFile, &t.st.OrderBinVersion,
-                                   &t.st.OrderBootVersion, &t.st.OrderDeviceNo})
-                o->clear();
-        }
-        void setOrderText(const std::string& text) override { t.st.OrderText = text; }
-        void analyseOrderText() override {
-            if (t.analyse) t.analyse(t.st.OrderText);
-        }
-        Form1ShellTest& t;
-    };
-
-    // Builds the shell for a command line; ports listed in `ports` pass the
-    // probe.
-    void build(std::string commandLine = "", std::vector<int> ports = {1, 3}) {
-        shell = std::make_unique<Form1Shell>(st, f, st, f, f, log,
-                                             ShellPorts{linkDouble, channelsDouble, orderDouble, station},
-                                             settings, std::move(commandLine),
-                                             [] { return at(2016, 6, 24, 9, 5, 7); });
-        testCom = [this, ports](std::int16_t n) {
-            probed.push_back(n);
-            for (int p : ports)
-                if (p == n) return true;
-            return false;
+    // Puts the program together for a command line. The COM ports in
+    // `listed` lead to pseudo-terminals; COM2 names a device that is gone,
+    // COM17 a pseudo-terminal beyond the probed range; the others have no
+    // device.
+    app::Form1Controls& build(std::string commandLine = "", std::vector<int> listed = {1, 3}) {
+        for (int n : listed) ports[n] = pty(n).slavePath();
+        ports[2] = (dir_ / "gone").string();
+        ports[17] = pty(17).slavePath();
+        app::Options o;
+        o.comPath = [this](int n) {
+            asked.push_back(n);
+            const auto it = ports.find(n);
+            return it == ports.end() ? std::string() : it->second;
         };
-        optComm = [this](int i) { calls.push_back("optComm_Click(" + std::to_string(i) + ")"); };
-        f.StartRun.onClick = [this] { calls.push_back("StartRun_Click"); };
-        analyse = [this](const std::string& text) {
-            calls.push_back("AnalysisParam");
-            analysed.push_back(text);
-            windowVisibleWhenAnalysed = f.visible();
-        };
-        auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
-        f.cmdSetPara.onClick = record("cmdSetPara_Click");
-        shell->endProgram = record("EndProgram");
-        shell->wire();
+        o.settings = settings;
+        o.commandLine = std::move(commandLine);
+        o.localNow = [] { return at(2016, 6, 24, 9, 5, 7); };
+        o.netConfig = {"127.0.0.1", 0, "127.0.0.1"};
+        program = std::make_unique<app::Form1>(app::Host{loop, dialogs, log, st, comm1}, std::move(o));
+        // The program leaves its own end to its host, here the test.
+        program->endProgram = [this] { ++ended; };
+        // How often the link's own procedures chose and started a link.
+        program->link.events.linkChosen.subscribe([this](int i) { chosen.push_back(i); });
+        program->link.events.linkStarted.subscribe([this](link::LinkKind) { ++started; });
+        return program->controls;
     }
 
-    // The dump line of one control ("Form" for the window itself).
+    platform::Pty& pty(int n) {
+        auto& p = ptys[n];
+        if (!p) p = std::make_unique<platform::Pty>();
+        return *p;
+    }
+
+    // The dump line of one control (the window itself under its name).
     std::string dumpLine(const std::string& name) const {
-        std::istringstream in(ui::dumpForm(f));
+        std::istringstream in(ui::dumpForm(program->controls));
         std::string line;
         while (std::getline(in, line)) {
             const auto sp = line.find(' ');
@@ -161,66 +120,67 @@ protected:
         return "(no control " + name + ")";
     }
 
+    // The main error log, decoded from the Chinese code page it is written in.
     std::string logText() const {
         std::ifstream in(common::kMainLogName, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        return ss.str();
+        return platform::cp936ToUtf8(ss.str());
+    }
+    long logLineCount() const {
+        const std::string text = logText();
+        return std::count(text.begin(), text.end(), '\n');
+    }
+
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> out;
+        for (const auto& m : dialogs.messages()) out.push_back(m.text);
+        return out;
     }
 
     fs::path old_, dir_;
     platform::VirtualLoop loop;
-    app::State st;
-    app::Form1Controls f{loop};
+    platform::ScriptedDialogs dialogs{loop};
     common::ErrorLog log{[] { return at(2026, 12, 14, 10, 0, 0); }};
+    app::State st;
+    platform::SerialPort comm1{loop};
+    std::map<int, std::unique_ptr<platform::Pty>> ptys;
+    std::map<int, std::string> ports;
     Form1Settings settings = [] {
         Form1Settings s;
         s.RefHostM = "10.0.0.7";
         s.RefHostV = "10.0.0.8";
         return s;
     }();
-    std::function<bool(std::int16_t)> testCom;
-    std::function<void(int)> optComm;
-    std::function<void(const std::string&)> analyse;
-    LinkDouble linkDouble{*this};
-    ChannelsDouble channelsDouble{*this};
-    OrderDouble orderDouble{*this};
-    struct StationDouble final : aqstation::SettingsPort {
-        explicit StationDouble(Form1ShellTest& t) : t(t) {}
-        void stationClosed() override { t.st.AQStationOpen = 0; }
-        void hideStationButton() override { t.f.bt_AQAuto.setVisible(false); }
-        void setReferenceHosts(const std::string& m, const std::string& v) override {
-            t.st.RefHostM = m;
-            t.st.RefHostV = v;
-        }
-        void setReadRepeat(std::int16_t n) override { t.st.AQReadRepeat = n; }
-        Form1ShellTest& t;
-    } station{*this};
-    std::unique_ptr<Form1Shell> shell;
-    std::vector<std::int16_t> probed;
-    std::vector<std::string> calls;
-    std::vector<std::string> analysed;
-    bool windowVisibleWhenAnalysed = true;
+    std::unique_ptr<app::Form1> program;
+    // The COM ports whose device the program asked the host for, in order.
+    std::vector<int> asked;
+    std::vector<int> chosen;
+    int started = 0;
+    int ended = 0;
 };
 
 // ------------------------------------------------------------- start-up
 
 TEST_F(Form1ShellTest, WindowAfterStartUpMatchesTheDesignAndStartUpTable) {
+    auto& f = build("", {1, 3, 16});
     for (int i = 0; i < 11; ++i) st.VZero[i] = st.VFull[i] = st.IZero[i] = st.IFull[i] = 7;
     st.ZeroFullBase = 7;
     st.MeasMode = 2;
     st.ZFMode = 1;
     st.PollInterval = 1;
     st.AQStationOpen = -1;
+    st.SkipAQViewRefresh = -1;
+    st.AQPairWrite = -1;
     st.OrderEmployee = st.OrderBinFile = st.OrderBinVersion = st.OrderBootVersion = st.OrderDeviceNo = "x";
-    build("", {1, 3, 16});
+    st.OrderDept = "12";
     f.show();
 
     // Control, then what its dump line must hold after the start-up.
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Form1", "Caption=\"KVR5ADQ,KVR5AAQ,KVR5000,KVR4000,ZNB5000,HWT50DQ,ZNB4000设置软件 V1.4.1 (用户版)\""},
-        // lists, index = stored code
-        {"ComPort", "Text=\"COM1\" ListIndex=0 List=[\"COM1\",\"COM3\",\"COM16\"] Enabled=False Visible=False"},
+        // lists, index = stored code; the serial link's choice shows the ports
+        {"ComPort", "Text=\"COM1\" ListIndex=0 List=[\"COM1\",\"COM3\",\"COM16\"] Enabled=True Visible=True"},
         {"ComboCold", "List=[\"NO\",\"YES\"] Enabled=False"},
         {"ComboADRate",
          "List=[\"101.1Hz 90/105ms\",\"84.5Hz 106/125ms\",\"61.6Hz 140/170ms\",\"30Hz 300/350ms\",\"15Hz "
@@ -260,9 +220,10 @@ TEST_F(Form1ShellTest, WindowAfterStartUpMatchesTheDesignAndStartUpTable) {
         {"cmdWriteprj", "Caption=\"校  准\" Enabled=False"},
         {"cmdGetSys", "Caption=\"取参数\" Enabled=False"},
         {"cmdSetPara", "Caption=\"置参数(F7)\" Enabled=False"},
-        // link choice: serial
+        // link choice: serial, ready to start
         {"optComm(0)", "Caption=\"串行通信\" Value=True"},
         {"optComm(1)", "Caption=\"网络通信\" Value=False"},
+        {"StartRun", "Enabled=True"},
         // status line and port 2 slave defaults
         {"Text2", "Text=\"确保接线无误后，选择通信方式，点击“开始”按钮\""},
         {"Text2", "FontBold=True"},
@@ -291,9 +252,14 @@ TEST_F(Form1ShellTest, WindowAfterStartUpMatchesTheDesignAndStartUpTable) {
         EXPECT_THAT(dumpLine(name), HasSubstr(sensors)) << name;
     }
 
-    // COM1 to COM16 probed, nothing beyond; the serial link chosen once
-    EXPECT_THAT(probed, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16));
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)"));
+    // COM1 to COM16 probed, nothing beyond (COM17 has a device too), and
+    // every probed port closed again; the serial link chosen once, which
+    // the AQ station follows
+    EXPECT_THAT(asked, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16));
+    EXPECT_FALSE(comm1.isOpen());
+    EXPECT_THAT(chosen, ElementsAre(0));
+    EXPECT_EQ(st.AQSerialLink, -1);
+    EXPECT_EQ(started, 0);
 
     // shared values
     EXPECT_EQ(st.AQStationOpen, 0);
@@ -301,56 +267,77 @@ TEST_F(Form1ShellTest, WindowAfterStartUpMatchesTheDesignAndStartUpTable) {
     EXPECT_EQ(st.RefHostV, "10.0.0.8");
     EXPECT_EQ(st.PollInterval, 300);
     EXPECT_EQ(st.AQReadRepeat, 4);
+    EXPECT_EQ(st.SkipAQViewRefresh, 0);
+    EXPECT_EQ(st.AQPairWrite, 0);
     EXPECT_EQ(st.ComPortIndex, 0);
     EXPECT_EQ(st.MeasMode, 0);
     EXPECT_EQ(st.ZFMode, 0);
     EXPECT_EQ(st.ZeroFullBase, 0);
     EXPECT_EQ(st.OrderEmployee + st.OrderBinFile + st.OrderBinVersion + st.OrderBootVersion + st.OrderDeviceNo, "");
+    EXPECT_EQ(st.OrderDept, "12");  // not part of the order's reset
+    EXPECT_EQ(st.OrderText, "");
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(st.VZero[i] | st.VFull[i] | st.IZero[i] | st.IFull[i], 0) << i;
     }
     // channels 8 to 10 keep their values
     EXPECT_EQ(st.VZero[8], 7);
     EXPECT_EQ(st.IFull[10], 7);
+    EXPECT_THAT(dialogs.shown(), IsEmpty());
     EXPECT_FALSE(fs::exists(common::kMainLogName));
 }
 
 TEST_F(Form1ShellTest, NoComPortLeavesTheListEmptyAndStartUpGoesOn) {
-    build("", {});
+    auto& f = build("", {});
     f.show();
     EXPECT_THAT(dumpLine("ComPort"), HasSubstr("Text=\"\" ListIndex=-1 List=[]"));
     EXPECT_THAT(dumpLine("ComboCold"), HasSubstr("List=[\"NO\",\"YES\"]"));
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)"));
+    EXPECT_THAT(chosen, ElementsAre(0));
+    EXPECT_TRUE(f.ComPort.visible());
     EXPECT_EQ(f.Text2.text(), kStartPrompt);
+    EXPECT_FALSE(comm1.isOpen());
     EXPECT_FALSE(fs::exists(common::kMainLogName));
 }
 
 TEST_F(Form1ShellTest, FailureWhileFillingListsIsLoggedAndStartUpGoesOnWithTheLinkChoice) {
-    build();
-    testCom = [](std::int16_t n) -> bool {
-        if (n == 2) throw Failure("设备 I/O 错误");
-        return n == 1;
-    };
+    auto& f = build("", {1});
+    // The port list refuses the selection of its first item: the lists
+    // after it are not filled.
+    f.ComPort.onClick = [] { throw Failure("设备 I/O 错误"); };
     f.show();
+    // COM2's device is gone: the probe leaves it out without a word
     EXPECT_THAT(dumpLine("ComPort"), HasSubstr("List=[\"COM1\"]"));
     EXPECT_EQ(f.ComboCold.listCount(), 0);  // after the failure: empty
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)"));
+    EXPECT_EQ(f.ChnlSensor[0].listCount(), 0);
+    EXPECT_THAT(chosen, ElementsAre(0));
+    EXPECT_TRUE(f.ComPort.visible());
     EXPECT_EQ(f.Text2.text(), kStartPrompt);
     const std::string text = logText();
     EXPECT_THAT(text, HasSubstr("InitialComboBox(Form1)"));
+    EXPECT_THAT(text, HasSubstr("设备 I/O 错误"));
     EXPECT_THAT(text, Not(HasSubstr("Form_Load(Form1)")));
+    EXPECT_EQ(logLineCount(), 1);
 }
 
 TEST_F(Form1ShellTest, FailureOfAStartUpStepSkipsTheRestAndTheWindowStillOpens) {
-    build("order");
-    optComm = [](int) { throw Failure("无效的过程调用或参数"); };
+    auto& f = build("order");
+    // The first of the port 2 slave defaults refuses its text.
+    f.Text_ErrorTimeComm2.onChange = [] { throw Failure("无效的过程调用或参数"); };
     f.show();
     EXPECT_TRUE(f.loaded());
-    EXPECT_EQ(f.Text2.text(), "");           // step 17 not reached
-    EXPECT_TRUE(f.ComboADRate.visible());    // step 13 not reached
-    EXPECT_EQ(st.OrderText, "");             // step 19 not reached
+    EXPECT_TRUE(f.visible());
+    EXPECT_EQ(f.Text2.text(), kStartPrompt);  // the steps before it done
+    // the other two defaults and the command line not reached
+    EXPECT_NE(f.Text_InterTimeComm2.text(), "100");
+    EXPECT_NE(f.Text_WaitTimeComm2.text(), "1000");
+    EXPECT_EQ(st.OrderText, "");
     EXPECT_FALSE(f.Time2Start.enabled());
-    EXPECT_THAT(logText(), HasSubstr("Form_Load(Form1)"));
+    const std::string text = logText();
+    EXPECT_THAT(text, HasSubstr("Form_Load(Form1)"));
+    EXPECT_THAT(text, HasSubstr("无效的过程调用或参数"));
+    EXPECT_EQ(logLineCount(), 1);
+    loop.advance(1000);
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(comm1.isOpen());
 }
 
 struct RefHostCase {
@@ -363,16 +350,15 @@ class RefHostTest : public Form1ShellTest, public ::testing::WithParamInterface<
 TEST_P(RefHostTest, AReferenceHostThatIsNotADottedIPv4AddressIsLoggedAndTheDefaultKept) {
     const RefHostCase c = GetParam();
     settings.RefHostV = c.value;
-    build();
+    auto& f = build();
     f.show();
     EXPECT_EQ(st.RefHostM, "10.0.0.7");
     EXPECT_EQ(st.RefHostV, c.kept ? std::string(c.value) : Form1Settings{}.RefHostV);
     if (c.kept) {
         EXPECT_FALSE(fs::exists(common::kMainLogName));
     } else {
-        const std::string text = logText();
-        EXPECT_THAT(text, HasSubstr("Form_Load(Form1)"));
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+        EXPECT_THAT(logText(), HasSubstr("Form_Load(Form1)"));
+        EXPECT_EQ(logLineCount(), 1);
     }
 }
 
@@ -384,51 +370,96 @@ INSTANTIATE_TEST_SUITE_P(Values, RefHostTest,
 // ---------------------------------------------------------- command line
 
 TEST_F(Form1ShellTest, BlanksOnlyCommandLineIsKeptAndStartsNothing) {
-    build("   ");
+    auto& f = build("   ");
+    // The order parser notes the device number an order gave; this note
+    // stays as it is only if the parser never ran.
+    st.OrderDeviceNoOfCommandLine = "A7";
     f.show();
     loop.advance(10000);
     EXPECT_EQ(st.OrderText, "   ");
-    EXPECT_THAT(analysed, IsEmpty());
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)"));
+    EXPECT_EQ(st.OrderDeviceNoOfCommandLine, "A7");
+    EXPECT_THAT(chosen, ElementsAre(0));
     EXPECT_FALSE(f.Time2Start.enabled());
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(comm1.isOpen());
+    EXPECT_TRUE(f.StartRun.enabled());
+    EXPECT_EQ(f.Text2.text(), kStartPrompt);
 }
 
 TEST_F(Form1ShellTest, OrderDataIsAppliedBeforeTheWindowShowsAndTheLinkStartsOnceAfter500ms) {
-    const std::string order = " 员工编号\x80" "0815|\r\n";
-    build(order);
+    // As the program receives it: decoded, "€" between key and value.
+    const std::string order = " 员工编号€0815|\r\n设备序列号€QX7-0042|\r\n";
+    auto& f = build(order);
+    // What the order had done by the end of the load, before the window shows.
+    std::string employeeAtLoad;
+    bool visibleAtLoad = true;
+    f.onLoad = [&, inner = f.onLoad] {
+        inner();
+        employeeAtLoad = st.OrderEmployee;
+        visibleAtLoad = f.visible();
+    };
     f.show();
-    ASSERT_THAT(analysed, ElementsAre(order));
-    EXPECT_FALSE(windowVisibleWhenAnalysed);
+    EXPECT_EQ(employeeAtLoad, "0815");
+    EXPECT_FALSE(visibleAtLoad);
+    EXPECT_TRUE(f.visible());
     EXPECT_EQ(st.OrderText, order);
+    EXPECT_EQ(st.OrderEmployee, "0815");
+    EXPECT_EQ(st.OrderDeviceNo, "QX7-0042");
+    EXPECT_EQ(st.OrderDeviceNoOfCommandLine, "QX7-0042");
     EXPECT_TRUE(f.Time2Start.enabled());
+    EXPECT_FALSE(fs::exists(common::kMainLogName));
 
     loop.advance(499);
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)", "AnalysisParam"));
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(comm1.isOpen());
+    EXPECT_TRUE(f.StartRun.enabled());
+    EXPECT_EQ(f.Text2.text(), kStartPrompt);
+
     loop.advance(1);
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)", "AnalysisParam", "StartRun_Click"));
-    loop.advance(5000);
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)", "AnalysisParam", "StartRun_Click"));
+    EXPECT_EQ(started, 1);
+    ASSERT_TRUE(comm1.isOpen());
+    EXPECT_EQ(comm1.path(), pty(1).slavePath());  // the first listed port
+    EXPECT_EQ(f.Text2.text(), kRunning);
+    EXPECT_FALSE(f.StartRun.enabled());
+    EXPECT_TRUE(f.cmdStop.enabled());
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_GT(st.MainChannel.JobTop, 0);
     EXPECT_FALSE(f.Time2Start.enabled());
+
+    loop.advance(5000);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(f.Time2Start.enabled());
+    EXPECT_THAT(chosen, ElementsAre(0));
 }
 
-TEST_F(Form1ShellTest, WithoutAnOrderParserTheTextIsKeptAndTheLinkStillStarts) {
-    build("a\x80" "b");
-    analyse = nullptr;
+TEST_F(Form1ShellTest, OrderTextWithoutItemsIsKeptAndTheLinkStillStarts) {
+    // No "|" ends the piece: no item to apply.
+    auto& f = build("a€b");
     f.show();
-    EXPECT_EQ(st.OrderText, "a\x80" "b");
+    EXPECT_EQ(st.OrderText, "a€b");
+    EXPECT_EQ(st.OrderEmployee + st.OrderBinFile + st.OrderBinVersion + st.OrderBootVersion + st.OrderDeviceNo, "");
+    EXPECT_FALSE(fs::exists(common::kMainLogName));
     loop.advance(500);
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)", "StartRun_Click"));
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(comm1.isOpen());
+    EXPECT_EQ(f.Text2.text(), kRunning);
 }
 
 TEST_F(Form1ShellTest, AStartThatFailsStillStopsTheDelay) {
-    build("x");
-    f.StartRun.onClick = [this] {
-        calls.push_back("StartRun_Click");
-        throw Failure("无效的端口号,请选择存在的串口号", 8002);
-    };
+    // No port listed: the start opens COM1, which has no device.
+    auto& f = build("x", {});
     f.show();
-    EXPECT_THROW(shell->Time2Start_Timer(), Failure);
+    loop.advance(500);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, "请注意串行口错误!");
+    EXPECT_EQ(dialogs.messages()[0].text, "无效的端口号,请选择存在的串口号");
+    EXPECT_EQ(f.Text2.text(), "请确认设置正确后,重新开始");
+    EXPECT_TRUE(f.StartRun.enabled());
+    EXPECT_FALSE(comm1.isOpen());
+    EXPECT_EQ(started, 0);
     EXPECT_FALSE(f.Time2Start.enabled());
+    loop.advance(5000);
+    EXPECT_EQ(dialogs.messages().size(), 1u);  // no second try
 }
 
 TEST(JoinCommandLine, JoinsArgumentsWithSingleBlanksByteForByte) {
@@ -450,90 +481,140 @@ TEST(Form1Settings, ReferenceHostsComeFromTheEnvironmentWhenSet) {
 // --------------------------------------------------------------- closing
 
 TEST_F(Form1ShellTest, ClosingUnloadsTheLoadedWindowsInOrderThenEndsTheProgram) {
-    build();
+    auto& f = build();
+    const SecondaryWindows& w = program->shell.windows;
     std::vector<std::string> unloaded;
-    std::vector<std::unique_ptr<ui::Form>> others;
-    auto make = [&](const char* name, bool load) {
-        auto w = std::make_unique<ui::Form>(name);
-        w->onUnload = [&unloaded, name](int&) { unloaded.push_back(name); };
-        w->endDesign();
-        if (load) w->load();
-        others.push_back(std::move(w));
-        return others.back().get();
-    };
-    // made in another order than the closing order
-    shell->windows.ZigbeeAdvanceParam = make("ZigbeeAdvanceParam", true);
-    shell->windows.Form_AQ = make("Form_AQ", true);
-    shell->windows.SlaveInfoForm = make("SlaveInfoForm", true);
-    shell->windows.Form_Ctrl = make("Form_Ctrl", false);
-    shell->windows.Form_Resend = make("Form_Resend", true);
-    shell->windows.Form_Resend_Slave = make("Form_Resend_Slave", true);
-    shell->windows.Form_SM = make("Form_SM", true);
-    shell->windows.Form_Rongyu = make("Form_Rongyu", false);
-    shell->windows.ZigBee = make("ZigBee", true);
-    f.onUnload = [&, inner = f.onUnload](int& cancel) {
+    // Every window notes its unload, then runs its own.
+    for (ui::Form* win : w.inUnloadOrder()) {
+        ASSERT_NE(win, nullptr);
+        win->onUnload = [&unloaded, win, inner = win->onUnload](int& cancel) {
+            unloaded.push_back(win->name());
+            if (inner) inner(cancel);
+        };
+    }
+    f.onUnload = [&unloaded, inner = f.onUnload](int& cancel) {
         inner(cancel);
         unloaded.push_back("Form1");
     };
     f.show();
+    // loaded in another order than the closing order; two stay unloaded
+    for (ui::Form* win : {w.ZigbeeAdvanceParam, w.Form_AQ, w.SlaveInfoForm, w.Form_Resend, w.Form_Resend_Slave,
+                          w.Form_SM, w.ZigBee})
+        win->load();
+    ASSERT_FALSE(w.Form_Ctrl->loaded());
+    ASSERT_FALSE(w.Form_Rongyu->loaded());
+    ASSERT_EQ(st.AQStationOpen, -1);  // the station holds the link
 
-    shell->CloseMainWindow();
+    program->shell.CloseMainWindow();
     EXPECT_THAT(unloaded, ElementsAre("SlaveInfoForm", "Form_AQ", "Form_Resend", "Form_Resend_Slave", "Form_SM",
                                       "ZigBee", "ZigbeeAdvanceParam", "Form1"));
-    for (auto& w : others) EXPECT_FALSE(w->loaded()) << w->name();
+    for (ui::Form* win : w.inUnloadOrder()) EXPECT_FALSE(win->loaded()) << win->name();
+    EXPECT_EQ(st.AQStationOpen, 0);  // the station's own unload ran
     EXPECT_FALSE(f.loaded());
-    EXPECT_EQ(calls.back(), "EndProgram");
+    EXPECT_EQ(ended, 1);
 }
 
 // --------------------------------------------------------------- key map
 
+// One key in a run of keys: what the window holds after it.
 struct KeyCase {
+    const char* what;
     int key;
     int shift;
-    std::uint8_t zfMode;
-    std::vector<std::string> calls;  // procedures run, in order
+    std::uint8_t mode;                 // ZFMode
+    int cursorCell;                    // the one cell painted as the cursor; -1 none
+    std::int16_t measMode;
+    std::vector<std::string> asked;    // message boxes the key showed
+    std::vector<std::int16_t> pushed;  // jobs the key pushed, in order
+    int copiedFrom = -1;               // the live cell whose text the cursor cell got
+    bool inert = false;                // the window and the values stay as they were
 };
 
 TEST_F(Form1ShellTest, KeyMapActsOnItsKeysWhateverTheButtonsAndTheFocus) {
-    build();
+    auto& f = build();
     f.show();
+    // live A/D codes and the rows as read from a device
+    for (int i = 0; i < 11; ++i) {
+        f.ChnlDis[i].setText(std::to_string(1000 + i));
+        f.ChnlDis[11 + i].setText("0");
+        f.ChnlDis[22 + i].setText("50000");
+    }
     f.txthardwarenum.setFocus();
     // cmdSetPara, cmdSetZero and cmdSetFull are disabled: the keys still act.
     ASSERT_FALSE(f.cmdSetPara.enabled());
     ASSERT_FALSE(f.cmdSetZero.enabled());
     ASSERT_FALSE(f.cmdSetFull.enabled());
+
+    const ui::Color blue = ui::Color::rgb(0, 0, 255);
+    const ui::Color white = ui::Color::rgb(255, 255, 255);
     const std::vector<KeyCase> cases = {
-        {13, 0, 0, {"ZFChange"}},
-        {37, 0, 1, {"cmdLeft_Click"}},
-        {39, 0, 2, {"cmdRight_Click"}},
-        {113, 0, 0, {}},
-        {113, 0, 1, {"cmdZFSave_Click"}},
-        {113, 0, 2, {"cmdZFSave_Click"}},
-        {118, 0, 0, {"cmdSetPara_Click"}},
-        {118, ui::ShiftMask | ui::CtrlMask, 0, {"cmdSetPara_Click"}},
-        {119, 0, 0, {"cmdSetZero_Click"}},
-        {120, 0, 0, {"cmdSetFull_Click"}},
-        {27, 0, 1, {"cmdZFCancel_Click"}},
-        {27, 0, 2, {"cmdZFCancel_Click"}},
-        {112, 0, 0, {}},  // F1
-        {114, 0, 1, {}},  // F3
-        {121, 0, 0, {}},  // F10
-        {122, 0, 0, {}},  // F11
-        {123, 0, 0, {}},  // F12
-        {65, 0, 0, {}},   // A
-        {38, 0, 1, {}},   // Up
+        {"A", 65, 0, 0, -1, 0, {}, {}, -1, true},
+        {"F1", 112, 0, 0, -1, 0, {}, {}, -1, true},
+        {"F10", 121, 0, 0, -1, 0, {}, {}, -1, true},
+        {"F11", 122, 0, 0, -1, 0, {}, {}, -1, true},
+        {"F12", 123, 0, 0, -1, 0, {}, {}, -1, true},
+        {"F2 without the edit mode", 113, 0, 0, -1, 0, {}, {}, -1, true},
+        {"Enter without the edit mode", 13, 0, 0, -1, 0, {}, {}, -1, true},
+        {"Left without the edit mode", 37, 0, 0, -1, 0, {}, {}, -1, true},
+        {"Right without the edit mode", 39, 0, 0, -1, 0, {}, {}, -1, true},
+        {"F7", 118, 0, 0, -1, 0, {"硬件版号位数不正确"}, {}},
+        {"Shift+Ctrl+F7", 118, ui::ShiftMask | ui::CtrlMask, 0, -1, 0, {"硬件版号位数不正确"}, {}},
+        {"F8", 119, 0, 1, 11, 1, {}, {}},
+        {"F3 in the zero mode", 114, 0, 1, 11, 1, {}, {}, -1, true},
+        {"Up in the zero mode", 38, 0, 1, 11, 1, {}, {}, -1, true},
+        {"Left from channel 0", 37, 0, 1, 21, 1, {}, {}},
+        {"Enter on channel 10", 13, 0, 1, 21, 1, {}, {}, 10},
+        {"Esc in the zero mode", 27, 0, 0, -1, 0, {}, {}},
+        {"F9", 120, 0, 2, 22, 1, {}, {}},
+        {"Right from channel 0", 39, 0, 2, 23, 1, {}, {}},
+        {"Esc in the full mode", 27, 0, 0, -1, 0, {}, {}},
+        {"F8 again", 119, 0, 1, 11, 1, {}, {}},
+        {"F9 in the zero mode", 120, 0, 2, 22, 1, {}, {}},
+        // JOB_READ_FULL (3), then JOB_WRITE_FULL (7)
+        {"F2 in the full mode", 113, 0, 0, -1, 1, {"确实要保存满度？"}, {3, 7}},
+        {"F8 once more", 119, 0, 1, 11, 1, {}, {}},
+        // JOB_READ_ZERO (2), then JOB_WRITE_ZERO (6)
+        {"F2 in the zero mode", 113, 0, 0, -1, 1, {"确实要保存零点？"}, {2, 6}},
     };
     for (const auto& c : cases) {
-        calls.clear();
-        st.ZFMode = c.zfMode;
+        SCOPED_TRACE(c.what);
+        const std::string before = ui::dumpForm(f);
+        const int topBefore = st.MainChannel.JobTop;
+        dialogs.clear();
+
         f.keyUp(c.key, c.shift);
-        EXPECT_EQ(calls, c.calls) << "key " << c.key << " mode " << int(c.zfMode);
-        EXPECT_TRUE(f.loaded()) << "key " << c.key;
+
+        EXPECT_TRUE(f.loaded());
+        EXPECT_EQ(st.ZFMode, c.mode);
+        EXPECT_EQ(st.MeasMode, c.measMode);
+        std::vector<int> cursor;
+        for (int cell = 11; cell < 33; ++cell)
+            if (f.ChnlDis[cell].backColor() == blue) cursor.push_back(cell);
+        if (c.cursorCell < 0) {
+            EXPECT_THAT(cursor, IsEmpty());
+        } else {
+            EXPECT_THAT(cursor, ElementsAre(c.cursorCell));
+            EXPECT_EQ(f.ChnlDis[c.cursorCell].foreColor(), white);
+        }
+        EXPECT_EQ(messageTexts(), c.asked);
+        std::vector<std::int16_t> pushed;
+        for (int i = topBefore + 1; i <= st.MainChannel.JobTop; ++i) pushed.push_back(st.MainChannel.JobStack[i]);
+        EXPECT_EQ(pushed, c.pushed);
+        if (c.copiedFrom >= 0) {
+            EXPECT_EQ(f.ChnlDis[c.cursorCell].text(), f.ChnlDis[c.copiedFrom].text());
+        }
+        if (c.inert) {
+            EXPECT_EQ(ui::dumpForm(f), before);
+        }
     }
+    // the copied reading stayed in the zero row and was saved from there
+    EXPECT_EQ(f.ChnlDis[21].text(), "1010");
+    EXPECT_EQ(st.ZeroPoint[10], 1010);
+    EXPECT_EQ(st.FullPoint[0], 50000);
 }
 
 TEST_F(Form1ShellTest, FunctionKeysF4ToF6SwitchTheReadingWhileTheOptionsAreDisabled) {
-    build();
+    auto& f = build();
     f.show();
     ASSERT_FALSE(f.Option2.enabled());
     const std::vector<std::tuple<int, std::int16_t, bool, bool, bool>> cases = {
@@ -552,36 +633,49 @@ TEST_F(Form1ShellTest, FunctionKeysF4ToF6SwitchTheReadingWhileTheOptionsAreDisab
 }
 
 TEST_F(Form1ShellTest, EscOutsideTheEditModeClosesTheWindowAndEndsTheProgram) {
-    build();
+    auto& f = build();
     f.show();
     f.txtSeries.setFocus();
-    st.ZFMode = 0;
+    ASSERT_EQ(st.ZFMode, 0);
     f.keyUp(27, 0);
     EXPECT_FALSE(f.loaded());
-    EXPECT_THAT(calls, ElementsAre("optComm_Click(0)", "EndProgram"));
+    EXPECT_EQ(ended, 1);
+    EXPECT_THAT(dialogs.shown(), IsEmpty());  // no question asked
 }
 
 TEST_F(Form1ShellTest, EnterButtonRunsTheKeyMapWithEnter) {
-    build();
+    auto& f = build();
     f.show();
-    calls.clear();
-    f.cmdEnter.onClick();
-    EXPECT_THAT(calls, ElementsAre("ZFChange"));
+    f.ChnlDis[0].setText("4711");
+    f.ChnlDis[11].setText("0");
+    f.keyUp(119, 0);  // F8: the zero row, channel 0
+    ASSERT_TRUE(f.cmdEnter.enabled());
+    ASSERT_TRUE(f.cmdEnter.press());
+    EXPECT_EQ(f.ChnlDis[11].text(), "4711");
+    EXPECT_EQ(st.ZFMode, 1);
 }
 
 TEST_F(Form1ShellTest, FailureInsideAKeyIsLoggedUnderTheKeyMap) {
-    build();
-    f.cmdSetPara.onClick = [] { throw Failure("类型不匹配"); };
+    auto& f = build();
+    // A window whose unload fails: the closing that Esc starts traps
+    // nothing of its own.
+    ui::Form& zigbee = *program->shell.windows.ZigBee;
+    zigbee.onUnload = [](int&) { throw Failure("类型不匹配"); };
     f.show();
-    f.keyUp(118, 0);
-    EXPECT_THAT(logText(), HasSubstr("Form_KeyUp(Form1)"));
+    zigbee.load();
+    f.keyUp(27, 0);
+    const std::string text = logText();
+    EXPECT_THAT(text, HasSubstr("Form_KeyUp(Form1)"));
+    EXPECT_THAT(text, HasSubstr("类型不匹配"));
+    EXPECT_EQ(logLineCount(), 1);
     EXPECT_TRUE(f.loaded());
+    EXPECT_EQ(ended, 0);
 }
 
 // ------------------------------------------------------ clock, progress
 
 TEST_F(Form1ShellTest, ClockShowsDateAndTimeEverySecond) {
-    build();
+    auto& f = build();
     f.show();
     EXPECT_EQ(f.NowDis.caption(), "");
     loop.advance(1000);
@@ -596,7 +690,7 @@ TEST(ProgressPercentText, PlainNumberFormWithPercentSign) {
 }
 
 TEST_F(Form1ShellTest, ProgressRunWithoutTimerStepsToOneHundredPercent) {
-    build();
+    auto& f = build();
     f.show();
     loop.advance(2000);  // the design-time run of the hidden bar is over
     ASSERT_FALSE(f.ProgressTimer.enabled());
@@ -622,7 +716,7 @@ TEST_F(Form1ShellTest, ProgressRunWithoutTimerStepsToOneHundredPercent) {
 }
 
 TEST_F(Form1ShellTest, TimedProgressRunStepsEachSecondThenDisappears) {
-    build();
+    auto& f = build();
     f.show();
     loop.advance(2000);
     ProgressStart(f, 6, true);
@@ -641,7 +735,7 @@ TEST_F(Form1ShellTest, TimedProgressRunStepsEachSecondThenDisappears) {
 }
 
 TEST_F(Form1ShellTest, DesignTimeProgressTimerStopsWithinTwoTicksWithoutShowingTheBar) {
-    build();
+    auto& f = build();
     f.show();
     loop.advance(1000);
     EXPECT_TRUE(f.ProgressTimer.enabled());
@@ -655,7 +749,7 @@ TEST_F(Form1ShellTest, DesignTimeProgressTimerStopsWithinTwoTicksWithoutShowingT
 // ------------------------------------------------------------- lists
 
 TEST_F(Form1ShellTest, BaudRateSetsTheDefaultPacketIntervalOfItsPort) {
-    build();
+    auto& f = build();
     f.show();
     const std::vector<std::pair<int, std::string>> cases = {
         {0, "32"}, {1, "16"}, {2, "8"}, {3, "4"}, {4, "2"}, {7, "2"}, {9, "2"}, {-1, "2"},
@@ -672,7 +766,7 @@ TEST_F(Form1ShellTest, BaudRateSetsTheDefaultPacketIntervalOfItsPort) {
 }
 
 TEST_F(Form1ShellTest, FilterChoiceShowsOneRateListAndNoChoiceChangesNothing) {
-    build();
+    auto& f = build();
     f.show();
     f.ComboADFilter.setListIndex(-1);
     EXPECT_FALSE(f.ComboADRate.visible());
