@@ -22,7 +22,8 @@ inline constexpr std::int16_t JOB_LIGHT_LAMP = 201;
 inline constexpr std::uint8_t kCmdReadLamps = 23;
 inline constexpr std::uint8_t kCmdWriteLamps = 24;
 // Network jobs and the user-block subindexes they use. The network table
-// numbers its jobs apart from the serial one.
+// numbers its jobs on its own; these differ from the serial ones, so a
+// push of the other link's job finds no row.
 inline constexpr std::int16_t NET_JOB_READ_LAMPS = 210;
 inline constexpr std::int16_t NET_JOB_LIGHT_LAMP = 211;
 inline constexpr std::int32_t kObjUserBlock = 10003;
