@@ -17,8 +17,9 @@ struct SysInfoEvents {
     // A serial reply of the system information came, before its decoding:
     // whatever was read of a device before may be another device's.
     link::Signal<> serialReplyArriving;
-    // The system information of a reply decoded, on the link it came by,
-    // before it is shown.
+    // The system information of a reply decoded, on the link it came by:
+    // a serial one before it is shown, a network one after (its decoder
+    // shows it).
     link::Signal<link::LinkKind> decoded;
 
     // ---- the decoding of a reply

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "link/job_pair.h"
 #include "platform/failure.h"
 
 namespace qmx::demo {
@@ -15,10 +16,11 @@ using link::ReplyRow;
 using link::Send;
 using link::StatusText;
 
+// The pair names the write on both links; the link in use picks its job.
 void Lamps::cmdLight_Click() {
     const int n = std::stoi(f_.txtLampNo.text());
     if (n < 0 || n >= static_cast<int>(kLampCount)) return;
-    e_.push(e_.serialChosen() ? JOB_LIGHT_LAMP : NET_JOB_LIGHT_LAMP, n);
+    e_.push(link::JobPair{JOB_LIGHT_LAMP, NET_JOB_LIGHT_LAMP}, n);
 }
 
 // The lamp of the job's own argument goes on with the others as they are;

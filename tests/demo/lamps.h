@@ -21,9 +21,11 @@ inline constexpr std::int16_t JOB_READ_LAMPS = 200;
 inline constexpr std::int16_t JOB_LIGHT_LAMP = 201;
 inline constexpr std::uint8_t kCmdReadLamps = 23;
 inline constexpr std::uint8_t kCmdWriteLamps = 24;
-// Network jobs and the user-block subindexes they use.
-inline constexpr std::int16_t NET_JOB_READ_LAMPS = 200;
-inline constexpr std::int16_t NET_JOB_LIGHT_LAMP = 201;
+// Network jobs and the user-block subindexes they use. The network table
+// numbers its jobs on its own; these differ from the serial ones, so a
+// push of the other link's job finds no row.
+inline constexpr std::int16_t NET_JOB_READ_LAMPS = 210;
+inline constexpr std::int16_t NET_JOB_LIGHT_LAMP = 211;
 inline constexpr std::int32_t kObjUserBlock = 10003;
 inline constexpr std::int32_t kSubReadLamps = 10;
 inline constexpr std::int32_t kSubWriteLamps = 12;
@@ -34,7 +36,8 @@ class Lamps final : public LampsPort {
 public:
     Lamps(link::Engine& engine, LampsPanel& panel, LampsState& state) : e_(engine), f_(panel), st_(state) {}
 
-    // The button: the lamp number typed goes on the stack with the job.
+    // The button: the lamp number typed goes on the stack with the write of
+    // the link in use (nothing while no link is chosen).
     void cmdLight_Click();
 
     // Builders and decoders.

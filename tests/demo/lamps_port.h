@@ -1,7 +1,8 @@
 #pragma once
-// Offered by the lamps to any subsystem that needs to know them: the lamps
-// as last read or written, in plain types. Implemented by Lamps; the
-// program hands it over at construction.
+// Offered by the lamps to the subsystems that need to know them (in the
+// demo's test, a counter that holds nothing else): the lamps as last read
+// or written, in plain types. Implemented by Lamps over its own state; the
+// program hands it to a user at the user's construction.
 #include <string>
 
 namespace qmx::demo {

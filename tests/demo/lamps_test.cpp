@@ -153,6 +153,18 @@ TEST(LampPanel, NetworkWriteWaitsForItsAcknowledgementAndASilentDeviceClearsTheP
     EXPECT_TRUE(r.dialogs.messages().empty());
 }
 
+// The write is one operation with a job on each link: with no link chosen
+// the click has no job to push, and nothing waits on the stack to go out
+// on whichever link is started later.
+TEST(LampPanel, WithNoLinkChosenTheClickQueuesNothing) {
+    LampRig r;
+    ASSERT_FALSE(r.f.optComm[0].value());
+    ASSERT_FALSE(r.f.optComm[1].value());
+    r.f.txtLampNo.setText("4");
+    r.lamps.cmdLight_Click();
+    EXPECT_TRUE(r.st.MainChannel.empty());
+}
+
 // Another subsystem sees the lamps through the port only.
 struct LampCounter {
     const LampsPort& lamps;
