@@ -63,8 +63,12 @@ Form1SysWrite::Date Form1SysWrite::productionDate() const {
     return {f_.datePicker.year(), f_.datePicker.month(), f_.datePicker.day()};
 }
 
-void Form1SysWrite::callOut(void (channels::SysWritePort::*proc)(), const char* tag) {
-    common::guarded(log_, tag, [&] { (channels_.*proc)(); });
+void Form1SysWrite::queueAQKinds() {
+    common::guarded(log_, "bt_WriteAQType_Click(Form1)", [&] { channels_.bt_WriteAQType_Click(); });
+}
+
+void Form1SysWrite::queueSensorTypes() {
+    common::guarded(log_, "Command3_Click(Form1)", [&] { channels_.Command3_Click(); });
 }
 
 bool Form1SysWrite::anyMixedSensor() const { return common::anyVoltageCurrentChannel(st_.SysInfo); }
@@ -190,18 +194,18 @@ void Form1SysWrite::cmdSetPara_Click() {
         } else {
             if (link_.serialChosen()) {
                 ch.seed(channels::JOB_CIRCULAR_READ, {JOB_READ_PDTAG, JOB_WRITE_SYSINFO});
-                callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+                queueAQKinds();
                 ch.push(channels::JOB_WRITE_AI_WARNING);
             } else if (link_.networkChosen()) {
                 ch.seed(channels::NET_JOB_CIRCULAR_READ, {NET_JOB_READ_PDTAG, NET_JOB_WRITE_SYSINFO});
-                callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+                queueAQKinds();
                 ch.push(channels::NET_JOB_WRITE_AI_WARNING);
                 // The tag read ahead of the write (job 101) now waits for its
                 // reply, which becomes the base of the write.
                 st_.PdTagToSend = -1;
                 tagWriteBase_.reset();
             }
-            callOut(&channels::SysWritePort::Command3_Click, "Command3_Click(Form1)");
+            queueSensorTypes();
             bt_NetGate_Click();
         }
         lp_.Text2.setText(kWritingSysInfoText);
@@ -227,7 +231,7 @@ void Form1SysWrite::cmdSetPara_Vk() {
         if (link_.serialChosen()) {
             ch.seed(channels::JOB_CIRCULAR_READ, {channels::JOB_WRITE_FULL, channels::JOB_WRITE_ZERO,
                                                   JOB_WRITE_SYSINFO, JOB_READ_PDTAG, JOB_WRITE_PDTAG});
-            callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+            queueAQKinds();
             // The zero points (mode 2), then the full points (mode 3).
             aqPairs_.pushAQZeroFullPair(true, channels::AQZeroFullPair::WriteCommand);
             ch.push(channels::JOB_WRITE_AI_WARNING);
@@ -235,13 +239,13 @@ void Form1SysWrite::cmdSetPara_Vk() {
             ch.seed(channels::NET_JOB_CIRCULAR_READ,
                     {channels::NET_JOB_WRITE_FULL, channels::NET_JOB_WRITE_ZERO, NET_JOB_READ_PDTAG,
                      NET_JOB_WRITE_SYSINFO, NET_JOB_WRITE_PDTAG, NET_JOB_READ_PDTAG});
-            callOut(&channels::SysWritePort::bt_WriteAQType_Click, "bt_WriteAQType_Click(Form1)");
+            queueAQKinds();
             aqPairs_.pushAQZeroFullPair(false, channels::AQZeroFullPair::WriteCommand);
             ch.push(channels::NET_JOB_WRITE_AI_WARNING);
             st_.PdTagToSend = -1;
             tagWriteBase_.reset();
         }
-        callOut(&channels::SysWritePort::Command3_Click, "Command3_Click(Form1)");
+        queueSensorTypes();
         bt_MAC_Click();
         lp_.Text2.setText(kWritingSysInfoText);
     });

@@ -170,10 +170,11 @@ private:
     // field and its range, the box in view with the focus and its text
     // selected, and the record back as it was before the command.
     void refuse(const RefusedBox& refused, const common::SysInfoRecord& before);
-    // A channel write the command queues (AQ channel types: pushes 39/38 or
-    // 28/29; sensor types: pushes 5), in a trap of its own under `tag`: the
-    // command goes on whatever it does.
-    void callOut(void (channels::SysWritePort::*proc)(), const char* tag);
+    // The channel writes the command queues (AQ channel types: pushes 39/38
+    // or 28/29; sensor types: pushes 5), each in a trap of its own under its
+    // button's tag: the command goes on whatever they do.
+    void queueAQKinds();
+    void queueSensorTypes();
 
     link::Engine& link_;
     link::LinkState& ls_;
