@@ -2,10 +2,13 @@
 // The program's main window with its parameter pages against the simulated
 // device, on either link, on the virtual clock: the serial link on a real
 // pseudo-terminal, the network link on loopback sockets with the device
-// chosen from the list. The pump runs with the idle poll only, so what the
-// device receives beyond the poll is what the pages sent.
+// chosen from the list, each started as the engineer starts it. Once the
+// device's read-back is over the pump runs with the idle poll only, so what
+// the device receives after the start beyond the poll is what the pages
+// sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,42 +29,41 @@ inline const char* name(Over o) { return o == Over::Serial ? "serial" : "network
 struct PageRig : LinkRig {
     PageWindows& w = pages().windows;
     Over over = Over::Serial;
+    // The size of the device's log when the start was over: what came
+    // after it is what the pages sent.
+    std::size_t started = 0;
 
-    // Whether the network device choice's read-back runs, or only the idle
-    // poll stays.
-    enum class ReadBack { Drop, Keep };
-
-    explicit PageRig(Over link = Over::Serial, ReadBack readBack = ReadBack::Drop) : over(link) {
+    // `prepare` sets the device up before the start reads it.
+    explicit PageRig(Over link = Over::Serial, const std::function<void(sim::SimDevice&)>& prepare = {})
+        : over(link) {
+        // The lists the window's start-up fills, which the read-back's
+        // display chooses from.
+        window.w.shell.InitialComboBox();
         f.show();
-        if (link == Over::Serial) {
-            startPump({});
-        } else {
-            startNetwork(readBack);
-        }
+        if (prepare) prepare(dev);
+        if (link == Over::Serial) startSerial();
+        else startNetwork("127.0.0.2");
+        started = dev.log().size();
     }
 
-    void startNetwork(ReadBack readBack) {
-        link::testing::chooseLink(f, 1);
-        link.StartRun_Click();
-        dev.serveUdp({"127.0.0.2", 0});
-        dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-        ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
-        f.cmbDevice.setListIndex(0);
-        if (readBack == ReadBack::Drop) st.MainChannel.clear();
+    // What the device received after the start.
+    std::vector<sim::LogEntry> sinceStart() const {
+        const auto& l = dev.log();
+        return {l.begin() + static_cast<long>(std::min(started, l.size())), l.end()};
     }
 
-    // Requests of the pages, as the device received them: serial frames of
-    // `command`, or network requests of `object` and `subindex` (writes, or
-    // reads).
+    // Requests of the pages, as the device received them after the start:
+    // serial frames of `command`, or network requests of `object` and
+    // `subindex` (writes, or reads).
     std::vector<Bytes> serialRequests(int command) const {
         std::vector<Bytes> out;
-        for (const auto& e : dev.log())
+        for (const auto& e : sinceStart())
             if (e.link == sim::Link::Serial && e.command == command) out.push_back(e.request);
         return out;
     }
     std::vector<Bytes> netRequests(int object, int subindex, bool write) const {
         std::vector<Bytes> out;
-        for (const auto& e : dev.log())
+        for (const auto& e : sinceStart())
             if (e.link == sim::Link::Udp && e.object == object && e.subindex == subindex && e.write == write)
                 out.push_back(e.request);
         return out;
