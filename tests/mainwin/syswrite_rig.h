@@ -1,9 +1,11 @@
 #pragma once
 // The main window's link, system-information display and write-back with a
-// simulated device on a real pseudo-terminal, all on the virtual clock. The
+// simulated device on a real pseudo-terminal, all on the virtual clock. A
+// test that needs the device starts the link as the engineer does. The
 // error log goes to a fresh working directory per rig.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,13 +36,15 @@ struct SysWriteRig : PtyWindowRig {
         f.optComm[0].setValue(true);
     }
 
-    // The pump running on an open port with `jobs` above the idle poll.
-    void startPump(std::initializer_list<std::int16_t> jobs) {
-        comm1.open(path, "9600,N,8,1");
-        st.MainChannel.seed(channels::JOB_CIRCULAR_READ, jobs);
-        f.timMscon.setInterval(5000);
-        f.Timer1.setInterval(st.PollInterval);
-        f.Timer1.setEnabled(true);
+    // The size of the device's log when the start was over: what came
+    // after it is what the test caused.
+    std::size_t started = 0;
+
+    // The serial link started as the engineer starts it, the device's
+    // read-back done.
+    void startSerial() {
+        ProgramRig::startSerial();
+        started = dev.log().size();
     }
 
     // A network request for a builder called by hand: its payload is what
@@ -50,12 +54,24 @@ struct SysWriteRig : PtyWindowRig {
         return common::Bytes(out.payload().begin(), out.payload().end());
     }
 
-    // Requests the device received over the serial line, in order.
+    // Requests of `command` the device received over the serial line after
+    // the start, in order.
     std::vector<common::Bytes> requests(int command) const {
         std::vector<common::Bytes> out;
-        for (const auto& e : dev.log())
+        for (const auto& e : sinceStart())
             if (e.link == sim::Link::Serial && e.command == command) out.push_back(e.request);
         return out;
+    }
+    // Serial command bytes the device received after the start, in order.
+    std::vector<int> commandsSinceStart() const {
+        std::vector<int> out;
+        for (const auto& e : sinceStart())
+            if (e.link == sim::Link::Serial) out.push_back(e.command);
+        return out;
+    }
+    std::vector<sim::LogEntry> sinceStart() const {
+        const auto& l = dev.log();
+        return {l.begin() + static_cast<long>(std::min(started, l.size())), l.end()};
     }
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> out;
