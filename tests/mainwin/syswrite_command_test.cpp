@@ -308,7 +308,7 @@ TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
     ASSERT_THAT(r.stack(), ElementsAre(8, 90, 89, 4));
     r.runUntil([&] { return !r.requests(90).empty(); }, 15000);
     std::vector<int> order;
-    for (int c : r.commandsSinceStart())
+    for (int c : r.commands())
         if (c == 4 || c == 89 || c == 90) order.push_back(c);
     EXPECT_THAT(order, ElementsAre(4, 89, 90));
     // The read's values decoded and written back.

@@ -5,7 +5,6 @@
 // error log goes to a fresh working directory per rig.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,15 +35,16 @@ struct SysWriteRig : PtyWindowRig {
         f.optComm[0].setValue(true);
     }
 
-    // The size of the device's log when the start was over: what came
-    // after it is what the test caused.
-    std::size_t started = 0;
-
-    // The serial link started as the engineer starts it, the device's
-    // read-back done.
+    // The link started as the engineer starts it, the device's read-back
+    // done; the device's log then starts afresh, so that it holds what the
+    // test caused.
     void startSerial() {
         ProgramRig::startSerial();
-        started = dev.log().size();
+        dev.clearLog();
+    }
+    void startNetwork(const std::string& ip) {
+        ProgramRig::startNetwork(ip);
+        dev.clearLog();
     }
 
     // A network request for a builder called by hand: its payload is what
@@ -54,24 +54,12 @@ struct SysWriteRig : PtyWindowRig {
         return common::Bytes(out.payload().begin(), out.payload().end());
     }
 
-    // Requests of `command` the device received over the serial line after
-    // the start, in order.
+    // Requests the device received over the serial line, in order.
     std::vector<common::Bytes> requests(int command) const {
         std::vector<common::Bytes> out;
-        for (const auto& e : sinceStart())
+        for (const auto& e : dev.log())
             if (e.link == sim::Link::Serial && e.command == command) out.push_back(e.request);
         return out;
-    }
-    // Serial command bytes the device received after the start, in order.
-    std::vector<int> commandsSinceStart() const {
-        std::vector<int> out;
-        for (const auto& e : sinceStart())
-            if (e.link == sim::Link::Serial) out.push_back(e.command);
-        return out;
-    }
-    std::vector<sim::LogEntry> sinceStart() const {
-        const auto& l = dev.log();
-        return {l.begin() + static_cast<long>(std::min(started, l.size())), l.end()};
     }
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> out;

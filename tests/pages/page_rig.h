@@ -8,7 +8,6 @@
 // sent.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,9 +28,6 @@ inline const char* name(Over o) { return o == Over::Serial ? "serial" : "network
 struct PageRig : LinkRig {
     PageWindows& w = pages().windows;
     Over over = Over::Serial;
-    // The size of the device's log when the start was over: what came
-    // after it is what the pages sent.
-    std::size_t started = 0;
 
     // `prepare` sets the device up before the start reads it.
     explicit PageRig(Over link = Over::Serial, const std::function<void(sim::SimDevice&)>& prepare = {})
@@ -43,13 +39,9 @@ struct PageRig : LinkRig {
         if (prepare) prepare(dev);
         if (link == Over::Serial) startSerial();
         else startNetwork("127.0.0.2");
-        started = dev.log().size();
-    }
-
-    // What the device received after the start.
-    std::vector<sim::LogEntry> sinceStart() const {
-        const auto& l = dev.log();
-        return {l.begin() + static_cast<long>(std::min(started, l.size())), l.end()};
+        // The device's log starts afresh: it holds what came after the
+        // start.
+        dev.clearLog();
     }
 
     // Requests of the pages, as the device received them after the start:
@@ -57,13 +49,13 @@ struct PageRig : LinkRig {
     // `subindex` (writes, or reads).
     std::vector<Bytes> serialRequests(int command) const {
         std::vector<Bytes> out;
-        for (const auto& e : sinceStart())
+        for (const auto& e : dev.log())
             if (e.link == sim::Link::Serial && e.command == command) out.push_back(e.request);
         return out;
     }
     std::vector<Bytes> netRequests(int object, int subindex, bool write) const {
         std::vector<Bytes> out;
-        for (const auto& e : sinceStart())
+        for (const auto& e : dev.log())
             if (e.link == sim::Link::Udp && e.object == object && e.subindex == subindex && e.write == write)
                 out.push_back(e.request);
         return out;

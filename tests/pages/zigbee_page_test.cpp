@@ -417,18 +417,21 @@ TEST(Zigbee, APageStaysInertUntilARecordIsShown) {
 }
 
 TEST(Zigbee, TheNetworkLinkStartFillsThePage) {
-    PageRig r(Over::Network, [](sim::SimDevice& d) { sim::setZigbee(d.state(), deviceRecord()); });
+    // The reads of the record the device receives, from the start on.
+    int reads = 0;
+    PageRig r(Over::Network, [&reads](sim::SimDevice& d) {
+        sim::setZigbee(d.state(), deviceRecord());
+        d.setOnLog([&reads](const sim::LogEntry& e) {
+            reads += e.link == sim::Link::Udp && !e.write && e.object == 14000 && e.subindex == 1;
+        });
+    });
     ZigBee& p = r.w.zigbee;
     ASSERT_TRUE(r.settled());
     EXPECT_FALSE(p.visible());
     EXPECT_EQ(p.Text_DNO.text(), "65535");
     EXPECT_EQ(p.Text_ChainAddr.text(), "200");
     EXPECT_TRUE(p.Cmd_WritezParam.enabled());
-    // The start read the record once.
-    int reads = 0;
-    for (const auto& e : r.dev.log())
-        reads += e.link == sim::Link::Udp && !e.write && e.object == 14000 && e.subindex == 1;
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads, 1);  // by the start
 }
 
 }  // namespace
