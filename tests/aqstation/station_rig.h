@@ -171,7 +171,6 @@ struct RawStationRig : link::testing::RawRig {
     FormAQ& q = window.w.station.form();
 
     RawStationRig() {
-        st.AQSerialLink = -1;
         st.RefHostM = "127.0.0.201";
         st.RefHostV = "127.0.0.202";
     }
@@ -182,7 +181,6 @@ struct NetStationRig : link::testing::NetRig {
     FormAQ& q = window.w.station.form();
 
     NetStationRig() {
-        st.AQSerialLink = 0;
         st.RefHostM = "127.0.0.201";
         st.RefHostV = "127.0.0.202";
     }

@@ -42,7 +42,7 @@ void expectMixedDeviceShown(app::Form1Controls& f, const channels::ChannelsState
 
 TEST(AqSerialEndToEnd, StartReadsTheKindsThenTheZeroFullAndSwitchStates) {
     SerialDeviceRig r{mixedDevice};
-    r.link.StartRun_Click();
+    r.startSerial();
     r.settle();
     const auto c = r.commands();
     const auto at = std::find(c.begin(), c.end(), 39);
@@ -56,7 +56,7 @@ TEST(AqSerialEndToEnd, StartReadsTheKindsThenTheZeroFullAndSwitchStates) {
 
 TEST(AqSerialEndToEnd, UnionWriteSwitchPressAndOutputWrite) {
     SerialDeviceRig r{mixedDevice};
-    r.link.StartRun_Click();
+    r.startSerial();
     r.settle();
 
     // One kind for all: current outputs; back in single mode, the views
@@ -103,7 +103,7 @@ TEST(AqSerialEndToEnd, UnionWriteSwitchPressAndOutputWrite) {
 
 TEST(AqSerialEndToEnd, ZeroFullOutputDrivesAndWriteStores) {
     SerialDeviceRig r{mixedDevice};
-    r.link.StartRun_Click();
+    r.startSerial();
     r.settle();
     // The boxes hold what the device sent; "输出满度" drives the zero
     // points, "写满度" stores the full points.

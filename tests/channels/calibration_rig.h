@@ -1,7 +1,8 @@
 #pragma once
 // The program's main window with the simulated device behind it, on either
-// link, with the pump on its idle poll: the tests press buttons or call the
-// calibration procedures and read what the device received and holds.
+// link started as the engineer starts it, the device's read-back done: the
+// tests press buttons or call the calibration procedures and read what the
+// device received and holds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,6 @@
 namespace qmx::channels::testing {
 
 using common::Bytes;
-using link::testing::chooseLink;
 
 struct CalibrationRig : link::testing::LinkRig {
     // The lists the window's start-up fills, which the system
@@ -24,22 +24,17 @@ struct CalibrationRig : link::testing::LinkRig {
         f.show();
     }
 
-    // The serial line open to the device and the pump on its idle poll.
+    // The link started by the engineer's own steps and the device's
+    // read-back done; the device's log then starts afresh, so that it
+    // holds what the test caused.
     void startSerial() {
-        startPump({});
+        LinkRig::startSerial();
         dev.clearLog();
     }
-
     // The network link: the device served on 127.0.0.2 and chosen from the
-    // list; the read-back of the choice is dropped, the poll runs.
+    // list.
     void startNetwork() {
-        dev.serveUdp({"127.0.0.2", 0});
-        chooseLink(f, 1);
-        link.StartRun_Click();
-        dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-        ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
-        f.cmbDevice.setListIndex(0);
-        st.MainChannel.clear();
+        LinkRig::startNetwork("127.0.0.2");
         dev.clearLog();
     }
 

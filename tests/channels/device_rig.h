@@ -1,8 +1,9 @@
 #pragma once
 // End-to-end rigs of the channel services: the program's window against
 // the simulated device, on the serial line over a pty (the test starts the
-// link) or on the network over loopback (the device is chosen and read
-// before the test runs). The device is prepared before the read-back.
+// link with startSerial()) or on the network over loopback (the device is
+// chosen and read before the test runs); both start as the engineer does.
+// The device is prepared before the read-back.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -55,12 +56,7 @@ struct NetDeviceRig {
         window.w.shell.InitialComboBox();
         f.show();
         if (prepare) prepare(dev.state());
-        link::testing::chooseLink(f, 1);
-        dev.serveUdp({"127.0.0.4", 0});
-        link.StartRun_Click();
-        dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-        EXPECT_TRUE(loop.runUntil([&] { return f.cmbDevice.listCount() == 1; }, 10000));
-        f.cmbDevice.setListIndex(0);
+        testsupport::startNetworkLink(loop, window.w, dev, "127.0.0.4");
         settle();
     }
     bool idle() { return st.MainChannel.JobTop == 0 && f.Timer1.enabled() && !f.Timer2.enabled(); }

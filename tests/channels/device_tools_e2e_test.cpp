@@ -19,7 +19,7 @@ void ramAnswers05(sim::DeviceState& d) { d.ramTestResult = 0x05; }
 
 TEST(RamEndToEnd, SerialAnswerAfterThreeSecondsAndNoAnswer) {
     SerialDeviceRig r{ramAnswers05};
-    r.link.StartRun_Click();
+    r.startSerial();
     r.settle();
     r.dev.faults().setSerial(40, sim::Fault::delay(3000));
     ASSERT_TRUE(r.f.bt_CheckRAM.press());
@@ -65,7 +65,7 @@ TEST(RamEndToEnd, NetworkAnswerAfterThreeSecondsAndNoAnswer) {
 TEST(ClockEndToEnd, ImpossibleValuesOnBothLinks) {
     {
         SerialDeviceRig r;
-        r.link.StartRun_Click();
+        r.startSerial();
         r.settle();
         const auto before = r.logTags().size();
         r.dev.state().clock.month = 13;
@@ -105,7 +105,7 @@ std::vector<int> runStopBytes(const sim::SimDevice& dev) {
 TEST(RunStopEndToEnd, TwoQuickClicksOnBothLinks) {
     {
         SerialDeviceRig r;
-        r.link.StartRun_Click();
+        r.startSerial();
         r.settle();
         ASSERT_EQ(r.f.bt_RunStop.backColor(), kGreen);  // the device runs
         ASSERT_TRUE(r.f.bt_RunStop.press());

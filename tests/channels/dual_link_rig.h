@@ -1,9 +1,10 @@
 #pragma once
 // The program's main window against the simulated device on either link, on
-// the virtual clock, with only the idle poll on the stack: the serial link
-// on a pseudo-terminal, or the network link with the device chosen from the
-// list (its read-back dropped). What the device received is read from its
-// log, link by link.
+// the virtual clock, started as the engineer starts it and its read-back
+// done, so that only the idle poll is on the stack: the serial link on a
+// pseudo-terminal, or the network link with the device chosen from the
+// list. What the device received after the start is read from its log,
+// link by link.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +17,6 @@
 namespace qmx::channels::testing {
 
 using common::Bytes;
-using link::testing::chooseLink;
 using link::testing::LinkRig;
 
 enum class Via { Serial, Network };
@@ -34,18 +34,14 @@ struct Request {
 struct DualLinkRig : LinkRig {
     Via via;
 
+    // The link started by the engineer's own steps, the device's read-back
+    // done; the device's log then starts afresh, so that it holds what came
+    // after the start.
     explicit DualLinkRig(Via v) : via(v) {
-        if (via == Via::Serial) {
-            startPump({});
-        } else {
-            dev.serveUdp({"127.0.0.2", 0});
-            chooseLink(f, 1);
-            link.StartRun_Click();
-            dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-            EXPECT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
-            f.cmbDevice.setListIndex(0);
-            st.MainChannel.clear();
-        }
+        window.w.shell.InitialComboBox();
+        if (via == Via::Serial) startSerial();
+        else startNetwork("127.0.0.2");
+        dev.clearLog();
     }
 
     bool serial() const { return via == Via::Serial; }

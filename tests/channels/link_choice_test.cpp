@@ -20,7 +20,7 @@ using link::testing::RawRig;
 enum class Choice { Serial, Network, Neither };
 
 void choose(RawRig& r, Choice c) {
-    if (c == Choice::Network) link::testing::chooseLink(r.f, 1);
+    if (c == Choice::Network) r.f.optComm[1].setValue(true);
     if (c == Choice::Neither) r.f.optComm[0].setValue(false);
 }
 

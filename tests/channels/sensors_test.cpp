@@ -14,19 +14,22 @@ namespace {
 using link::testing::NetRig;
 using link::testing::RawRig;
 
-// The lists filled as the window's start-up fills them, the window shown
-// and the mode options usable, as after a system-information display.
+// The lists filled as the window's start-up fills them (a rig that
+// started the link filled them before its start), the window shown and
+// the mode options usable, as after a system-information display.
 template <class Rig>
 void prepare(Rig& r) {
-    // The port probe of the start-up closes a port it finds open; a rig
-    // whose port is open gets it opened again after it, as the link start
-    // would.
-    const bool open = r.comm1.isOpen();
-    const std::string settings = r.comm1.settings();
-    r.window.w.shell.InitialComboBox();
-    if (open) {
-        if constexpr (requires { r.pty.slavePath(); }) r.comm1.open(r.pty.slavePath(), settings);
-        else if constexpr (requires { r.path; }) r.comm1.open(r.path, settings);
+    if (r.f.ChnlSensor[0].listCount() == 0) {
+        // The port probe of the start-up closes a port it finds open; a rig
+        // whose port is open gets it opened again after it, as the link
+        // start would.
+        const bool open = r.comm1.isOpen();
+        const std::string settings = r.comm1.settings();
+        r.window.w.shell.InitialComboBox();
+        if (open) {
+            if constexpr (requires { r.pty.slavePath(); }) r.comm1.open(r.pty.slavePath(), settings);
+            else if constexpr (requires { r.path; }) r.comm1.open(r.path, settings);
+        }
     }
     r.f.show();
     r.f.opSingle.setEnabled(true);
@@ -250,14 +253,17 @@ TEST(ChannelEnable, ButtonTogglesTheFlagAndStartsTheSystemWrite) {
     r.link.push(mainwin::JOB_READ_SYSINFO);
     ASSERT_TRUE(r.runUntil([&] { return r.f.cmdChnlEnable[9].caption() == "Enabled"; }, 3000));
     r.run(1000);
+    // The read-back filled the window; with the hardware number taken out
+    // of it the write stops at its first check.
+    r.f.txthardwarenum.setText("");
     ASSERT_TRUE(r.f.cmdChnlEnable[9].press());
     EXPECT_EQ(r.f.cmdChnlEnable[9].caption(), "Disabled");
     EXPECT_EQ(r.f.cmdChnlEnable[9].backColor(), ui::colors::ButtonFace);
     EXPECT_FALSE(r.f.cmdChnlEnable[9].fontBold());
     EXPECT_EQ(r.st.SysInfo.ChnlEnable[9], 0);
-    // The write ran and stopped at its checks (the boxes of the other
-    // pages were never filled here), telling so in a box.
-    EXPECT_EQ(r.dialogs.messages().size(), 1u);
+    // The write ran and stopped at its checks, telling so in a box.
+    ASSERT_EQ(r.dialogs.messages().size(), 1u);
+    EXPECT_EQ(r.dialogs.messages()[0].text, "硬件版号位数不正确");
     Bytes block = systemWriteBlock(r);
     ASSERT_GE(block.size(), 45u);
     EXPECT_EQ(block[28], 0xFF);

@@ -193,7 +193,7 @@ TEST(ZeroFullMixed, ReplyFillsTheGroupStoresOfChannels0To7Only) {
     for (bool serialChosen : {true, false}) {
         SCOPED_TRACE(serialChosen ? "serial chosen" : "network chosen");
         RawRig r;
-        if (!serialChosen) link::testing::chooseLink(r.f, 1);
+        if (!serialChosen) r.f.optComm[1].setValue(true);
         r.st.VZero[8] = r.st.VFull[9] = r.st.IZero[10] = r.st.IFull[8] = 77;
         r.f.ChnlDis[11].setText("cell");
         r.reply(89, block);

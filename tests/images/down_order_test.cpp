@@ -40,18 +40,9 @@ void readyForTheWholeWrite(OrderRig& r, Link link) {
         ASSERT_TRUE(r.runUntil([&r] { return r.st.MainChannel.JobTop == 0 && r.f.Timer1.enabled(); }, 120000));
         r.run(3000);
     };
-    if (link != Link::Network) {
-        r.link.StartRun_Click();
-        settle();
-    } else {
-        r.dev.serveUdp({"127.0.0.2", 0});
-        link::testing::chooseLink(f, 1);
-        r.link.StartRun_Click();
-        r.dev.startAnnouncements({"127.0.0.1", r.link.discoverySocket().localPort()}, 3000);
-        ASSERT_TRUE(r.runUntil([&f] { return f.cmbDevice.listCount() == 1; }, 10000));
-        f.cmbDevice.setListIndex(0);
-        settle();
-    }
+    if (link != Link::Network) r.startSerial();
+    else r.startNetwork("127.0.0.2");
+    settle();
     if (link == Link::Neither) {
         // read over the serial line, then no option chosen
         f.optComm[0].setValue(false);
@@ -379,7 +370,7 @@ TEST(OrderApplicationEndToEnd, FinalTestAndOrderValuesReachTheDevice) {
     FakeProductionService fake;
     Production& p = r.window.w.production;
     p.service = fake.factory();
-    r.link.StartRun_Click();
+    r.startSerial();
     r.settle();
     const std::string number = mainwin::trimBlanks(r.f.lblNUM.text());
     ASSERT_FALSE(number.empty());

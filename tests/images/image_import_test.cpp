@@ -208,16 +208,8 @@ struct DownloadRig : ImageRig {
         // a voltage channel, so that the read-back reads the device's mixed
         // zero/full values, which the mixed write sends back
         dev.state().sys.sensorCode[1] = 24;
-        if (via == Via::Serial) {
-            link.StartRun_Click();
-        } else {
-            dev.serveUdp({"127.0.0.2", 0});
-            f.optComm[1].setValue(true);
-            link.StartRun_Click();
-            dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-            EXPECT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 10000));
-            f.cmbDevice.setListIndex(0);
-        }
+        if (via == Via::Serial) startSerial();
+        else startNetwork("127.0.0.2");
         settle();
         // what the channel services show of a device that was read
         for (int i = 0; i < 8; ++i) {

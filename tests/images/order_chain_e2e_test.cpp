@@ -47,7 +47,7 @@ struct ChainRig : channels::testing::SerialDeviceRig {
             return platform::Answer::Ok;
         });
 
-        link.StartRun_Click();
+        startSerial();
         settle();
         number = mainwin::trimBlanks(f.lblNUM.text());
         st.OrderBinVersion = "2700";

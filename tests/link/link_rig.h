@@ -28,6 +28,7 @@
 #include "common/crc.h"
 #include "channels/jobs_port.h"
 #include "sim/sim_device.h"
+#include "link_start.h"
 #include "log_lines.h"
 #include "wire_bytes.h"
 
@@ -50,9 +51,10 @@ struct Window {
     app::Form1 w;
 };
 
-// Selects link option `index` as the window's design would have it, without
-// the option's click: the link choice and its steps, the ZigBee page's
-// share included, are tested on their own.
+// Selects link option `index` without the option's click, for the link's
+// own tests of the choice and of the pump: the choice's steps, the
+// subsystems' shares included, do not run. Every other rig chooses by the
+// click.
 inline void chooseLink(app::Form1Controls& f, int index) {
     auto click = std::move(f.optComm[index].onClick);
     f.optComm[index].onClick = nullptr;
@@ -73,7 +75,8 @@ struct SimRig {
     std::string path = dev.openPty();
 
     // The pump of window `f` running on an open port with `jobs` above the
-    // idle poll.
+    // idle poll, for the link's own pump tests; a subsystem's rig starts
+    // the link as the engineer does (link_start.h).
     void startPumpOf(app::Form1Controls& f, std::initializer_list<std::int16_t> jobs) {
         comm1.open(path, "9600,N,8,1");
         st.MainChannel.seed(channels::JOB_CIRCULAR_READ, jobs);
@@ -136,10 +139,17 @@ struct LinkRig : SimRig {
         : window{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
                  std::move(config)} {
         f.load();
-        chooseLink(f, 0);
+        // The serial option, by its click as the window's start-up chooses it.
+        f.optComm[0].setValue(true);
     }
     pages::Pages& pages() { return window.w.pages; }
     images::Images& images() { return window.w.images; }
+    // The link started by the engineer's own steps, the device's read-back
+    // done.
+    void startSerial() { testsupport::startSerialLink(loop, window.w); }
+    void startNetwork(const std::string& ip = "127.0.0.2") {
+        testsupport::startNetworkLink(loop, window.w, dev, ip);
+    }
     void startPump(std::initializer_list<std::int16_t> jobs) { startPumpOf(f, jobs); }
 };
 
@@ -201,7 +211,7 @@ struct RawRig : RawBase {
 
     RawRig() {
         f.load();
-        chooseLink(f, 0);
+        f.optComm[0].setValue(true);
         comm1.open(pty.slavePath(), "9600,N,8,1");
     }
     pages::Pages& pages() { return window.w.pages; }

@@ -67,7 +67,7 @@ struct NetRig {
         f.load();
         for (const char* d : {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"})
             f.Combo_WeekDay.addItem(d);
-        chooseLink(f, 1);
+        f.optComm[1].setValue(true);
         peer.bind(sim::twinPort("127.0.0.3"), "127.0.0.3");
         peer.setOnDataArrival([this](std::size_t) {
             if (auto d = peer.receive()) received.push_back(d->data);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/udp_socket.h"
 #include "sysinfo_rig.h"
 
 namespace qmx::mainwin::testing {
@@ -130,13 +129,6 @@ TEST(SysInfoReadButton, ShowsEachDeviceOnTheLine) {
 // The same over the network link: the device on loopback announces itself,
 // is chosen from the list, and is read with the network's read-back.
 struct NetReadRig : ReadRig {
-    platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
-
-    NetReadRig() {
-        f.optComm[1].setValue(true);
-        dev.serveUdp({"127.0.0.5", 0});
-    }
-
     std::vector<std::string> reads() const {
         std::vector<std::string> out;
         for (const auto& e : dev.log())
@@ -149,11 +141,7 @@ struct NetReadRig : ReadRig {
 
 TEST(SysInfoReadButton, ShowsTheDeviceOverTheNetwork) {
     NetReadRig r;
-    r.link.StartRun_Click();
-    r.dev.startAnnouncements({"127.0.0.1", r.wsckDeviceQuery.localPort()}, 3000);
-    ASSERT_TRUE(r.loop.runUntil([&] { return r.f.cmbDevice.listCount() == 1; }, 10000));
-    r.f.cmbDevice.setListIndex(0);
-    ASSERT_TRUE(r.loop.runUntil([&] { return r.idle(); }, 120000));
+    r.startNetwork("127.0.0.5");
 
     // A KVR4000 with a current input: over the network its channels 4 to 7
     // stay, and no mixed zero/full read follows.

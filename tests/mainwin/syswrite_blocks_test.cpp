@@ -134,9 +134,10 @@ Bytes serialFrame(std::uint8_t command, const Bytes& payload) {
     return fr;
 }
 
-// Runs job 4 through the pump and returns what reached the device.
+// Runs job 4 through the pump of the started link and returns what
+// reached the device.
 std::vector<Bytes> runJob4(SysWriteRig& r) {
-    r.startPump({mainwin::JOB_WRITE_SYSINFO});
+    r.link.push(mainwin::JOB_WRITE_SYSINFO);
     r.runUntil([&] { return !r.requests(4).empty() || r.f.Text2.text() == "通讯超时"; }, 8000);
     r.loop.settle();
     return r.requests(4);
@@ -144,6 +145,7 @@ std::vector<Bytes> runJob4(SysWriteRig& r) {
 
 TEST(SysInfoWriteFrames, LongSerialFrameCarriesBlockBytes0To212) {
     SysWriteRig r;
+    r.startSerial();
     fillFixture(r);
     r.st.SysInfo.DeviceCode = 29;
     r.st.SysInfo.InnerVersion = 0x1000;
@@ -173,6 +175,7 @@ TEST(SysInfoWriteFrames, LongSerialFrameCarriesBlockBytes0To212) {
 
 TEST(SysInfoWriteFrames, ShortSerialFrameIs91BytesWithZerosFrom52) {
     SysWriteRig r;
+    r.startSerial();
     fillFixture(r);
     r.st.SysInfo.DeviceCode = 7;
     r.st.SysInfo.InnerVersion = 0x2000;
@@ -245,6 +248,7 @@ TEST(SysInfoWriteFrames, LongBlockChecksStopTheBuild) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SysWriteRig r;
+        r.startSerial();
         fillFixture(r);
         r.st.SysInfo.DeviceCode = 33;
         c.edit(r.f);

@@ -272,7 +272,9 @@ Bytes mixBlock() {
 TEST(MixedZeroFull, WrittenOnlyAfterThisDevicesOwnRead) {
     SysWriteRig r;
     r.dev.state().aiMix = mixBlock();
-    r.startPump({channels::JOB_WRITE_AI_MIX_ZEROFULL});
+    r.startSerial();
+    ASSERT_FALSE(r.st.AIMixFromDevice);  // the start read no values
+    r.link.push(channels::JOB_WRITE_AI_MIX_ZEROFULL);
     EXPECT_TRUE(r.runUntil([&] { return r.f.Text2.text() == channels::kNoMixValuesText; }, 2000));
     r.runUntil([&] { return r.f.Text2.text() == "通讯超时"; }, 3000);
     EXPECT_THAT(r.requests(90), IsEmpty());
@@ -297,16 +299,13 @@ TEST(MixedZeroFull, WrittenOnlyAfterThisDevicesOwnRead) {
 
 TEST(MixedZeroFull, TheWriteSequenceReadsThemFirst) {
     SysWriteRig r;
-    readyToWrite(r);
-    r.st.SysInfo.SensorCode[1] = 1;
-    for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(0);
     r.dev.state().aiMix = mixBlock();
+    r.startSerial();
+    readyToWrite(r);
+    r.f.ChnlSensor[1].setListIndex(1);  // "V": the list shows the device's type since the start
+    for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(0);
     r.sw.cmdSetPara_Click();
     ASSERT_THAT(r.stack(), ElementsAre(8, 90, 89, 4));
-    r.startPump({});
-    r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ,
-                          {channels::JOB_WRITE_AI_MIX_ZEROFULL, channels::JOB_READ_AI_MIX_ZEROFULL,
-                           mainwin::JOB_WRITE_SYSINFO});
     r.runUntil([&] { return !r.requests(90).empty(); }, 15000);
     std::vector<int> order;
     for (int c : r.commands())
@@ -344,14 +343,13 @@ TEST(AutomaticMac, FromProductionDateAndSerialNumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.series);
         SysWriteRig r;
+        r.startSerial();
         r.f.datePicker.setDate(c.y, c.m, c.d);
         r.f.txtSeries.setText(c.series);
         r.f.ophandornot[1].setValue(true);
         r.sw.bt_MAC_Click();
         EXPECT_THAT(macBoxes(r), ElementsAreArray(c.boxes));
-        EXPECT_THAT(r.stack(), ElementsAre(0, 36));
-        r.st.MainChannel.clear();
-        r.startPump({mainwin::JOB_WRITE_MAC});
+        EXPECT_THAT(r.stack(), ElementsAre(8, 36));
         r.runUntil([&] { return r.f.Text2.text() == "写设备MAC地址成功"; }, 3000);
         ASSERT_EQ(r.requests(36).size(), 1u);
         EXPECT_EQ(r.requests(36)[0], frame(36, c.wire));
@@ -368,10 +366,12 @@ TEST(AutomaticMac, SerialNumbersFrom4096KeepTheMacReadFromTheDevice) {
     EXPECT_THAT(r.messageTexts(), ElementsAre(kNoMacToKeepText));
     EXPECT_THAT(r.stack(), ElementsAre(0));
 
-    // The device's MAC read over the serial link.
-    r.startPump({mainwin::JOB_READ_MAC});
-    r.runUntil([&] { return r.f.Text2.text() == "读设备MAC地址成功"; }, 3000);
+    // The device's MAC read by the start of the serial link; the date and
+    // the serial number as the engineer types them again after its read.
+    r.startSerial();
     EXPECT_THAT(macBoxes(r), ElementsAre("0", "FC", "10", "5", "9", "C"));
+    r.f.datePicker.setDate(2016, 7, 15);
+    r.f.txtSeries.setText("5000");
     r.f.Timer1.setEnabled(false);
     r.st.MainChannel.clear();
     r.sw.bt_MAC_Click();
@@ -382,14 +382,14 @@ TEST(AutomaticMac, SerialNumbersFrom4096KeepTheMacReadFromTheDevice) {
 
 TEST(ManualMac, BoxesAreCheckedAndWrittenAsTheyAre) {
     SysWriteRig r;
+    r.startSerial();
     r.f.ophandornot[0].setValue(true);
     const char* boxes[6] = {"0", "fc", "", "0ff", "a", "1"};
     for (int i = 0; i < 6; ++i) r.f.txt_MAC[i].setText(boxes[i]);
+    r.st.JobArg = 5;
     r.sw.bt_MAC_Click();
-    EXPECT_THAT(r.stack(), ElementsAre(0, 36));
+    EXPECT_THAT(r.stack(), ElementsAre(8, 36));
     EXPECT_EQ(r.st.JobArg, 0);
-    r.st.MainChannel.clear();
-    r.startPump({mainwin::JOB_WRITE_MAC});
     r.runUntil([&] { return !r.requests(36).empty(); }, 3000);
     ASSERT_EQ(r.requests(36).size(), 1u);
     EXPECT_EQ(r.requests(36)[0], frame(36, {0x00, 0xFC, 0x00, 0xFF, 0x0A, 0x01}));
@@ -404,8 +404,9 @@ TEST(ManualMac, BoxesAreCheckedAndWrittenAsTheyAre) {
 
     // A value no byte holds fails the request: nothing goes out.
     SysWriteRig big;
+    big.startSerial();
     big.f.txt_MAC[0].setText("100");
-    big.startPump({mainwin::JOB_WRITE_MAC});
+    big.link.push(mainwin::JOB_WRITE_MAC);
     big.runUntil([&] { return big.f.Text2.text() == "通讯超时"; }, 3000);
     EXPECT_THAT(big.requests(36), IsEmpty());
     EXPECT_THAT(big.logTags(), ElementsAre("WriteMAC(Form1)"));
@@ -413,6 +414,7 @@ TEST(ManualMac, BoxesAreCheckedAndWrittenAsTheyAre) {
 
 TEST(Gateway, WrittenFromTheBoxesAndRefusedWhenABoxHoldsNoByte) {
     SysWriteRig r;
+    r.startSerial();
     const char* gate[4] = {"10", "0", "0", "1"};
     const char* mask[4] = {"255", "255", "255", "0"};
     for (int i = 0; i < 4; ++i) {
@@ -420,9 +422,7 @@ TEST(Gateway, WrittenFromTheBoxesAndRefusedWhenABoxHoldsNoByte) {
         r.f.txtSubNet[i].setText(mask[i]);
     }
     r.sw.bt_NetGate_Click();
-    EXPECT_THAT(r.stack(), ElementsAre(0, 76));
-    r.st.MainChannel.clear();
-    r.startPump({mainwin::JOB_WRITE_NETGATE});
+    EXPECT_THAT(r.stack(), ElementsAre(8, 76));
     r.runUntil([&] { return r.f.Text2.text() == "写入网关信息成功"; }, 4000);
     ASSERT_EQ(r.requests(78).size(), 1u);
     EXPECT_EQ(r.requests(78)[0], frame(78, {0x0A, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0x00}));
@@ -431,12 +431,13 @@ TEST(Gateway, WrittenFromTheBoxesAndRefusedWhenABoxHoldsNoByte) {
     for (const char* bad : {"256", "", "x"}) {
         SCOPED_TRACE(bad);
         SysWriteRig b;
+        b.startSerial();
         for (int i = 0; i < 4; ++i) {
             b.f.txtGate[i].setText("1");
             b.f.txtSubNet[i].setText("1");
         }
         b.f.txtGate[2].setText(bad);
-        b.startPump({mainwin::JOB_WRITE_NETGATE});
+        b.link.push(mainwin::JOB_WRITE_NETGATE);
         b.runUntil([&] { return b.f.Text2.text() == "通讯超时"; }, 4000);
         EXPECT_EQ(b.f.Text2.text(), "通讯超时");
         EXPECT_THAT(b.requests(78), IsEmpty());
@@ -446,9 +447,10 @@ TEST(Gateway, WrittenFromTheBoxesAndRefusedWhenABoxHoldsNoByte) {
 
 TEST(Gateway, ReadBackShowsDecimalBytes) {
     SysWriteRig r;
+    r.startSerial();
     r.dev.state().gateway = {192, 168, 0, 1};
     r.dev.state().netmask = {255, 255, 0, 0};
-    r.startPump({mainwin::JOB_READ_NETGATE});
+    r.link.push(mainwin::JOB_READ_NETGATE);
     r.runUntil([&] { return r.f.Text2.text() == "读取网关信息成功"; }, 3000);
     std::vector<std::string> shown;
     for (int i = 0; i < 4; ++i) shown.push_back(r.f.txtGate[i].text());
@@ -460,9 +462,12 @@ TEST(Gateway, ReadBackShowsDecimalBytes) {
 
 TEST(DeviceTag, SerialWriteAndReadBack) {
     SysWriteRig r;
+    r.startSerial();
     r.f.txtDevID.setText("123");
     r.f.txtPD_Tag.setText("AB");
-    r.startPump({mainwin::JOB_READ_PDTAG, mainwin::JOB_WRITE_PDTAG});
+    // The write, then the read.
+    r.link.push(mainwin::JOB_READ_PDTAG);
+    r.link.push(mainwin::JOB_WRITE_PDTAG);
     r.runUntil([&] { return r.f.Text2.text() == "读PDTag、DeviceID成功"; }, 5000);
     Bytes payload(64, 0x30);
     payload[0] = '1';
@@ -482,8 +487,9 @@ TEST(DeviceTag, SerialWriteAndReadBack) {
 
 TEST(DeviceTag, HardwareNumberFromTheSerialRead) {
     SysWriteRig r;
+    r.startSerial();
     r.dev.state().setDeviceId("0ABCDEFGHIJKLMNO" + std::string(16, '7'));
-    r.startPump({mainwin::JOB_READ_PDTAG});
+    r.link.push(mainwin::JOB_READ_PDTAG);
     r.runUntil([&] { return r.f.Text2.text() == "读PDTag、DeviceID成功"; }, 3000);
     EXPECT_EQ(r.f.txthardwarenum.text(), "ABCDEFGHIJKLMNO");
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/udp_socket.h"
 #include "syswrite_rig.h"
 
 namespace qmx::mainwin {
@@ -25,20 +24,10 @@ using ::testing::Not;
 
 // The window of the serial rig on the network link, the device on loopback.
 struct NetSysRig : testing::SysWriteRig {
-    platform::UdpSocket& wsckDeviceQuery = link.discoverySocket();
-
-    NetSysRig() {
-        f.optComm[1].setValue(true);
-        dev.serveUdp({"127.0.0.4", 0});
-    }
-
     // Network start, the device announces itself and is chosen; the read
     // sequence runs to its end.
     void connect() {
-        link.StartRun_Click();
-        dev.startAnnouncements({"127.0.0.1", wsckDeviceQuery.localPort()}, 3000);
-        ASSERT_TRUE(loop.runUntil([&] { return f.cmbDevice.listCount() == 1; }, 10000));
-        f.cmbDevice.setListIndex(0);
+        startNetwork("127.0.0.4");
         readAll();
     }
 

@@ -52,19 +52,11 @@ struct LinkedRig : SysWriteRig {
     explicit LinkedRig(bool net) : network(net) {
         f.bringIntoView = [this](const ui::Control& c) { broughtIntoView.push_back(&c); };
         f.show();
-        if (network) {
-            f.optComm[1].setValue(true);
-            dev.serveUdp({"127.0.0.4", 0});
-        }
     }
 
     void connect() {
-        link.StartRun_Click();
-        if (network) {
-            dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-            ASSERT_TRUE(loop.runUntil([&] { return f.cmbDevice.listCount() == 1; }, 10000));
-            f.cmbDevice.setListIndex(0);
-        }
+        if (network) startNetwork("127.0.0.4");
+        else startSerial();
         ASSERT_TRUE(loop.runUntil(
             [&] { return st.MainChannel.JobTop == 0 && f.Timer1.enabled() && f.cmdSetPara.enabled(); }, 120000));
         loop.advance(2000);

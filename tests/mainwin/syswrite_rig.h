@@ -1,6 +1,7 @@
 #pragma once
 // The main window's link, system-information display and write-back with a
-// simulated device on a real pseudo-terminal, all on the virtual clock. The
+// simulated device on a real pseudo-terminal, all on the virtual clock. A
+// test that needs the device starts the link as the engineer does. The
 // error log goes to a fresh working directory per rig.
 #include <gtest/gtest.h>
 
@@ -34,13 +35,16 @@ struct SysWriteRig : PtyWindowRig {
         f.optComm[0].setValue(true);
     }
 
-    // The pump running on an open port with `jobs` above the idle poll.
-    void startPump(std::initializer_list<std::int16_t> jobs) {
-        comm1.open(path, "9600,N,8,1");
-        st.MainChannel.seed(channels::JOB_CIRCULAR_READ, jobs);
-        f.timMscon.setInterval(5000);
-        f.Timer1.setInterval(st.PollInterval);
-        f.Timer1.setEnabled(true);
+    // The link started as the engineer starts it, the device's read-back
+    // done; the device's log then starts afresh, so that it holds what the
+    // test caused.
+    void startSerial() {
+        ProgramRig::startSerial();
+        dev.clearLog();
+    }
+    void startNetwork(const std::string& ip) {
+        ProgramRig::startNetwork(ip);
+        dev.clearLog();
     }
 
     // A network request for a builder called by hand: its payload is what

@@ -108,7 +108,7 @@ void expectNoWriteFailures(SysWriteRig& r) {
 TEST(SysInfoRoundTrip, LongBlockLeavesTheDeviceHoldingTheWindow) {
     SysWriteRig r;
     seedDevice(r.dev.state(), 0x2604);
-    r.link.StartRun_Click();
+    r.startSerial();
     readAll(r);
     ASSERT_EQ(r.f.txtDIPrevent.text(), "300");
     ASSERT_EQ(r.f.Text_WaitTimeComm2.text(), "65535");
@@ -157,7 +157,7 @@ TEST(SysInfoRoundTrip, LongBlockLeavesTheDeviceHoldingTheWindow) {
 TEST(SysInfoRoundTrip, ShortBlockLeavesTheDeviceHoldingTheWindow) {
     SysWriteRig r;
     seedDevice(r.dev.state(), 0x2000);
-    r.link.StartRun_Click();
+    r.startSerial();
     readAll(r);
     ASSERT_EQ(r.f.Text_WaitTimeComm2.text(), "65535");
 

@@ -157,7 +157,7 @@ TEST(PageOpeners, ShowTheirPageWithOrWithoutALinkAndAfterARefusedPush) {
 
     // A full stack refuses the push: one log line under the read click's
     // own tag, the stack as it was, and the page still comes up.
-    link::testing::chooseLink(r.f, 0);
+    r.f.optComm[0].setValue(true);
     r.st.MainChannel.JobTop = link::kJobStackLast;
     r.st.MainChannel.JobStack[link::kJobStackLast] = 8;
     ASSERT_TRUE(r.f.bt_SM.press());

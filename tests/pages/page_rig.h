@@ -2,8 +2,10 @@
 // The program's main window with its parameter pages against the simulated
 // device, on either link, on the virtual clock: the serial link on a real
 // pseudo-terminal, the network link on loopback sockets with the device
-// chosen from the list. The pump runs with the idle poll only, so what the
-// device receives beyond the poll is what the pages sent.
+// chosen from the list, each started as the engineer starts it. Once the
+// device's read-back is over the pump runs with the idle poll only, so what
+// the device receives after the start beyond the poll is what the pages
+// sent.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,32 +29,24 @@ struct PageRig : LinkRig {
     PageWindows& w = pages().windows;
     Over over = Over::Serial;
 
-    // Whether the network device choice's read-back runs, or only the idle
-    // poll stays.
-    enum class ReadBack { Drop, Keep };
-
-    explicit PageRig(Over link = Over::Serial, ReadBack readBack = ReadBack::Drop) : over(link) {
+    // `prepare` sets the device up before the start reads it.
+    explicit PageRig(Over link = Over::Serial, const std::function<void(sim::SimDevice&)>& prepare = {})
+        : over(link) {
+        // The lists the window's start-up fills, which the read-back's
+        // display chooses from.
+        window.w.shell.InitialComboBox();
         f.show();
-        if (link == Over::Serial) {
-            startPump({});
-        } else {
-            startNetwork(readBack);
-        }
+        if (prepare) prepare(dev);
+        if (link == Over::Serial) startSerial();
+        else startNetwork("127.0.0.2");
+        // The device's log starts afresh: it holds what came after the
+        // start.
+        dev.clearLog();
     }
 
-    void startNetwork(ReadBack readBack) {
-        link::testing::chooseLink(f, 1);
-        link.StartRun_Click();
-        dev.serveUdp({"127.0.0.2", 0});
-        dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-        ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
-        f.cmbDevice.setListIndex(0);
-        if (readBack == ReadBack::Drop) st.MainChannel.clear();
-    }
-
-    // Requests of the pages, as the device received them: serial frames of
-    // `command`, or network requests of `object` and `subindex` (writes, or
-    // reads).
+    // Requests of the pages, as the device received them after the start:
+    // serial frames of `command`, or network requests of `object` and
+    // `subindex` (writes, or reads).
     std::vector<Bytes> serialRequests(int command) const {
         std::vector<Bytes> out;
         for (const auto& e : dev.log())

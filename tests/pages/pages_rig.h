@@ -2,10 +2,10 @@
 // The program's main window with every subsystem registered, without its
 // start-up, and the simulated device behind it on a pseudo-terminal and on
 // a loopback UDP address, all on the virtual clock. A test starts either
-// link; the parameter pages are reached as the program reaches them.
+// link as the engineer starts it, or chooses one by the option's click;
+// the parameter pages are reached as the program reaches them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,6 @@
 namespace qmx::pages::testing {
 
 using common::Bytes;
-using link::testing::chooseLink;
 
 enum class Link { Serial, Network };
 inline const char* linkName(Link l) { return l == Link::Serial ? "serial" : "network"; }
@@ -34,27 +33,22 @@ struct PagesRig : link::testing::SimRig {
         : window{loop, dialogs, log, st, comm1, [this](int n) { return n == 1 ? path : std::string(); },
                  link::testing::loopbackConfig()} {
         f.load();
+        // The lists the window's start-up fills, which the read-back's
+        // display chooses from.
+        window.w.shell.InitialComboBox();
     }
 
-    // The serial link running with the idle poll only.
+    // The link started by the engineer's own steps and the device's
+    // read-back done; the device's log then starts afresh, so that it holds
+    // what the test caused.
     void startSerial() {
-        chooseLink(f, 0);
-        startPumpOf(f, {});
-    }
-    // The network link on the device's UDP service: started, the device
-    // announced and chosen, its read-back done.
-    void startNetwork() {
-        f.optComm[1].setValue(true);
-        link.StartRun_Click();
-        dev.serveUdp({"127.0.0.2", 0});
-        dev.startAnnouncements({"127.0.0.1", link.discoverySocket().localPort()}, 3000);
-        ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
-        f.cmbDevice.setListIndex(0);
-        ASSERT_TRUE(runUntil([&] { return st.MainChannel.JobTop == 0 && f.Timer1.enabled(); }, 60000));
+        testsupport::startSerialLink(loop, window.w);
         dev.clearLog();
-        // The read-back reaches parts of the window that are not set up
-        // here; what they logged is not the pages' business.
-        std::remove(common::kMainLogName);
+    }
+    // The network link on the device's UDP service at 127.0.0.2.
+    void startNetwork() {
+        testsupport::startNetworkLink(loop, window.w, dev, "127.0.0.2");
+        dev.clearLog();
     }
     void start(Link l) {
         if (l == Link::Serial) startSerial();

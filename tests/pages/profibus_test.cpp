@@ -21,11 +21,22 @@ struct ProfibusRig : PagesRig {
     ui::CheckBox& box() { return f.ckProfibus; }
 };
 
+// The state reads the device received.
+int reads(const PagesRig& r) {
+    int n = 0;
+    for (const auto& e : r.dev.log()) n += e.link == sim::Link::Serial && e.command == 79;
+    return n;
+}
+
 TEST(Profibus, AReadShowsTheStateAndQueuesNoWrite) {
     ProfibusRig r;
     r.dev.state().profibus = 5;
     r.f.btReadProfibus.onClick();
-    ASSERT_TRUE(r.runUntil([&] { return r.f.Text2.text() == "读Profibus状态成功"; }, 3000));
+    // The start's own read showed the same text: this read's answer is in
+    // once nothing waits any more.
+    ASSERT_TRUE(r.runUntil([&] { return reads(r) == 1 && r.st.MainChannel.JobTop == 0 && !r.f.Timer2.enabled(); },
+                           3000));
+    EXPECT_EQ(r.f.Text2.text(), "读Profibus状态成功");
     EXPECT_EQ(r.box().value(), 1);
     EXPECT_EQ(r.box().caption(), "开启");
     r.dev.state().profibus = 0;

@@ -108,7 +108,7 @@ TEST(StoredParameters, CancelQueuesAndLogsNothing) {
     for (Link l : {Link::Serial, Link::Network}) {
         SCOPED_TRACE(linkName(l));
         PagesRig r;
-        chooseLink(r.f, l == Link::Serial ? 0 : 1);
+        r.f.optComm[l == Link::Serial ? 0 : 1].setValue(true);
         checkGroups(r, {2});
         r.dialogs.pushAnswer(Answer::Cancel);
         r.f.Cmd_ResumeParam.onClick();
@@ -151,7 +151,7 @@ TEST(StoredParameters, DefaultsAskUnlessTheUpgradeChainWaitsForThem) {
     {
         // On the network: asked, then nothing.
         PagesRig r;
-        chooseLink(r.f, 1);
+        r.f.optComm[1].setValue(true);
         r.dialogs.pushAnswer(Answer::Ok);
         r.f.Cmd_SetDefault.onClick();
         EXPECT_EQ(r.dialogs.messages().size(), 1u);

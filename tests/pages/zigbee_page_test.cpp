@@ -37,6 +37,15 @@ void openPage(PageRig& r) {
     ASSERT_TRUE(r.settled());
 }
 
+// The start's read of the record goes unanswered, so that the page has
+// shown no record before a test's own read.
+std::function<void(sim::SimDevice&)> startReadLost(Over over) {
+    return [over](sim::SimDevice& d) {
+        if (over == Over::Serial) d.faults().setSerial(57, sim::Fault::drop().once());
+        else d.faults().setUdp(14000, 1, sim::Fault::drop().once());
+    };
+}
+
 // The dialog answered by `answer` while it is open.
 void scriptDialog(PageRig& r, std::function<void(ZigbeeAdvanceParam&)> answer) {
     r.w.zigbee.runModal = [&r, answer](ui::Form& d) {
@@ -77,7 +86,7 @@ std::vector<std::string> messages(PageRig& r) {
 class Zigbee : public ::testing::TestWithParam<Over> {};
 
 TEST_P(Zigbee, ReadEditWriteAndReadBack) {
-    PageRig r(GetParam());
+    PageRig r(GetParam(), startReadLost(GetParam()));
     ZigBee& p = r.w.zigbee;
     sim::setZigbee(r.dev.state(), deviceRecord());
     EXPECT_FALSE(p.Cmd_WritezParam.enabled());
@@ -365,7 +374,7 @@ TEST(Zigbee, TheTestShowsItsResultOnTheSerialLinkOnly) {
 }
 
 TEST(Zigbee, APageStaysInertUntilARecordIsShown) {
-    PageRig r(Over::Network);
+    PageRig r(Over::Network, startReadLost(Over::Network));
     ZigBee& p = r.w.zigbee;
     // A logic code without an entry: the variables take the record, the
     // page is not shown live.
@@ -408,15 +417,21 @@ TEST(Zigbee, APageStaysInertUntilARecordIsShown) {
 }
 
 TEST(Zigbee, TheNetworkLinkStartFillsThePage) {
-    PageRig r(Over::Network, PageRig::ReadBack::Keep);
+    // The reads of the record the device receives, from the start on.
+    int reads = 0;
+    PageRig r(Over::Network, [&reads](sim::SimDevice& d) {
+        sim::setZigbee(d.state(), deviceRecord());
+        d.setOnLog([&reads](const sim::LogEntry& e) {
+            reads += e.link == sim::Link::Udp && !e.write && e.object == 14000 && e.subindex == 1;
+        });
+    });
     ZigBee& p = r.w.zigbee;
-    sim::setZigbee(r.dev.state(), deviceRecord());
     ASSERT_TRUE(r.settled());
     EXPECT_FALSE(p.visible());
     EXPECT_EQ(p.Text_DNO.text(), "65535");
     EXPECT_EQ(p.Text_ChainAddr.text(), "200");
     EXPECT_TRUE(p.Cmd_WritezParam.enabled());
-    EXPECT_EQ(r.netRequests(14000, 1, false).size(), 1u);
+    EXPECT_EQ(reads, 1);  // by the start
 }
 
 }  // namespace

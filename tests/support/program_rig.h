@@ -4,7 +4,8 @@
 // logs, with a simulated device on a real pseudo-terminal behind COM1. A
 // test chooses what differs (the start-up, the settings, the command line,
 // the network addresses) through the options, and prepares the device on
-// the link it tests with startSerial() or startNetwork().
+// the link it tests with startSerial() or startNetwork(), the start every
+// rig shares (link_start.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "app/form1.h"
 #include "common/error_log.h"
 #include "fixed_time.h"
+#include "link_start.h"
 #include "log_lines.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
@@ -70,25 +72,10 @@ struct ProgramRig {
     // ---- device preparation: the engineer's own steps on each link
 
     // The serial link started, the device's read-back done.
-    void startSerial() {
-        auto& f = program->controls;
-        f.optComm[0].setValue(true);
-        f.StartRun.onClick();
-        ASSERT_TRUE(comm1.isOpen());
-        ASSERT_TRUE(runUntil([&] { return st.MainChannel.JobTop == 0; }, 60000));
-    }
+    void startSerial() { startSerialLink(loop, *program); }
     // The network link started, the device serving on `ip` and announcing
     // itself, chosen from the list, its read-back done.
-    void startNetwork(const std::string& ip = "127.0.0.2") {
-        auto& f = program->controls;
-        dev.serveUdp({ip, 0});
-        f.optComm[1].setValue(true);
-        f.StartRun.onClick();
-        dev.startAnnouncements({"127.0.0.1", program->link.discoverySocket().localPort()}, 3000);
-        ASSERT_TRUE(runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
-        f.cmbDevice.setListIndex(0);
-        ASSERT_TRUE(runUntil([&] { return st.MainChannel.JobTop == 0; }, 60000));
-    }
+    void startNetwork(const std::string& ip = "127.0.0.2") { startNetworkLink(loop, *program, dev, ip); }
 
     void run(platform::Millis ms) { loop.runFor(ms); }
     bool runUntil(const std::function<bool()>& done, platform::Millis maxMs = 60000) {
