@@ -61,13 +61,12 @@ std::string DecodeCommandLine(std::string_view bytes) {
     return platform::cp936ToUtf8(bytes);
 }
 
-ImageImport::ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, common::ErrorLog& log,
+ImageImport::ImageImport(link::Engine& engine, ImagesPanel& f, common::ErrorLog& log,
                          ItemDispatcher& dispatcher, const ImageItemTable& items,
                          const common::SysInfoRecord& sysInfo, mainwin::ImageDownloadPort& mainWindow,
                          channels::ImageDownloadPort& channels, channels::AqPairPort& aqPairs)
     : e_(engine),
       f_(f),
-      st_(st),
       log_(log),
       dispatcher_(dispatcher),
       items_(items),

@@ -12,7 +12,6 @@
 #include "common/records.h"
 #include "images/image_item_table.h"
 #include "images/images_panel.h"
-#include "images/images_state.h"
 #include "images/item_dispatcher.h"
 #include "link/engine.h"
 #include "mainwin/image_download_port.h"
@@ -36,7 +35,7 @@ public:
     // The write of a download is queued through the main window's and the
     // channel services' own steps; `sysInfo` is the device's system
     // information as last read.
-    ImageImport(link::Engine& engine, ImagesPanel& f, ImagesState& st, common::ErrorLog& log,
+    ImageImport(link::Engine& engine, ImagesPanel& f, common::ErrorLog& log,
                 ItemDispatcher& dispatcher, const ImageItemTable& items, const common::SysInfoRecord& sysInfo,
                 mainwin::ImageDownloadPort& mainWindow, channels::ImageDownloadPort& channels,
                 channels::AqPairPort& aqPairs);
@@ -62,7 +61,6 @@ private:
 
     link::Engine& e_;
     ImagesPanel& f_;
-    ImagesState& st_;
     common::ErrorLog& log_;
     ItemDispatcher& dispatcher_;
     const ImageItemTable& items_;
