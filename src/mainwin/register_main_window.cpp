@@ -32,10 +32,6 @@ JobRow frameRow(std::int16_t job, const char* name, StatusText status, std::uint
     return link::serialRow(job, name, status, command, sendLen, replyLen, {}, waitMs);
 }
 
-// The system information's read: serial command 1, network 10003/1.
-constexpr std::uint8_t kSysInfoSerialCommand = 1;
-constexpr std::int32_t kSysInfoSubindex = 1;
-
 // The frame of the short write block; the builder sets the frame of the
 // block it sends.
 constexpr auto kShortSysInfoFrame = static_cast<std::int16_t>(common::kSysInfoShortBlockLen + common::kFrameOverhead);
@@ -241,21 +237,23 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     // ---- the system information
     {
         link::Operation op;
-        op.serial = frameRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, kSysInfoSerialCommand, 7,
+        op.serial = frameRow(JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, 1, 7,
                              static_cast<std::int16_t>(common::kSysInfoSerialReplyLen), 0);
-        op.net = netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, OBJ_USER_BLOCK, kSysInfoSubindex, Send::Read, {},
-                        0);
-        // Serial: decoded, then (after the subscribers of "reply decoded")
-        // shown. What was read of a device before may belong to whatever
-        // device answered before.
+        op.net = netRow(NET_JOB_READ_SYSINFO, "JOB_READ_SYSINFO", none, OBJ_USER_BLOCK, 1, Send::Read, {}, 0);
+        // Serial: decoded, followed by the others, then shown. What was read
+        // of a device before may belong to whatever device answered before.
         ReplyRow sr = replyRow("取系统信息", Leave, ReplyOrder::TextDecodePump, [&info](Reply& r) {
             info.events().serialReplyArriving.raise();
             info.DecodeSysInfoSerial(r.payload());
+            info.events().decoded.raise(link::LinkKind::Serial);
         });
         sr.then = [&info](Reply&) { info.ShowSysInfo(); };
         op.serialReply = std::move(sr);
         op.netReply = replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump,
-                               [&info](Reply& r) { info.DistributeSysParam(r.payload()); });
+                               [&info](Reply& r) {
+                                   info.DistributeSysParam(r.payload());
+                                   info.events().decoded.raise(link::LinkKind::Network);
+                               });
         e.add(std::move(op));
     }
     {
@@ -390,14 +388,6 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
     e.events.deviceListEmpty.subscribe([&f] {
         disableSettings(f);
         disableCommands(f);
-    });
-    // The system information's own replies, decoded: the others follow it
-    // before it is shown.
-    e.events.replyDecoded.subscribe([&info](const link::ReplyKey& k) {
-        const bool serial = k.link == link::LinkKind::Serial && k.command == kSysInfoSerialCommand;
-        const bool net = k.link == link::LinkKind::Network && !k.write && k.object == OBJ_USER_BLOCK &&
-                         k.subindex == kSysInfoSubindex;
-        if (serial || net) info.events().decoded.raise(k.link);
     });
 }
 
