@@ -320,6 +320,9 @@ void groupZero(ChannelsState& st, const common::SysInfoRecord& sysInfo, std::siz
 void groupFull(ChannelsState& st, const common::SysInfoRecord& sysInfo, std::size_t i);
 // A list shows a sensor code; a code it has no item for, no selection.
 void showSensorCode(ui::ComboBox& list, std::uint8_t code);
+// A channel's enable button shows its enable: "Enabled" on green, or
+// "Disabled" on the button face, not bold.
+void showChannelEnable(ui::CommandButton& button, bool on);
 // The lamps, the RAM test (its bar on `progress`), the clock and the
 // device's program: their rows in both tables and their controls.
 void registerDeviceTools(link::Engine& engine, DeviceTools& tools, mainwin::ProgressPort& progress);

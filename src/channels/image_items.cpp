@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "channels/channels.h"
 #include "common/numconv.h"
 #include "common/text.h"
-#include "ui/color.h"
 
 namespace qmx::channels {
 
@@ -103,10 +103,7 @@ void registerChannelsImageItems(images::ImageItemRegistry& items, ChannelsPanel&
              [&f, &sysInfo, i](const ItemValue& v) {
                  const bool off = v.text() == "Disabled";
                  sysInfo.ChnlEnable.at(static_cast<std::size_t>(i)) = off ? 0 : 1;
-                 auto& b = f.cmdChnlEnable[i];
-                 b.setCaption(off ? "Disabled" : "Enabled");
-                 b.setBackColor(off ? ui::colors::ButtonFace : ui::colors::Green);
-                 b.setFontBold(false);
+                 showChannelEnable(f.cmdChnlEnable[i], !off);
              });
         record(RecordGroup::AIEnables, i, n(i, "路AI通道是否有效"), captionOf(f.cmdChnlEnable[i]));
         if (i < 8) {

@@ -16,6 +16,12 @@ void showSensorCode(ui::ComboBox& list, std::uint8_t code) {
     list.setListIndex(code < list.listCount() ? code : -1);
 }
 
+void showChannelEnable(ui::CommandButton& b, bool on) {
+    b.setCaption(on ? "Enabled" : "Disabled");
+    b.setBackColor(on ? ui::colors::Green : ui::colors::ButtonFace);
+    b.setFontBold(false);
+}
+
 void Channels::Command3_Click() {
     common::guarded(log_, "Command3_Click(Form1)", [&] {
         auto& codes = sys_.SensorCode;
@@ -81,14 +87,10 @@ void Channels::cmdChnlEnable_Click(int index) {
         auto& b = f_.cmdChnlEnable[index];
         if (flag == 1) {
             flag = 0;
-            b.setCaption("Disabled");
-            b.setBackColor(ui::colors::ButtonFace);
-            b.setFontBold(false);
+            showChannelEnable(b, false);
         } else if (flag == 0) {
             flag = 1;
-            b.setCaption("Enabled");
-            b.setBackColor(ui::colors::Green);
-            b.setFontBold(false);
+            showChannelEnable(b, true);
         }
         enableToggled_.raise();
     });

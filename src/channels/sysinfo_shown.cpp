@@ -59,21 +59,11 @@ void resetSensorMode(ChannelsPanel& f) {
 void showSensors(ChannelsPanel& f, const common::SysInfoRecord& r) {
     // A sensor code the list has no item for shows no selection and is no
     // failure: the code is kept and written back as it is.
-    for (int i = 0; i < 11; ++i) {
-        auto& list = f.ChnlSensor[i];
-        const int code = r.SensorCode[static_cast<std::size_t>(i)];
-        list.setListIndex(code < list.listCount() ? code : -1);
-    }
+    for (int i = 0; i < 11; ++i) showSensorCode(f.ChnlSensor[i], r.SensorCode[static_cast<std::size_t>(i)]);
 }
 
 void showChannelEnables(ChannelsPanel& f, const common::SysInfoRecord& r) {
-    for (int i = 0; i < 11; ++i) {
-        auto& b = f.cmdChnlEnable[i];
-        const bool on = r.ChnlEnable[static_cast<std::size_t>(i)] == 1;
-        b.setCaption(on ? "Enabled" : "Disabled");
-        b.setBackColor(on ? ui::colors::Green : ui::colors::ButtonFace);
-        b.setFontBold(false);
-    }
+    for (int i = 0; i < 11; ++i) showChannelEnable(f.cmdChnlEnable[i], r.ChnlEnable[static_cast<std::size_t>(i)] == 1);
 }
 
 void showAQPrjval(ChannelsPanel& f, const common::SysInfoRecord& r) {

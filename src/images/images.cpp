@@ -140,10 +140,8 @@ void Images::clearOrderTexts() {
 // The file and firmware buttons wait for what the device's type allows;
 // the production buttons stay hidden in this edition.
 void Images::controlsReset() {
-    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f_.bt_FindUpdataFile, &f_.bt_Updata, &f_.cmdRead,
-                                                            &f_.cmdSave, &f_.ReadTxt, &f_.ReadTxtAndDown,
-                                                            &f_.txtISOAddr})
-        w->setEnabled(false);
+    disableFileButtons();
+    f_.txtISOAddr.setEnabled(false);
     for (ui::Widget* w : std::initializer_list<ui::Widget*>{&f_.cmd_DownOAPara, &f_.cmd_DownOrderInfo}) {
         w->setEnabled(false);
         w->setVisible(false);

@@ -286,14 +286,9 @@ std::vector<std::string> holesInView(gui::FormView& view) {
 
 std::vector<std::string> holesOnEveryPage(gui::FormView& view) {
     std::vector<std::string> out;
-    QTabWidget* tabs = view.tabs();
-    const int was = tabs->currentIndex();
-    for (int page = 0; page < tabs->count(); ++page) {
-        tabs->setCurrentIndex(page);
-        QApplication::processEvents();
-        for (auto& h : holesInView(view)) out.push_back(tabs->tabText(page).toStdString() + ": " + h);
-    }
-    tabs->setCurrentIndex(was);
+    eachPage(view, 1, [&](QWidget*, const std::string& title) {
+        for (auto& h : holesInView(view)) out.push_back(title + ": " + h);
+    });
     return out;
 }
 

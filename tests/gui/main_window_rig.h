@@ -2,10 +2,12 @@
 // The desktop tool as qmxsetw puts it together, on the offscreen platform,
 // with the simulated device behind COM1 on the same event loop, in a
 // working directory of its own.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +37,22 @@ inline int textRoom(const QLineEdit* e) {
     const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
     const QMargins tm = e->textMargins();
     return r.width() - tm.left() - tm.right() - 2 * 2;
+}
+
+// Shows each page of the main window in turn, lets `rounds` rounds of
+// events settle it (nested layouts settle one level a round), and hands
+// `fn` the page's tab widget entry and title; the page shown before is
+// shown again at the end.
+template <class Fn>
+void eachPage(gui::FormView& view, int rounds, Fn fn) {
+    QTabWidget* tabs = view.tabs();
+    const int was = tabs->currentIndex();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        for (int round = 0; round < rounds; ++round) QApplication::processEvents();
+        fn(tabs->widget(page), tabs->tabText(page).toStdString());
+    }
+    tabs->setCurrentIndex(was);
 }
 
 class MainWindowTest : public ::testing::Test {

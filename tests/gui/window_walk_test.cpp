@@ -285,16 +285,11 @@ TEST_F(MainWindowTest, EveryWindowFitsTheScreenWithItsTitleBarAndAPanel) {
 // one level per round of events).
 std::vector<std::string> pagesOverTheirPlace(gui::FormView& view) {
     std::vector<std::string> out;
-    QTabWidget* tabs = view.tabs();
-    const int was = tabs->currentIndex();
-    for (int page = 0; page < tabs->count(); ++page) {
-        tabs->setCurrentIndex(page);
-        for (int round = 0; round < 8; ++round) QApplication::processEvents();
-        const std::string title = tabs->tabText(page).toStdString();
-        auto* area = qobject_cast<QScrollArea*>(tabs->widget(page));
+    eachPage(view, 8, [&](QWidget* page, const std::string& title) {
+        auto* area = qobject_cast<QScrollArea*>(page);
         if (!area) {
             out.push_back(title + ": not a scrolled page");
-            continue;
+            return;
         }
         const QSize room = area->viewport()->size(), need = area->widget()->sizeHint();
         if (area->verticalScrollBar()->maximum() > 0 || need.height() > room.height())
@@ -302,8 +297,7 @@ std::vector<std::string> pagesOverTheirPlace(gui::FormView& view) {
                           std::to_string(room.height()));
         if (area->horizontalScrollBar()->maximum() > 0 || need.width() > room.width())
             out.push_back(title + ": " + std::to_string(need.width()) + " px wide in " + std::to_string(room.width()));
-    }
-    tabs->setCurrentIndex(was);
+    });
     return out;
 }
 
