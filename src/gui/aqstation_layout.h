@@ -11,4 +11,7 @@ namespace qmx::gui::aqstation_layout {
 // The station's opener; the window keeps it with the upgrade commands.
 std::vector<layout::Cell> opener();
 
+// The hints of the opener: the main window keeps it hidden.
+layout::Hints hints();
+
 }  // namespace qmx::gui::aqstation_layout

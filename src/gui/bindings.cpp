@@ -161,14 +161,86 @@ private:
     std::vector<std::string> longest_;
 };
 
+// The room a caption keeps: the width of the widest text the layout says
+// it will be given, and of the widest it has shown, in its own font. So a
+// unit that turns from "V" to "mA", or a button that reads "Enabled" and
+// then "Disabled", moves nothing beside it.
+class CaptionRoom : public QObject {
+public:
+    CaptionRoom(QWidget* w, std::function<QString()> text, std::function<void(const QString&)> setText,
+                std::vector<std::string> longest)
+        : w_(w), text_(std::move(text)), setText_(std::move(setText)), longest_(std::move(longest)) {
+        measure();
+        // A bold font (the program's FontBold) needs more room.
+        w_->installEventFilter(this);
+    }
+    // After each change of the caption.
+    void shown() {
+        widest_ = std::max(widest_, w_->sizeHint().width());
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == w_ && e->type() == QEvent::FontChange && !measuring_) {
+            measure();
+            shown();
+        }
+        return false;
+    }
+
+private:
+    void measure() {
+        hinted_ = 0;
+        if (longest_.empty()) return;
+        // Each text as the widget itself would lay it out, then its own
+        // text back.
+        measuring_ = true;
+        const QString was = text_();
+        for (const auto& t : longest_) {
+            setText_(qs(t));
+            hinted_ = std::max(hinted_, w_->sizeHint().width());
+        }
+        setText_(was);
+        measuring_ = false;
+        apply();
+    }
+    void apply() {
+        const int w = std::max(hinted_, widest_);
+        if (w > w_->minimumWidth()) w_->setMinimumWidth(w);
+    }
+
+    QWidget* w_;
+    std::function<QString()> text_;
+    std::function<void(const QString&)> setText_;
+    std::vector<std::string> longest_;
+    int hinted_ = 0, widest_ = 0;
+    bool measuring_ = false;
+};
+
+// The caption room of a label, a button, a check box or an option; it goes
+// with the widget.
+template <class W>
+CaptionRoom* roomOf(W* w, std::vector<std::string> longest) {
+    auto* room = new CaptionRoom(w, [w] { return w->text(); }, [w](const QString& t) { w->setText(t); },
+                                 std::move(longest));
+    room->setParent(w);
+    return room;
+}
+
 class LabelBinding : public Binding {
 public:
-    LabelBinding(ui::Label& c, QLabel* w) : Binding(c, w), label_(c), w_(w) {}
+    LabelBinding(ui::Label& c, QLabel* w, std::vector<std::string> longest)
+        : Binding(c, w),
+          label_(c),
+          w_(w),
+          room_(roomOf(w, std::move(longest))) {}
 
 protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Caption") return false;
         w_->setText(qs(get<std::string>(label_, "Caption")));
+        room_->shown();
         captionChanged();
         return true;
     }
@@ -181,11 +253,13 @@ public:
 private:
     ui::Label& label_;
     QLabel* w_;
+    CaptionRoom* room_;
 };
 
 class ButtonBinding : public Binding {
 public:
-    ButtonBinding(ui::CommandButton& c, QPushButton* w) : Binding(c, w), button_(c), w_(w) {
+    ButtonBinding(ui::CommandButton& c, QPushButton* w, std::vector<std::string> longest)
+        : Binding(c, w), button_(c), w_(w), room_(roomOf(w, std::move(longest))) {
         w_->setAutoDefault(false);
         QObject::connect(w_, &QPushButton::clicked, this, [this] { fromUser([&] { button_.press(); }); });
     }
@@ -194,6 +268,7 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Caption") return false;
         w_->setText(qs(get<std::string>(button_, "Caption")));
+        room_->shown();
         captionChanged();
         return true;
     }
@@ -206,11 +281,13 @@ public:
 private:
     ui::CommandButton& button_;
     QPushButton* w_;
+    CaptionRoom* room_;
 };
 
 class CheckBinding : public Binding {
 public:
-    CheckBinding(ui::CheckBox& c, QCheckBox* w) : Binding(c, w), check_(c), w_(w) {
+    CheckBinding(ui::CheckBox& c, QCheckBox* w, std::vector<std::string> longest)
+        : Binding(c, w), check_(c), w_(w), room_(roomOf(w, std::move(longest))) {
         QObject::connect(w_, &QCheckBox::clicked, this, [this] { fromUser([&] { check_.press(); }); });
     }
 
@@ -218,6 +295,7 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p == "Caption") {
             w_->setText(qs(get<std::string>(check_, "Caption")));
+            room_->shown();
             captionChanged();
             return true;
         }
@@ -239,11 +317,13 @@ public:
 private:
     ui::CheckBox& check_;
     QCheckBox* w_;
+    CaptionRoom* room_;
 };
 
 class OptionBinding : public Binding {
 public:
-    OptionBinding(ui::OptionButton& c, QRadioButton* w) : Binding(c, w), option_(c), w_(w) {
+    OptionBinding(ui::OptionButton& c, QRadioButton* w, std::vector<std::string> longest)
+        : Binding(c, w), option_(c), w_(w), room_(roomOf(w, std::move(longest))) {
         // The model groups options by container and clears the others
         // itself; Qt's grouping by parent widget would disagree with it.
         w_->setAutoExclusive(false);
@@ -254,6 +334,7 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p == "Caption") {
             w_->setText(qs(get<std::string>(option_, "Caption")));
+            room_->shown();
             captionChanged();
             return true;
         }
@@ -273,6 +354,7 @@ public:
 private:
     ui::OptionButton& option_;
     QRadioButton* w_;
+    CaptionRoom* room_;
 };
 
 class ComboBinding : public Binding {
@@ -341,15 +423,26 @@ private:
     void pushIndexAndText() {
         const int i = static_cast<int>(get<std::int64_t>(combo_, "ListIndex"));
         const QString text = qs(get<std::string>(combo_, "Text"));
-        if (w_->currentIndex() != i) w_->setCurrentIndex(i);
         if (w_->isEditable()) {
+            if (w_->currentIndex() != i) w_->setCurrentIndex(i);
             if (w_->currentText() != text) w_->setEditText(text);
         } else {
             // A text that no item carries still shows, as the list's own
-            // edit part would show it.
-            w_->setPlaceholderText(i < 0 ? text : QString());
+            // edit part would show it; an empty one shows nothing. The
+            // selection goes last: Qt selects the first item when a list
+            // without a selection loses its placeholder.
+            const QString placeholder = i < 0 ? text : QString();
+            if (w_->placeholderText() != placeholder) w_->setPlaceholderText(placeholder);
+            if (w_->currentIndex() != i) w_->setCurrentIndex(i);
         }
+        keepRoom();
         updateNotes();
+    }
+    // A list never gives back room it once took: what follows it stays
+    // put when its items or its text change.
+    void keepRoom() {
+        const int w = w_->sizeHint().width();
+        if (w > w_->minimumWidth()) w_->setMinimumWidth(w);
     }
     void updateNotes() {
         const std::string note = annotate_ ? annotate_(get<std::string>(combo_, "Text")) : std::string();
@@ -555,6 +648,22 @@ void Binding::addBuddy(QWidget* w) {
     w->setVisible(get<bool>(control_, "Visible"));
 }
 
+namespace {
+
+void retainWhenHidden(QWidget* w) {
+    QSizePolicy sp = w->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(sp);
+}
+
+}  // namespace
+
+void Binding::keepPlaceWhenHidden() {
+    if (widget_) retainWhenHidden(widget_);
+    for (auto& b : buddies_)
+        if (b) retainWhenHidden(b);
+}
+
 void Binding::push(std::string_view property) {
     if (!widget_) return;
     if (property == "*") {
@@ -608,6 +717,10 @@ void Binding::applyColors() {
     };
     pal.setColor(QPalette::Button, b);
     text(QPalette::ButtonText, f);
+    // A list shows a text that no item carries as its placeholder: it is
+    // the list's value, not a hint, and is drawn as an item would be.
+    text(QPalette::PlaceholderText, f);
+    pal.setColor(QPalette::Disabled, QPalette::PlaceholderText, pal.color(QPalette::Disabled, QPalette::ButtonText));
     if (qobject_cast<QLineEdit*>(widget_.data()) || qobject_cast<QComboBox*>(widget_.data()) ||
         qobject_cast<QDateTimeEdit*>(widget_.data())) {
         pal.setColor(QPalette::Base, b);
@@ -639,15 +752,17 @@ void Binding::fromUser(const std::function<void()>& action) {
 
 std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) {
     const std::string& name = c.name();
-    if (auto* t = dynamic_cast<ui::TextBox*>(&c)) {
+    auto longest = [&] {
         auto it = hints.longest.find(name);
-        return std::make_unique<TextBinding>(*t, new BoxEdit,
-                                             it == hints.longest.end() ? std::vector<std::string>{} : it->second);
-    }
-    if (auto* l = dynamic_cast<ui::Label*>(&c)) return std::make_unique<LabelBinding>(*l, new QLabel);
-    if (auto* b = dynamic_cast<ui::CommandButton*>(&c)) return std::make_unique<ButtonBinding>(*b, new QPushButton);
-    if (auto* k = dynamic_cast<ui::CheckBox*>(&c)) return std::make_unique<CheckBinding>(*k, new QCheckBox);
-    if (auto* o = dynamic_cast<ui::OptionButton*>(&c)) return std::make_unique<OptionBinding>(*o, new QRadioButton);
+        return it == hints.longest.end() ? std::vector<std::string>{} : it->second;
+    };
+    if (auto* t = dynamic_cast<ui::TextBox*>(&c)) return std::make_unique<TextBinding>(*t, new BoxEdit, longest());
+    if (auto* l = dynamic_cast<ui::Label*>(&c)) return std::make_unique<LabelBinding>(*l, new QLabel, longest());
+    if (auto* b = dynamic_cast<ui::CommandButton*>(&c))
+        return std::make_unique<ButtonBinding>(*b, new QPushButton, longest());
+    if (auto* k = dynamic_cast<ui::CheckBox*>(&c)) return std::make_unique<CheckBinding>(*k, new QCheckBox, longest());
+    if (auto* o = dynamic_cast<ui::OptionButton*>(&c))
+        return std::make_unique<OptionBinding>(*o, new QRadioButton, longest());
     if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) {
         auto it = hints.annotate.find(name);
         auto b = std::make_unique<ComboBinding>(*cb, new QComboBox, it == hints.annotate.end() ? nullptr : it->second,
@@ -656,10 +771,14 @@ std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) 
         // holds at the moment (the device list fills as devices announce).
         if (auto l = hints.longest.find(name); l != hints.longest.end()) {
             auto* w = qobject_cast<QComboBox*>(b->widget());
-            qsizetype chars = 0;
-            for (const auto& t : l->second) chars = std::max(chars, QString::fromStdString(t).size());
+            // Qt counts the length in widths of an "X"; a Chinese text is
+            // wider than its count of characters.
+            const QFontMetrics fm = w->fontMetrics();
+            int widest = 0;
+            for (const auto& t : l->second) widest = std::max(widest, fm.horizontalAdvance(qs(t)));
+            const int x = std::max(1, fm.horizontalAdvance(QLatin1Char('X')));
             w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            w->setMinimumContentsLength(static_cast<int>(chars));
+            w->setMinimumContentsLength((widest + x - 1) / x);
         }
         return b;
     }

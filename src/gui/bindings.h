@@ -50,6 +50,9 @@ public:
     // A fixed text or note shown beside the control: it hides and shows
     // with it.
     void addBuddy(QWidget* w);
+    // The control and its buddies keep their room in the layout while
+    // hidden.
+    void keepPlaceWhenHidden();
 
     // Where the control sits in its window, for its accessible name (see
     // gui/layout.h): the fixed text or the label that names its row, its

@@ -126,6 +126,12 @@ layout::Hints hints() {
         {"txt_AQV", {"-32.768"}},
         {"txt_AQM", {"-32.768"}},
         {"txt_AQjust", {kInt16Text}},
+        // The units and the enable buttons' captions change with what the
+        // device holds; the output kinds come with the first display.
+        {"lbl_unit0", {"V", "mA"}},
+        {"lbl_unit1", {"V", "mA"}},
+        {"cmdChnlEnable", {"Enabled", "Disabled"}},
+        {"ComboType2", {"电压输出", "电流输出", "开关量输出"}},
     };
     return h;
 }

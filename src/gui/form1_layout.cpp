@@ -64,6 +64,9 @@ layout::WindowLayout form1Layout(std::function<std::string(int port)> comPath) {
     layout::merge(l.hints, link_layout::hints(std::move(comPath)));
     layout::merge(l.hints, mainwin_layout::hints());
     layout::merge(l.hints, channels_layout::hints());
+    layout::merge(l.hints, pages_layout::hints());
+    layout::merge(l.hints, images_layout::hints());
+    layout::merge(l.hints, aqstation_layout::hints());
     l.keyPages = channels_layout::keyPages();
     // With a title bar and a desktop panel of 30 px, on a 1366x768 screen.
     l.width = 1360;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 #include "gui/qt_mapping.h"
 #include "ui/controls.h"
@@ -88,6 +89,7 @@ FormView::FormView(ui::Form& form, const layout::WindowLayout* layout) : form_(f
     // below the main window's status line on a 1366x768 screen.
     if (layout && layout->fixedSize) rowSpacing_ = 1;
     build(layout ? *layout : layout::WindowLayout{});
+    keepPlaces(layout ? layout->hints.noRoom : std::set<std::string>{});
     for (auto& [c, b] : bindings_) b->pushAll();
     for (int g = 0; g < static_cast<int>(groups_.size()); ++g) updateGroup(g);
     if (layout) {
@@ -233,6 +235,39 @@ void FormView::build(const layout::WindowLayout& l) {
     if (footer) top->addWidget(footer);
 }
 
+void FormView::keepPlaces(const std::set<std::string>& noRoom) {
+    std::set<const ui::Control*> gone;
+    for (const auto& ref : noRoom)
+        for (const auto& cell : layout::parseCell(ref))
+            for (const auto& [name, index] : cell.controls) {
+                if (const ui::Control* c = form_.findControl(name, index))
+                    gone.insert(c);
+                else
+                    reportError("layout of " + form_.name() + " keeps hidden a control it lacks: " + name +
+                                (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
+            }
+    for (auto& [c, b] : bindings_)
+        if (!gone.count(c)) b->keepPlaceWhenHidden();
+    // A box keeps its place unless it holds nothing but what has none.
+    std::function<bool(int)> holdsOnlyGone = [&](int g) {
+        const Group& group = groups_[static_cast<size_t>(g)];
+        if (group.frame && !gone.count(group.frame)) return false;
+        if (group.members.empty() && group.subgroups.empty()) return group.frame != nullptr;
+        for (const ui::Control* c : group.members)
+            if (!gone.count(c)) return false;
+        for (int s : group.subgroups)
+            if (!holdsOnlyGone(s)) return false;
+        return true;
+    };
+    for (int g = 0; g < static_cast<int>(groups_.size()); ++g) {
+        QGroupBox* box = groups_[static_cast<size_t>(g)].box;
+        if (!box) continue;
+        QSizePolicy sp = box->sizePolicy();
+        sp.setRetainSizeWhenHidden(!holdsOnlyGone(g));
+        box->setSizePolicy(sp);
+    }
+}
+
 QWidget* FormView::boxGrid(Build& b, const std::vector<layout::Box>& boxes) {
     auto* w = new QWidget;
     const bool stacks = std::all_of(boxes.begin(), boxes.end(), [](const layout::Box& x) { return x.colSpan == 1; });
@@ -376,16 +411,9 @@ void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vecto
             grid->addLayout(strip, r, 0, 1, -1);
         }
         // Where the cells go: the row's grid, its strip, or the run of an
-        // alternative inside the strip, whose widgets keep their room when
-        // hidden.
+        // alternative inside the strip.
         QHBoxLayout* into = strip;
-        bool keepRoom = false;
         auto put = [&](QWidget* w, int col, int span) {
-            if (keepRoom) {
-                QSizePolicy sp = w->sizePolicy();
-                sp.setRetainSizeWhenHidden(true);
-                w->setSizePolicy(sp);
-            }
             if (into)
                 into->addWidget(w, span > 1 ? span : 0);
             else
@@ -500,13 +528,11 @@ void FormView::fillRows(Build& b, int group, QGridLayout* grid, const std::vecto
                 line->setSpacing(strip->spacing());
                 stack->addWidget(part, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
                 into = line;
-                keepRoom = true;
                 named = false;
                 for (const auto& c : run) placeCell(c);
                 line->addStretch(1);
             }
             into = strip;
-            keepRoom = false;
             named = false;
             strip->addWidget(place);
         }

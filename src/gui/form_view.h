@@ -87,6 +87,10 @@ private:
     QGroupBox* frameBox(Build& b, ui::Frame& frame, int parentGroup);
     void autoRows(Build& b, int group, QGridLayout* grid, const std::vector<ui::Control*>& controls, int firstRow);
     QWidget* take(Build& b, int group, const std::string& name, int index);
+    // Every control, its fixed text and note, and every box keep their
+    // place while hidden, but for the controls the window keeps hidden for
+    // good (and boxes of nothing else).
+    void keepPlaces(const std::set<std::string>& noRoom);
 
     // A group box of the window: a box of the layout or a frame. It shows
     // only while one of its controls is visible (and, for a frame, the

@@ -11,7 +11,6 @@ using layout::Row;
 Box imageBox(std::vector<Cell> besideUpgrade) {
     Row upgrade{"bt_FindUpdataFile", "bt_Updata"};
     for (auto& c : besideUpgrade) upgrade.push_back(std::move(c));
-    // The test button, kept hidden.
     upgrade.push_back("Command1");
     return Box::titled("镜像与升级", {
                                          {"=镜像文件", Cell("txtISOAddr", 3)},
@@ -20,6 +19,14 @@ Box imageBox(std::vector<Cell> besideUpgrade) {
                                          upgrade,
                                          {"cmd_DownOrderInfo", "cmd_DownOAPara", "Cmd_TransPara"},
                                      });
+}
+
+layout::Hints hints() {
+    layout::Hints h;
+    // The test button and the production commands, which this edition
+    // keeps hidden.
+    h.noRoom = {"Command1", "cmd_DownOrderInfo", "cmd_DownOAPara", "Cmd_TransPara"};
+    return h;
 }
 
 }  // namespace qmx::gui::images_layout

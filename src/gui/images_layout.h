@@ -12,4 +12,7 @@ namespace qmx::gui::images_layout {
 // kept in this box), the production commands.
 layout::Box imageBox(std::vector<layout::Cell> besideUpgrade);
 
+// The hints of the image and production controls.
+layout::Hints hints();
+
 }  // namespace qmx::gui::images_layout

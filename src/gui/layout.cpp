@@ -94,6 +94,7 @@ void merge(Hints& into, Hints more) {
     addHints(into.longest, more.longest, "longest texts");
     addHints(into.editable, more.editable, "editable");
     addHints(into.annotate, more.annotate, "notes");
+    addHints(into.noRoom, more.noRoom, "no room");
 }
 
 }  // namespace qmx::gui::layout

@@ -26,9 +26,11 @@
 // A frame named as a cell is drawn as a small group box holding its own
 // controls in one row.
 //
-// A hidden control takes no room: its row or column closes up when nothing
-// else holds it open, and a box or frame whose controls are all hidden is
-// hidden with them.
+// A control the program hides keeps its place, empty, as on a form whose
+// controls stand at fixed positions: nothing else moves when it hides or
+// shows. A box or frame whose controls are all hidden is hidden with them,
+// and keeps its place too. Only the controls a window keeps hidden for good
+// (Hints::noRoom) take no room.
 //
 // Names: every control's widget carries the control's name as its object
 // name ("optComm_1" for element 1), and an accessible name for screen
@@ -153,6 +155,20 @@ inline std::vector<std::string> widest(const std::string& alphabet, int n) {
     return out;
 }
 
+// The texts of a field written as `pattern`, each '#' standing for any of
+// `alphabet`: the pattern with every '#' the same character, one text per
+// character (as widest() does for a whole field).
+inline std::vector<std::string> widestOf(const std::string& pattern, const std::string& alphabet) {
+    std::vector<std::string> out;
+    for (char c : alphabet) {
+        std::string t = pattern;
+        for (char& p : t)
+            if (p == '#') p = c;
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
 struct Hints {
     // Date/time pickers showing only the date or only the time.
     std::set<std::string> dateOnly, timeOnly;
@@ -163,8 +179,16 @@ struct Hints {
     // whole, in the box's own font: the box keeps to the width of the
     // widest. A box without any gets room for ten digits and may grow
     // where the layout spans it. Lists fit their longest item, or keep to
-    // the length of the longest text given for them here.
+    // the length of the longest text given for them here. A label, button
+    // or check box whose caption the program changes keeps room for the
+    // widest of the captions given here from the start, so that nothing
+    // beside it moves when its caption changes. Whatever is given, a
+    // caption or list never gives back room it once took.
     std::map<std::string, std::vector<std::string>> longest;
+    // The controls a window keeps hidden for good, as cells name them
+    // ("Command1", "shpFlash(8..13)"): they take no room, where every
+    // other hidden control keeps its place.
+    std::set<std::string> noRoom;
     // Lists whose edit part the user may type into, by name.
     std::set<std::string> editable;
     // Notes on list items, by list name: the tooltip of each item and the

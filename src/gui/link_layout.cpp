@@ -47,6 +47,7 @@ layout::Hints hints(std::function<std::string(int port)> comPath) {
         {"cmbDevice", {"255.255.255.255"}},
         {"Text3", {" 2147483647"}},
         {"Text4", {"2147483647"}},
+        {"cmdPause", {"暂停", "继续"}},
     };
     h.annotate["ComPort"] = [comPath = std::move(comPath)](const std::string& item) -> std::string {
         const int n = comPortNumber(item);

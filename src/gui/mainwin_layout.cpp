@@ -13,6 +13,13 @@ namespace {
 
 // A hardware board number: letters and digits.
 constexpr const char* kBoardCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr const char* kDigits = "0123456789";
+constexpr const char* kHexDigits = "0123456789ABCDEF";
+
+std::vector<std::string> withText(std::vector<std::string> texts, std::string more) {
+    texts.push_back(std::move(more));
+    return texts;
+}
 
 }  // namespace
 
@@ -118,7 +125,15 @@ layout::Hints hints() {
         {"Text_ErrorTimeComm2", {kByteText}},
         {"Text_InterTimeComm2", {kUInt16Text, kInt16Text}},
         {"Text_WaitTimeComm2", {kUInt16Text, kInt16Text}},
+        // Captions the program changes keep room for their widest: the
+        // clock, the versions as the device reports them, the percentage.
+        {"NowDis", layout::widestOf("####年##月##日    ##:##:##", kDigits)},
+        {"lblVersion", layout::widestOf("#.#", kHexDigits)},
+        {"lb_BookNo", layout::widestOf("BootVer ##.##", kDigits)},
+        {"lb_ProgProc", withText(layout::widestOf(" ##.#%", kDigits), " 100%")},
     };
+    // Seven lamps of blocks the devices do not have.
+    h.noRoom = {"shpFlash(8..13)", "shpFlash(15)"};
     return h;
 }
 

@@ -260,6 +260,9 @@ layout::WindowLayout zigbeeAdvanceLayout() {
                                          {"=在线自检时间", "Text4"}})}}};
     l.footer = {Box::titled("", {layout::strip({"Cmd_Ok", "Cmd_Cancel", "Text5"})})};
     for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"}) l.hints.longest[box] = {kUInt16Text};
+    // The box that tells the ZigBee window how the dialog ended is never
+    // shown.
+    l.hints.noRoom = {"Text5"};
     l.fixedSize = true;
     return l;
 }

@@ -21,4 +21,11 @@ Box restoreBox() {
 
 layout::Row blockOpeners() { return layout::strip({"bt_Ctrl", "bt_Resend", "bt_SM", "bt_Rongyu"}); }
 
+layout::Hints hints() {
+    layout::Hints h;
+    // The Profibus state reads as its caption.
+    h.longest = {{"ckProfibus", {"开启", "关闭"}}};
+    return h;
+}
+
 }  // namespace qmx::gui::pages_layout

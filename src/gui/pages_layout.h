@@ -15,4 +15,7 @@ layout::Box restoreBox();
 // under the lamps of their parameter blocks.
 layout::Row blockOpeners();
 
+// The hints of the pages' controls on the main window.
+layout::Hints hints();
+
 }  // namespace qmx::gui::pages_layout

@@ -80,6 +80,8 @@ layout::WindowLayout stationWindowLayout() {
     l.hints.longest["txtIpM"] = {"255.255.255.255"};
     l.hints.longest["txtIpV"] = {"255.255.255.255"};
     l.hints.longest["Text1"] = {"自动验证未完成：有读数丢失", "正在读测试设备AI数据，请等待"};
+    // Two buttons the station keeps hidden.
+    l.hints.noRoom = {"Command10", "Command3"};
     // Every frame in view at once on a 1366x768 screen, with a title bar
     // and a desktop panel of 30 px.
     l.width = 1160;

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -152,6 +153,48 @@ TEST_F(FormViewTest, ModelPropertiesReachTheWidgets) {
     // widgets being written.
     EXPECT_EQ(form.log, (std::vector<std::string>{"txt.Change=确保接线无误", "cmb.Click=2", "opt.Click=1",
                                                   "chk.Click=2", "date.Change"}));
+}
+
+// A list shows the text the program holds for it: the chosen item, a text
+// that no item carries, or nothing; never an item the program did not
+// choose. Read from the Qt list: its item, or with none the text it draws
+// in the item's place.
+TEST_F(FormViewTest, AListShowsExactlyTheProgramsTextAndNothingOnceTheProgramEmptiesIt) {
+    auto* list = w<QComboBox>("cmb");
+    auto shown = [&] {
+        return (list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : list->placeholderText())
+            .toStdString();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string shows;
+    };
+    const Step steps[] = {
+        {"an item chosen", [&] { form.cmb.setListIndex(2); }, "COM3"},
+        {"emptied as a reset does: no selection, then no text",
+         [&] {
+             form.cmb.setListIndex(-1);
+             form.cmb.setText("");
+         },
+         ""},
+        {"a text no item carries", [&] { form.cmb.setText("COM9"); }, "COM9"},
+        {"that text emptied", [&] { form.cmb.setText(""); }, ""},
+        {"an item's text", [&] { form.cmb.setText("COM2"); }, "COM2"},
+        {"the items gone", [&] { form.cmb.clear(); }, ""},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        QApplication::processEvents();
+        ASSERT_EQ(form.cmb.text(), s.shows) << s.what;
+        EXPECT_EQ(shown(), s.shows) << s.what << ": Qt's list is at item " << list->currentIndex();
+        EXPECT_EQ(list->currentIndex(), s.shows.empty() || s.shows == "COM9" ? -1 : list->findText(QString::fromStdString(s.shows)))
+            << s.what;
+    }
+    // The program's text is the list's value, not a hint: it is drawn as
+    // an item is.
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::PlaceholderText),
+              list->palette().color(QPalette::Active, QPalette::ButtonText));
 }
 
 // A control with colours of its own still greys its text when it is
@@ -427,6 +470,8 @@ public:
         cmdX.setCaption("读取");
         cmdY.setCaption("写入");
         cmdZ.setCaption("");
+        cmdGone.setCaption("测试");
+        cmdGone.setVisible(false);
         endDesign();
     }
     ui::ControlArray<ui::TextBox> txtIp{*this, "txtIp", 3};
@@ -440,6 +485,10 @@ public:
     ui::TextBox txtC{*this, "txtC"};
     ui::CommandButton cmdY{*this, "cmdY"};
     ui::CommandButton cmdZ{*this, "cmdZ"};
+    ui::CommandButton cmdGone{*this, "cmdGone"};  // kept hidden for good
+    ui::Label lblUnit{*this, "lblUnit"};
+    ui::TextBox txtD{*this, "txtD"};
+    ui::TextBox txtE{*this, "txtE"};
     ui::Frame fraMode{*this, "fraMode"};
     ui::ControlArray<ui::OptionButton> optMode{fraMode, "optMode", 2};
 };
@@ -451,14 +500,20 @@ protected:
         using layout::Box;
         layout_.pages = {{"甲",
                           {
-                              Box::titled("表单", {{"=地址", "txtIp(0..2)"}, {"=甲", "txtA", "txtB"}}).at(0, 0),
+                              Box::titled("表单", {{"=地址", "txtIp(0..2)"},
+                                                   {"=甲", "txtA", "txtB"},
+                                                   layout::strip({"=值", "txtD", "lblUnit", "txtE"})})
+                                  .at(0, 0),
                               Box::titled("表格", {{"", "=上限", "=下限"},
                                                    {"lblRow", "up(0)", "down(0)"},
                                                    {"=AI1", "up(1)", "down(1)", "lamp"}})
                                   .at(1, 0),
-                              Box::titled("条", {layout::strip({"cmdX", "=乙", "txtC", "cmdY"}), {"cmdZ"}}).at(0, 1),
+                              Box::titled("条", {layout::strip({"cmdX", "=乙", "txtC", "cmdY"}), {"cmdZ"}, {"cmdGone"}})
+                                  .at(0, 1),
                               Box::ofFrame("fraMode", {{"optMode(0..1)"}}).at(1, 1),
                           }}};
+        layout_.hints.longest["lblUnit"] = {"V", "mA"};
+        layout_.hints.noRoom = {"cmdGone"};
         view_ = std::make_unique<FormView>(form, &layout_);
         form.show();
         QApplication::processEvents();
@@ -514,24 +569,42 @@ TEST_F(FormViewPlacesTest, EveryWidgetIsNamedAfterItsControlAndItsCaptionOrPlace
     EXPECT_EQ(w("cmdZ")->accessibleName().toStdString(), "清除");
 }
 
-TEST_F(FormViewPlacesTest, HiddenControlsLeaveNoHoleAndEmptyBoxesGo) {
+// As on a form whose controls stand at fixed positions: a control the
+// program hides leaves its place empty, so nothing the user reaches for
+// moves under the hand.
+TEST_F(FormViewPlacesTest, AHiddenControlKeepsItsPlaceAndOnlyWhatTheWindowKeepsHiddenTakesNone) {
     settle();
-    // In a strip the controls right of a hidden one close up.
-    const int cAt = w("txtC")->x();
+    // In a strip nothing right of a hidden control moves; its fixed text
+    // hides with it.
+    const QPoint cAt = w("txtC")->pos(), yAt = w("cmdY")->pos();
     form.cmdX.setVisible(false);
     settle();
-    EXPECT_LT(w("txtC")->x(), cAt - w("cmdX")->width());
-    const int yAt = w("cmdY")->x();
-    form.txtC.setVisible(false);  // and its fixed text with it
+    EXPECT_EQ(w("txtC")->pos(), cAt);
+    form.txtC.setVisible(false);
     settle();
-    EXPECT_LT(w("cmdY")->x(), yAt - w("txtC")->width());
+    EXPECT_EQ(w("cmdY")->pos(), yAt);
+    QLabel* fixedText = nullptr;
+    for (auto* l : view_->findChildren<QLabel*>())
+        if (l->text() == QString("乙")) fixedText = l;
+    ASSERT_NE(fixedText, nullptr);
+    EXPECT_TRUE(fixedText->isHidden());
 
-    // A row whose controls are hidden takes no height.
+    // A row whose controls are all hidden keeps its height.
     const int formHeight = boxOf("txtA")->height();
     form.txtA.setVisible(false);
     form.txtB.setVisible(false);
     settle();
-    EXPECT_LT(boxOf("txtA")->height(), formHeight - w("txtIp", 0)->height() / 2);
+    EXPECT_EQ(boxOf("txtA")->height(), formHeight);
+
+    // A box whose controls are all hidden goes, and the box under it stays.
+    QGroupBox* formBox = boxOf("txtA");
+    const QPoint tableAt = boxOf("lblRow")->pos();
+    for (int i = 0; i < 3; ++i) form.txtIp[i].setVisible(false);
+    for (ui::Widget* c : std::initializer_list<ui::Widget*>{&form.txtD, &form.lblUnit, &form.txtE})
+        c->setVisible(false);
+    settle();
+    EXPECT_TRUE(formBox->isHidden());
+    EXPECT_EQ(boxOf("lblRow")->pos(), tableAt);
 
     // A frame whose options are all hidden is hidden; one option back
     // brings it back.
@@ -545,12 +618,50 @@ TEST_F(FormViewPlacesTest, HiddenControlsLeaveNoHoleAndEmptyBoxesGo) {
     form.optMode[0].setVisible(true);
     EXPECT_TRUE(w("fraMode")->isHidden());
 
-    // So does a box of the layout.
+    // The control the window keeps hidden for good takes no room: shown,
+    // it would make its box taller.
     QGroupBox* strip = boxOf("cmdZ");
+    const int stripHeight = strip->height();
+    form.cmdGone.setVisible(true);
+    settle();
+    EXPECT_GT(strip->height(), stripHeight);
+    form.cmdGone.setVisible(false);
+    settle();
+    EXPECT_EQ(strip->height(), stripHeight);
+
+    // A box of the layout goes when all of its controls are hidden.
     for (ui::CommandButton* b : {&form.cmdX, &form.cmdY, &form.cmdZ}) b->setVisible(false);
     EXPECT_TRUE(strip->isHidden());
     form.cmdZ.setVisible(true);
     EXPECT_FALSE(strip->isHidden());
+}
+
+// A caption the program changes keeps the room of the widest text the
+// layout gives it from the start, and never gives back room it took.
+TEST_F(FormViewPlacesTest, ACaptionKeepsItsRoomSoNothingBesideItMovesWhenItChanges) {
+    settle();
+    const QPoint eAt = w("txtE")->pos();
+    for (const char* unit : {"V", "mA", "", "V"}) {
+        form.lblUnit.setCaption(unit);
+        settle();
+        EXPECT_EQ(w("txtE")->pos(), eAt) << "unit \"" << unit << "\"";
+    }
+    // In bold, as the program emboldens captions, it takes its new room
+    // at once.
+    form.lblUnit.setFontBold(true);
+    settle();
+    const QPoint boldAt = w("txtE")->pos();
+    form.lblUnit.setCaption("mA");
+    settle();
+    EXPECT_EQ(w("txtE")->pos(), boldAt);
+
+    // A button given no texts: once it has been wider, it stays so.
+    form.cmdX.setCaption("读取全部参数");
+    settle();
+    const QPoint cAt = w("txtC")->pos();
+    form.cmdX.setCaption("读取");
+    settle();
+    EXPECT_EQ(w("txtC")->pos(), cAt);
 }
 
 TEST(FormViewAutoLayout, AWindowWithoutALayoutShowsEveryControlInsideItsFrames) {

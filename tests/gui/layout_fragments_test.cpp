@@ -65,6 +65,7 @@ struct Refs {
             for (const auto& n : *names) all.emplace_back(n, -1);
         for (const auto& [n, texts] : h.longest) all.emplace_back(n, -1);
         for (const auto& [n, note] : h.annotate) all.emplace_back(n, -1);
+        for (const auto& cell : h.noRoom) add(layout::Cell(cell));
         return *this;
     }
     Refs& add(const std::vector<layout::KeyPage>& keys) {
@@ -106,11 +107,15 @@ Refs channelsRefs() {
     namespace c = channels_layout;
     return Refs().add(c::aiPage("")).add(c::aqPage()).add(c::ioPage()).add(c::hints()).add(c::keyPages());
 }
-Refs imagesRefs() { return Refs().add(images_layout::imageBox({})); }
+Refs imagesRefs() { return Refs().add(images_layout::imageBox({})).add(images_layout::hints()); }
 Refs pagesRefs() {
-    return Refs().add(pages_layout::paramBox()).add(pages_layout::restoreBox()).add(pages_layout::blockOpeners());
+    return Refs()
+        .add(pages_layout::paramBox())
+        .add(pages_layout::restoreBox())
+        .add(pages_layout::blockOpeners())
+        .add(pages_layout::hints());
 }
-Refs aqstationRefs() { return Refs().add(aqstation_layout::opener()); }
+Refs aqstationRefs() { return Refs().add(aqstation_layout::opener()).add(aqstation_layout::hints()); }
 
 // A control of that name (of any element when none is given) on `form`.
 bool onForm(const ui::Form& form, const Ref& r) {

@@ -1,7 +1,8 @@
 // The main window as an engineer sees it on a 1366x768 screen: the page
 // stays where the user put it, every box is wide enough for the longest
-// text it is given, hidden controls leave no hole, and every widget can be
-// found by its control's name and is named for screen readers.
+// text it is given, the controls the window keeps hidden leave no hole,
+// and every widget can be found by its control's name and is named for
+// screen readers.
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -240,10 +241,12 @@ TEST_F(MainWindowTest, EveryPageFitsThe1366By768ScreenWithoutScrolling) {
     }
 }
 
-// A hidden control that leaves an empty cell (a hole): a shown control
-// further right in its row of a grid, and its column held open by a shown
-// control of another row. Also a group box shown with nothing shown in it
-// (an empty frame). On the page in view.
+// A control kept hidden for good (one that takes no room) that leaves an
+// empty cell (a hole): a shown control further right in its row of a grid,
+// and its column held open by a shown control of another row. Also a
+// group box shown with nothing shown in it (an empty frame). On the page
+// in view. A control the program hides and shows keeps its place, and
+// leaves a hole by design.
 std::vector<std::string> holesInView(gui::FormView& view) {
     std::vector<std::string> out;
     for (QGroupBox* g : view.findChildren<QGroupBox*>()) {
@@ -264,6 +267,7 @@ std::vector<std::string> holesInView(gui::FormView& view) {
             if (!w) continue;
             int r, c, rs, cs;
             grid->getItemPosition(i, &r, &c, &rs, &cs);
+            if (w->isHidden() && w->sizePolicy().retainSizeWhenHidden()) continue;
             items.push_back({r, c, cs, !w->isHidden(), w->objectName().toStdString()});
         }
         auto shownAt = [&](int row, int col, bool otherRows) {
@@ -292,7 +296,7 @@ std::vector<std::string> holesOnEveryPage(gui::FormView& view) {
     return out;
 }
 
-TEST_F(MainWindowTest, HiddenControlsLeaveNoHolesAndNoEmptyFrames) {
+TEST_F(MainWindowTest, ControlsKeptHiddenLeaveNoHolesAndNoFrameShowsEmpty) {
     program->show();
     gui::FormView& view = program->mainView();
     auto& f = program->form1().controls;
@@ -305,10 +309,13 @@ TEST_F(MainWindowTest, HiddenControlsLeaveNoHolesAndNoEmptyFrames) {
     EXPECT_FALSE(f.ophandornot[0].visible());
     EXPECT_TRUE(view.widgetFor("fraMAC")->isHidden());
     // Nine parameter lamps, each beside its caption; the seven others are
-    // not drawn.
+    // not drawn and take no room.
     int lamps = 0;
-    for (int i = 0; i < 16; ++i)
-        if (!view.widgetFor("shpFlash", i)->isHidden()) ++lamps;
+    for (int i = 0; i < 16; ++i) {
+        QWidget* lamp = view.widgetFor("shpFlash", i);
+        if (!lamp->isHidden()) ++lamps;
+        EXPECT_EQ(lamp->sizePolicy().retainSizeWhenHidden(), i <= 7 || i == 14) << i;
+    }
     EXPECT_EQ(lamps, 9);
     // The DI lamps are captioned DI0 to DI3, right before each.
     for (int k = 0; k < 4; ++k) {
