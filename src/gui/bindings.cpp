@@ -441,6 +441,9 @@ private:
     // A list never gives back room it once took: what follows it stays
     // put when its items or its text change.
     void keepRoom() {
+        // An empty list asks only for Qt's default room, not for room of
+        // its own.
+        if (w_->count() == 0 && w_->placeholderText().isEmpty()) return;
         const int w = w_->sizeHint().width();
         if (w > w_->minimumWidth()) w_->setMinimumWidth(w);
     }
