@@ -147,10 +147,7 @@ TEST_F(MainWindowPlacesTest, NothingMovesAndEveryListShowsTheProgramsTextOnEithe
     ASSERT_TRUE(f.optComm[1].value());
     look("network, before the start");
     sim->state().aqType = {0, 0, 0, 2, 0, 0, 0, 0};
-    QTest::mouseClick(qt<QPushButton>("StartRun"), Qt::LeftButton);
-    sim->serveUdp({"127.0.0.2", 0});
-    sim->startAnnouncements({"127.0.0.1", program->form1().link.discoverySocket().localPort()}, 1000);
-    ASSERT_TRUE(program->loop().runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
+    ASSERT_TRUE(startNetworkUntilListed());
     look("network, the device listed");
     f.cmbDevice.setListIndex(0);
     ASSERT_TRUE(program->loop().runUntil([&] { return !qtText("txtDeviceType").empty() && idle(); }, 20000))

@@ -109,6 +109,18 @@ protected:
             20000);
     }
 
+    // Presses the Qt button "通讯开始" on the network link and lets the
+    // simulated device, serving on 127.0.0.2, announce itself until the
+    // device list holds it.
+    bool startNetworkUntilListed() {
+        auto* start = qt<QPushButton>("StartRun");
+        if (!start) return false;
+        QTest::mouseClick(start, Qt::LeftButton);
+        sim->serveUdp({"127.0.0.2", 0});
+        sim->startAnnouncements({"127.0.0.1", program->form1().link.discoverySocket().localPort()}, 1000);
+        return program->loop().runUntil([&] { return program->form1().controls.cmbDevice.listCount() == 1; }, 5000);
+    }
+
     std::filesystem::path old_, dir_;
     std::string ptyPath;
     platform::ScriptedDialogs* dialogs = nullptr;

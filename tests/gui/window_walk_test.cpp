@@ -327,10 +327,7 @@ TEST_F(MainWindowTest, EveryPageFitsItsPlaceBeforeTheStartWithTheDeviceShownAndA
     expectFit("network, before the start");
 
     // The network: the device announces itself and is picked from the list.
-    QTest::mouseClick(qt<QPushButton>("StartRun"), Qt::LeftButton);
-    sim->serveUdp({"127.0.0.2", 0});
-    sim->startAnnouncements({"127.0.0.1", program->form1().link.discoverySocket().localPort()}, 1000);
-    ASSERT_TRUE(program->loop().runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
+    ASSERT_TRUE(startNetworkUntilListed());
     expectFit("network, the device listed");
     f.cmbDevice.setListIndex(0);
     ASSERT_TRUE(program->loop().runUntil(shown, 20000)) << "status line: " << qtText("Text2");
