@@ -130,6 +130,7 @@ public:
     int aqKindIndex(int i) const override { return f_.ComboType2[i].listIndex(); }
     bool aiMixFromDevice() const override { return st_.AIMixFromDevice; }
     link::Signal<>& enableToggled() override { return enableToggled_; }
+    link::Signal<>& sensorTypesAcknowledged() override { return sensorTypesAcknowledged_; }
 
     // ---- the writes the system write and the image downloads queue
     void bt_WriteAQType_Click() override { aq_.bt_WriteAQType_Click(); }
@@ -272,6 +273,7 @@ private:
     DeviceTools tools_;
     OutputRecords outputs_{st_};
     link::Signal<> enableToggled_;
+    link::Signal<> sensorTypesAcknowledged_;
     // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
     int serialPollPhase_ = 0;
     // CircularRead's phase, the same on the network.

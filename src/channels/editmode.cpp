@@ -154,8 +154,8 @@ void registerEditMode(link::Engine&, Channels& c) {
     f.cmdSetFull.onClick = [&c] { c.cmdSetFull_Click(); };
     f.cmdLeft.onClick = [&c] { c.cmdLeft_Click(); };
     f.cmdRight.onClick = [&c] { c.cmdRight_Click(); };
-    // The button acts as the Enter key does.
-    f.cmdEnter.onClick = [&c] { c.ZFChange(); };
+    // cmdEnter is the window's: its key map runs it as the Enter key
+    // (ShellPort::onEnterButton).
     f.cmdZFSave.onClick = [&c] { c.cmdZFSave_Click(); };
     f.cmdZFCancel.onClick = [&c] { c.cmdZFCancel_Click(); };
     f.ChnlDis.wire(&ui::TextBox::onGotFocus, [&c](int i) { c.ChnlDis_GotFocus(i); });

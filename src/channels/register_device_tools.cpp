@@ -91,7 +91,9 @@ void registerClock(link::Engine& e, DeviceTools& t) {
     }
     e.netJobs().add(netRow(NET_JOB_WRITE_WEEKDAY, "JOB_WRITE_WEEKDAY", text("正在写实时时钟星期"), common::OBJ_SM_AREA,
                            59, Send::Write, builds(t, &DeviceTools::WriteWeekDay_E), 5000));
-    // Object 107 at offset 0: the clock's week day.
+    // Object 107 at offset 0: the clock's week day (common::readsKeyedByOffset:
+    // the retained area of the parameter pages is read from the same object
+    // at 256).
     e.addNetReadReplyAtOffset(common::OBJ_SM_AREA, 0, decoded(nullptr, Resume, ReplyOrder::TextDecodePump,
                                                               [&t](common::ByteView p) { t.decodeWeekDay(p); }));
     e.addNetWriteReply(common::OBJ_SM_AREA, 59, replyRow(nullptr, Resume));

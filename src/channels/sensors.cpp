@@ -5,7 +5,6 @@
 #include "channels/channels.h"
 #include "channels/jobs_port.h"
 #include "link/row_makers.h"
-#include "mainwin/jobs_port.h"
 #include "platform/failure.h"
 
 namespace qmx::channels {
@@ -121,18 +120,11 @@ void registerSensors(link::Engine& e, Channels& c) {
     using rows::text;
     constexpr auto Resume = link::PumpEffect::Resume;
     const link::StatusText writing = text("正在写入传感器类型，请等待");
-    // New sensor types change the system information: on the network it is
-    // read back, unless a system-information write still waits on the
-    // stack. That write sends the window's boxes, and the read-back would
-    // first put the device's old values into them: the engineer's edits
-    // would be lost and the write reported as done.
+    // New sensor types change the system information, which the network's
+    // acknowledgement does not carry: the owner of the system information
+    // reads it back when it may (SysWritePort::sensorTypesAcknowledged).
     link::ReplyRow netReply = link::replyRow("写传感器类型成功", Resume);
-    netReply.then = [&e](Reply&) {
-        const auto& ch = e.state().MainChannel;
-        for (int i = 1; i <= ch.JobTop && i <= link::kJobStackLast; ++i)
-            if (ch.JobStack[static_cast<std::size_t>(i)] == mainwin::NET_JOB_WRITE_SYSINFO) return;
-        e.push(mainwin::NET_JOB_READ_SYSINFO);
-    };
+    netReply.then = [&c](Reply&) { c.sensorTypesAcknowledged().raise(); };
     e.add(link::Operation{
         .serial = link::serialRow(JOB_WRITE_SENSOR_TYPE, "JOB_WRITE_SENSOR_TYPE", writing, 5, 18, 18,
                                   [&c](link::Job& j) { return c.SetSensorType(j); }, 5000),

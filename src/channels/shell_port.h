@@ -23,7 +23,8 @@ public:
     // No edit mode, every zero/full value and their base 0, no AQ
     // zero/full pair pending, and the AQ views follow the next kind write.
     virtual void startUpReset() = 0;
-    // The table's Enter button runs `handler` (the window's key map).
+    // The table's Enter button runs `handler` (the window's key map, with
+    // the Enter key); its only click handler.
     virtual void onEnterButton(std::function<void()> handler) = 0;
 
     // ---- the zero/full edit mode: 0 none, 1 zero points, 2 full points

@@ -2,8 +2,10 @@
 // Offered by channels to mainwin (the system-information write): the
 // channel boxes the write block carries, the channel writes the write
 // command queues with it, whether the mixed zero/full values it writes back
-// are the linked device's, and the moment a channel enable changes, which
-// the main window answers with the write.
+// are the linked device's, the moment a channel enable changes, which the
+// main window answers with the write, and the moment new sensor types are
+// acknowledged over the network, which it answers with the read-back of
+// the system information.
 #include <cstdint>
 #include <string>
 
@@ -37,6 +39,11 @@ public:
     // Raised when a channel's enable button has toggled the enable in the
     // system information, inside the button's trap.
     virtual link::Signal<>& enableToggled() = 0;
+    // Raised when the device acknowledged new sensor types over the
+    // network, inside the reply's trap: the system information it holds
+    // changed, and the acknowledgement carries none of it (the serial echo
+    // carries the codes, and they are shown from it).
+    virtual link::Signal<>& sensorTypesAcknowledged() = 0;
 };
 
 }  // namespace qmx::channels

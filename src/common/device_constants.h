@@ -70,6 +70,19 @@ inline constexpr std::size_t kSmReadWords = 256;
 inline constexpr std::size_t kWeekDayWord = 58;
 inline constexpr std::size_t kRetainedFirstWord = 256;
 
+// How the objects are addressed, for whoever reads or writes them (the
+// retained area of the parameter pages and the week day of the clock share
+// object 107). A read of a table of words names its first word by the
+// offset, its subindex 0 whatever it reads: its reply is told apart by the
+// offset its request named. Every other object's reads are told apart by
+// their subindex.
+constexpr bool readsKeyedByOffset(std::int32_t object) { return object == OBJ_SM_AREA; }
+// The header of a write request of `object`: object 107 leaves out the
+// last reserved pair.
+constexpr std::size_t writeHeaderLen(std::int32_t object) {
+    return object == OBJ_SM_AREA ? kWriteHeaderLenSm : kWriteHeaderLen;
+}
+
 // ---- Discovery ------------------------------------------------------------
 inline constexpr std::uint16_t kDiscoveryPort = 12000;
 inline constexpr std::size_t kAnnouncementLen = 91;

@@ -20,8 +20,7 @@ constexpr const char* kNotFound = "该设备终调参数未找到,请与研发�
 Production::Production(link::Engine& engine, ImagesPanel& panel, ImagesState& state, common::ErrorLog& log,
                        ImageImport& import, Images& images, ImageItemTable& items,
                        const common::SysInfoRecord& sysInfo, Clock localNow)
-    : service(images.service),
-      environment([](const char* name) -> const char* { return std::getenv(name); }),
+    : environment([](const char* name) -> const char* { return std::getenv(name); }),
       localNow(std::move(localNow)),
       e_(engine),
       f_(panel),
@@ -44,7 +43,7 @@ bool Production::fetchFinalTest() {
     std::string text;
     bool found = false;
     {
-        auto s = createProductionService(service);
+        auto s = images_.productionService();
         found = s->TransferDeviceParameter(st_.OrderDeviceNo, text);
     }
     if (!found) {

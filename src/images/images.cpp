@@ -128,7 +128,7 @@ void Images::defaultsLost() { st_.UpgradeState = UPGRADE_FAILED; }
 
 bool Images::TransferBinContent(const std::string& fileName, std::vector<std::uint8_t>& program,
                                 std::int32_t& count) {
-    auto s = createProductionService(service);
+    auto s = productionService();
     return s->TransferBinContent(fileName, program, count);
 }
 

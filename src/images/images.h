@@ -7,7 +7,9 @@
 // restore them and say how it went by theirs), and has the production
 // procedures write the order's parameters once the defaults are back.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error_log.h"
@@ -33,8 +35,12 @@ public:
            std::string appFolder);
 
     // The program's production data service, which the chain and the
-    // production procedures share; this port has none.
-    ProductionServiceFactory service = noProductionService;
+    // production procedures share: this port has none, so every use fails
+    // as noProductionService does until a host hands one over here.
+    void useProductionService(ProductionServiceFactory factory) { service_ = std::move(factory); }
+    // A fresh instance for one use; raises a Failure when none can be
+    // created (createProductionService).
+    std::unique_ptr<ProductionService> productionService() const { return createProductionService(service_); }
 
     // The device path of COM port n (1-based), "" when there is none: the
     // reopening of the port at the download speed needs it.
@@ -89,6 +95,7 @@ private:
     mainwin::FirmwareProgressPort& progress_;
     common::ErrorLog& log_;
     const common::SysInfoRecord& sysInfo_;
+    ProductionServiceFactory service_ = noProductionService;
     link::Signal<> defaultsWanted_;
     link::Signal<> parametersDue_;
 };

@@ -36,13 +36,12 @@ public:
     // does it; the order button goes through the firmware chain of
     // `images`. The order data and the record's header are registered with
     // `items`; `sysInfo` is the device's system information as last read.
+    // The production data service is the one `images` holds, which the
+    // firmware chain uses too.
     Production(link::Engine& engine, ImagesPanel& panel, ImagesState& state, common::ErrorLog& log,
                ImageImport& import, Images& images, ImageItemTable& items, const common::SysInfoRecord& sysInfo,
                Clock localNow = &common::ErrorLog::localNow);
 
-    // The program's production data service, the one the firmware chain
-    // uses too.
-    ProductionServiceFactory& service;
     // Where the upload department is looked up.
     Environment environment;
     // The local time the record is stamped with.

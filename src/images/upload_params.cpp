@@ -44,7 +44,7 @@ void Production::Cmd_TransPara_Click() {
         return;
     }
     common::guarded(log_, "Cmd_TransPara_Click(Form1)", common::LogFile::Main, [&] {
-        auto s = createProductionService(service);
+        auto s = images_.productionService();
         std::int16_t result = 0;
         if (common::strictNumber(st_.OrderDept) != *department) {
             e_.message("上传参数权限不够");

@@ -170,8 +170,20 @@ void Endpoint::addSerialReply(std::uint8_t command, ReplyRow row) {
 }
 
 void Endpoint::addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
+    // A subindex would be taken for an offset there, and the row answer
+    // some other read of the table.
+    if (common::readsKeyedByOffset(object))
+        throw std::logic_error("read replies of object " + std::to_string(object) + " are keyed by offset");
     if (!netReplies_.emplace(NetKey{false, object, subindex}, std::move(row)).second)
         throw std::logic_error("read reply " + std::to_string(object) + "/" + std::to_string(subindex) +
+                               " has a row already");
+}
+
+void Endpoint::addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row) {
+    if (!common::readsKeyedByOffset(object))
+        throw std::logic_error("read replies of object " + std::to_string(object) + " are keyed by subindex");
+    if (!netReplies_.emplace(NetKey{false, object, offset}, std::move(row)).second)
+        throw std::logic_error("read reply " + std::to_string(object) + " at offset " + std::to_string(offset) +
                                " has a row already");
 }
 
@@ -179,11 +191,6 @@ void Endpoint::addNetWriteReply(std::int32_t object, std::int32_t subindex, Repl
     if (!netReplies_.emplace(NetKey{true, object, subindex}, std::move(row)).second)
         throw std::logic_error("write reply " + std::to_string(object) + "/" + std::to_string(subindex) +
                                " has a row already");
-}
-
-void Endpoint::keyReadsByOffset(std::int32_t object, std::size_t writeHeaderLen) {
-    if (!byOffset_.emplace(object, writeHeaderLen).second)
-        throw std::logic_error("object " + std::to_string(object) + " is keyed by offset already");
 }
 
 void Endpoint::setSerialSendWatchdog(std::uint8_t command, std::int32_t ms) {
@@ -281,8 +288,7 @@ void Endpoint::sendNet(NetService service, const NetRequestKey& key, common::Byt
         id = static_cast<std::uint16_t>(st.WriteInvokeID);
         // A payload that no builder sized is not a request.
         if (payload.empty()) throw Failure(failtext::kSubscript, 9);
-        const auto h = byOffset_.find(key.object);
-        d = BuildWriteRequest(id, key, payload, h == byOffset_.end() ? common::kWriteHeaderLen : h->second);
+        d = BuildWriteRequest(id, key, payload);
         if (p_.pump.watchdog) {
             if (const auto w = netWriteWatchdog_.find(key.subindex); w != netWriteWatchdog_.end())
                 p_.pump.watchdog->setInterval(w->second);
@@ -359,7 +365,7 @@ void Endpoint::datagramRow(common::ByteView buf) {
     }
     const NetRequestKey& request = taken->key;
     const bool write = s == NetService::Write;
-    const bool byOffset = !write && byOffset_.count(request.object) != 0;
+    const bool byOffset = !write && common::readsKeyedByOffset(request.object);
     const auto it = netReplies_.find(NetKey{write, request.object, byOffset ? request.offset : request.subindex});
     if (it == netReplies_.end()) return;
     checkLength(it->second, buf.size());

@@ -109,17 +109,14 @@ public:
     const JobCatalogue& netJobs() const { return netJobs_; }
     void add(Operation op);
     void addSerialReply(std::uint8_t command, ReplyRow row);
+    // A read reply by the subindex its request named; an object whose
+    // reads are told apart by their offset (common::readsKeyedByOffset)
+    // takes its read replies by offset only.
     void addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
     void addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row);
-    // An object that is a table of words: its reads are told apart by
-    // their offset (reply rows added with the offset in place of the
-    // subindex), and its write requests have a header of `writeHeaderLen`
-    // bytes.
-    void keyReadsByOffset(std::int32_t object, std::size_t writeHeaderLen);
-    // A read reply of such an object, by the offset the request named.
-    void addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row) {
-        addNetReadReply(object, offset, std::move(row));
-    }
+    // A read reply of a table of words (common::readsKeyedByOffset), by the
+    // offset its request named.
+    void addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row);
     void setSerialSendWatchdog(std::uint8_t command, std::int32_t ms);
     void setNetWriteWatchdog(std::int32_t subindex, std::int32_t ms);
     void setNetReadAdvancesArgument(std::int32_t subindex);
@@ -186,7 +183,6 @@ private:
     JobCatalogue netJobs_;
     std::map<std::uint8_t, ReplyRow> serialReplies_;
     std::map<NetKey, ReplyRow> netReplies_;
-    std::map<std::int32_t, std::size_t> byOffset_;
     std::map<std::uint8_t, std::int32_t> serialSendWatchdog_;
     std::map<std::int32_t, std::int32_t> netWriteWatchdog_;
     std::set<std::int32_t> advancingReads_;

@@ -134,16 +134,14 @@ public:
     void add(Operation op) { main_.add(std::move(op)); }
     // Reply rows. A serial reply is looked up by its command byte; a
     // network reply by the object and subindex of the request it answers
-    // (by its offset for an object keyed by offset). A key names one row.
+    // (by its offset for a table of words, common::readsKeyedByOffset). A
+    // key names one row.
     void addSerialReply(std::uint8_t command, ReplyRow row) { main_.addSerialReply(command, std::move(row)); }
     void addNetReadReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
         main_.addNetReadReply(object, subindex, std::move(row));
     }
     void addNetWriteReply(std::int32_t object, std::int32_t subindex, ReplyRow row) {
         main_.addNetWriteReply(object, subindex, std::move(row));
-    }
-    void keyReadsByOffset(std::int32_t object, std::size_t writeHeaderLen) {
-        main_.keyReadsByOffset(object, writeHeaderLen);
     }
     void addNetReadReplyAtOffset(std::int32_t object, std::int32_t offset, ReplyRow row) {
         main_.addNetReadReplyAtOffset(object, offset, std::move(row));

@@ -29,4 +29,10 @@ void JobChannel::seed(std::int16_t idlePoll, std::initializer_list<std::int16_t>
     seed(idlePoll, std::vector<std::int16_t>(jobs));
 }
 
+bool JobChannel::holds(std::int16_t n) const {
+    for (int i = 1; i <= JobTop && i <= kJobStackLast; ++i)
+        if (JobStack[static_cast<std::size_t>(i)] == n) return true;
+    return false;
+}
+
 }  // namespace qmx::link

@@ -33,6 +33,8 @@ struct JobChannel {
     // Only the idle poll is left.
     void clear() { JobTop = 0; }
     bool empty() const { return JobTop == 0; }
+    // Whether job n waits above the idle poll.
+    bool holds(std::int16_t n) const;
     // The argument of the entry on top.
     std::int32_t topArg() const { return JobArgs[static_cast<std::size_t>(JobTop)]; }
 };

@@ -32,9 +32,8 @@ common::Bytes BuildReadRequest(std::uint16_t invokeId, const NetRequestKey& key)
     return d;
 }
 
-common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key, common::ByteView payload,
-                                std::size_t headerLen) {
-    const std::size_t header = headerLen;
+common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key, common::ByteView payload) {
+    const std::size_t header = common::writeHeaderLen(key.object);
     const std::size_t total = header + payload.size();
     // The length field is a signed 16-bit number.
     if (total > 32767) throw Failure(failtext::kOverflow, 6);

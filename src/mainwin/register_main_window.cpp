@@ -249,11 +249,12 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         });
         sr.then = [&info](Reply&) { info.ShowSysInfo(); };
         op.serialReply = std::move(sr);
-        op.netReply = replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump,
-                               [&info](Reply& r) {
-                                   info.DistributeSysParam(r.payload());
-                                   info.events().decoded.raise(link::LinkKind::Network);
-                               });
+        // Network: decoded and shown by its decoder, then followed by the
+        // others; a reply its decoder could not read (trapped there) is no
+        // record, and the others hear nothing of it.
+        op.netReply = replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump, [&info](Reply& r) {
+            if (info.DistributeSysParam(r.payload())) info.events().decoded.raise(link::LinkKind::Network);
+        });
         e.add(std::move(op));
     }
     {

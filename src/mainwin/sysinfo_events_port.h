@@ -19,7 +19,7 @@ struct SysInfoEvents {
     link::Signal<> serialReplyArriving;
     // The system information of a reply decoded, on the link it came by:
     // a serial one before it is shown, a network one after (its decoder
-    // shows it).
+    // shows it). A reply whose decoding failed raises nothing.
     link::Signal<link::LinkKind> decoded;
 
     // ---- the decoding of a reply

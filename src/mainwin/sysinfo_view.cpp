@@ -77,12 +77,13 @@ void Form1SysInfo::DecodeSysInfoSerial(common::ByteView payload) {
     decode(reply, SysLink::Serial);
 }
 
-void Form1SysInfo::DistributeSysParam(common::ByteView payload) {
+bool Form1SysInfo::DistributeSysParam(common::ByteView payload) {
     const bool done = common::guarded(log_, "DistributeSysParam(Form1)", [&] {
         const common::Bytes reply(payload.begin(), payload.end());
         decode(reply, SysLink::Network);
     });
     if (done) ShowSysInfo();
+    return done;
 }
 
 void Form1SysInfo::decode(common::ByteView b, SysLink link) {

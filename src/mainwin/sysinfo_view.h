@@ -59,8 +59,10 @@ public:
     // follow-up job: runs inside the serial reply handler's trap and leaves
     // failures to it.
     void DecodeSysInfoSerial(common::ByteView payload);
-    // The network reply of 10003/1 (its payload), decoded and shown.
-    void DistributeSysParam(common::ByteView payload);
+    // The network reply of 10003/1 (its payload), decoded and shown. A
+    // failure of the decoding is logged under its own tag and nothing is
+    // shown; false then: the record was not read.
+    bool DistributeSysParam(common::ByteView payload);
     void ShowSysInfo();
     void InitControlState();
     void lblNUM_Change();

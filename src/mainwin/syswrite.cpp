@@ -34,6 +34,14 @@ void Form1SysWrite::wire() {
     f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
     channels_.enableToggled().subscribe([this] { cmdSetPara_Click(); });
+    // New sensor types change the system information: it is read back,
+    // unless this write still waits on the stack. The write sends the
+    // window's boxes, and the read-back would first put the device's old
+    // values into them: the engineer's edits would be lost and the write
+    // reported as done.
+    channels_.sensorTypesAcknowledged().subscribe([this] {
+        if (!ls_.MainChannel.holds(NET_JOB_WRITE_SYSINFO)) link_.push(NET_JOB_READ_SYSINFO);
+    });
 }
 
 bool Form1SysWrite::macBoxValid(int i) {

@@ -80,7 +80,8 @@ public:
 
     // Connects the write button, the MAC button, options and boxes and the
     // gateway button; a channel enable toggled writes the system
-    // parameters as the write button does.
+    // parameters as the write button does, and new sensor types
+    // acknowledged over the network are followed by the read-back.
     void wire();
 
     // ---- the write command

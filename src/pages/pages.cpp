@@ -211,9 +211,9 @@ void registerPages(link::Engine& e, Pages& p, mainwin::SysInfoEvents& sysInfo) {
                      .waitMs = 10000},
                     [&w](Job& j) { return w.ctrl.WriteCtrl(j.out); }, "写入控制参数成功", "写入控制参数成功"));
 
-    // ---- the SM area. Object 107 is a table of words: its reads are told
-    // apart by their offset (the retained area at 256), and its writes
-    // carry a header without the last reserved pair.
+    // ---- the SM area: the retained words of object 107, read at offset
+    // 256 (common::readsKeyedByOffset: its reads are told apart by offset;
+    // the week day of the clock is read from the same object at 0).
     {
         const auto onRead = [&w](Reply& r) { w.sm.OnReadSM(r.payload()); };
         link::Operation read = pageRead({.name = "JOB_READ_SM",
@@ -225,7 +225,6 @@ void registerPages(link::Engine& e, Pages& p, mainwin::SysInfoEvents& sysInfo) {
                                         readDone("读取SM区数据成功", onRead), std::nullopt);
         read.net.offset = 256;
         e.add(std::move(read));
-        e.keyReadsByOffset(OBJ_SM_AREA, common::kWriteHeaderLenSm);
         e.addNetReadReplyAtOffset(OBJ_SM_AREA, 256, readDone(nullptr, onRead));
     }
     e.add(pageWrite({.name = "JOB_WRITE_SM",

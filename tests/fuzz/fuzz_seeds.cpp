@@ -96,9 +96,7 @@ void udpReplies(platform::PollLoop& loop, sim::SimDevice& dev, const fs::path& o
     ::inet_pton(AF_INET, at.ip.c_str(), &to.sin_addr);
     std::uint16_t invoke = 1;
     for (const auto& item : dev.model().netItems()) {
-        const std::size_t header = !item.write                           ? 16
-                                   : item.object == common::OBJ_SM_AREA ? common::kWriteHeaderLenSm
-                                                                        : common::kWriteHeaderLen;
+        const std::size_t header = item.write ? common::writeHeaderLen(item.object) : common::kReadRequestLen;
         std::size_t payload = 0;
         if (item.write)
             payload = item.payloadLengths.empty()

@@ -243,8 +243,7 @@ TEST(DownOAPara, FetchesUnderOneNumberAndReportsAnUnknownDevice) {
 TEST(OrderApplication, DefaultServiceFailsCleanly) {
     {
         SCOPED_TRACE("button: its box, no log line");
-        OrderRig r;
-        r.p.service = noProductionService;
+        OrderRig r{OrderRig::Service::ThisPortsOwn};
         r.f.lblNUM.setText("SN1");
         r.st.OrderText = item("员工编号", "E1");
         r.f.cmd_DownOAPara.onClick();
@@ -255,8 +254,7 @@ TEST(OrderApplication, DefaultServiceFailsCleanly) {
     }
     {
         SCOPED_TRACE("chain step: firmware log line naming the reason");
-        OrderRig r;
-        r.p.service = noProductionService;
+        OrderRig r{OrderRig::Service::ThisPortsOwn};
         r.st.OrderDeviceNo = "SN1";
         r.st.OrderText = item("员工编号", "E1");
         r.st.UpgradeState = UPGRADE_PARAMS;
@@ -270,8 +268,7 @@ TEST(OrderApplication, DefaultServiceFailsCleanly) {
     }
     {
         SCOPED_TRACE("the chain's main program: its box, firmware log line naming the reason");
-        OrderRig r;
-        r.p.service = noProductionService;
+        OrderRig r{OrderRig::Service::ThisPortsOwn};
         r.st.OrderBinFile = "main.bin";
         images::DownBin(r.images());
         EXPECT_EQ(r.boxes(), std::vector<std::string>{"DownBin异常3"});
@@ -368,8 +365,7 @@ namespace {
 TEST(OrderApplicationEndToEnd, FinalTestAndOrderValuesReachTheDevice) {
     channels::testing::SerialDeviceRig r;
     FakeProductionService fake;
-    Production& p = r.window.w.production;
-    p.service = fake.factory();
+    fake.serve(r.window.w.images);
     r.startSerial();
     r.settle();
     const std::string number = mainwin::trimBlanks(r.f.lblNUM.text());

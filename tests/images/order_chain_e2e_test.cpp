@@ -28,11 +28,10 @@ struct ChainRig : channels::testing::SerialDeviceRig {
         return out;
     }
     FakeProductionService fake;
-    Production& p = window.w.production;
     std::string number;
 
     ChainRig() {
-        p.service = fake.factory();
+        fake.serve(window.w.images);
         dev.state().setFirmwareVersion(0x2604);
         dev.state().setBootVersion(0x21);
         // The loaders in the program's folder.

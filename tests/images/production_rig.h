@@ -20,12 +20,15 @@ inline std::vector<std::pair<int, int>> entriesTopFirst(const link::JobChannel& 
 }
 
 struct ProductionRig : link::testing::LinkRig {
+    // The fake as the program's service, or the program's own: none.
+    enum class Service { Fake, ThisPortsOwn };
+
     FakeProductionService fake;
     Production& p = window.w.production;
     std::map<std::string, std::string> env;
 
-    ProductionRig() {
-        p.service = fake.factory();
+    explicit ProductionRig(Service service = Service::Fake) {
+        if (service == Service::Fake) fake.serve(window.w.images);
         p.environment = [this](const char* name) -> const char* {
             auto it = env.find(name);
             return it == env.end() ? nullptr : it->second.c_str();

@@ -45,7 +45,7 @@ struct ChainRig : testing::DownloadRig {
     ChainRig() {
         fs::create_directory(app);
         images().appFolder = app.string();
-        window.w.production.service = fake.factory();
+        fake.serve(window.w.images);
         fake.programs["main.bin"] = program;
         st.OrderBinFile = "main.bin";
         dev.state().setFirmwareVersion(0x2604);

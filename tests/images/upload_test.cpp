@@ -80,8 +80,7 @@ TEST(Upload, EachPressSendsAFreshRecordOfThisPress) {
 TEST(Upload, ServiceUnavailableOrRecordCutShortAsksNothing) {
     {
         SCOPED_TRACE("this port's default service");
-        ProductionRig r;
-        r.p.service = noProductionService;
+        ProductionRig r{ProductionRig::Service::ThisPortsOwn};
         r.env[kUploadDeptVariable] = "3";
         r.st.OrderDept = "3";
         r.f.Cmd_TransPara.onClick();

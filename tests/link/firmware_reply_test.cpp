@@ -18,7 +18,7 @@ namespace {
 struct ChainRig : RawRig {
     images::testing::FakeProductionService fake;
     ChainRig() {
-        window.w.production.service = fake.factory();
+        fake.serve(window.w.images);
         fake.programs["main.bin"] = Bytes(600, 0x5A);
         st.OrderBinFile = "main.bin";
         st.OrderBootVersion = "1.8";

@@ -326,6 +326,16 @@ TEST(NetReply, WhileAnotherEndpointHoldsTheLinkEveryReplyGoesToIt) {
     EXPECT_EQ(held, 1);
 }
 
+// Reads of object 107 are told apart by their offset, those of every other
+// object by their subindex: a row keyed the other way would never be
+// found, or would answer another read, so it fails when it is added.
+TEST(NetReply, ReadRowsAreKeyedAsTheirObjectIsRead) {
+    ReplyRig r;
+    EXPECT_THROW(r.link.addNetReadReply(common::OBJ_SM_AREA, 59, ReplyRow{}), std::logic_error);
+    EXPECT_THROW(r.link.addNetReadReplyAtOffset(common::OBJ_USER_BLOCK, 0, ReplyRow{}), std::logic_error);
+    EXPECT_NO_THROW(r.link.addNetReadReplyAtOffset(common::OBJ_SM_AREA, 128, ReplyRow{}));
+}
+
 TEST(NetDecoders, ZeroAndFullValuesFillTheirGroups) {
     ReplyRig r;
     r.st.SysInfo.SensorCode = {1, 24, 2, 25, 3, 0, 0, 0, 0, 0, 0};

@@ -15,7 +15,7 @@ TEST(NetRequestBytes, ReadRequestIsSixteenBytesLittleEndian) {
     EXPECT_EQ(u16(big, 14), 256);
 }
 
-TEST(NetRequestBytes, WriteHeaderIsEighteenBytesUnlessTheShortHeaderIsAsked) {
+TEST(NetRequestBytes, WriteHeaderIsEighteenBytesAndSixteenForObject107) {
     Bytes payload(215);
     for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i);
     const Bytes w = BuildWriteRequest(7, {15000, 0, 0}, payload);
@@ -24,9 +24,9 @@ TEST(NetRequestBytes, WriteHeaderIsEighteenBytesUnlessTheShortHeaderIsAsked) {
     EXPECT_EQ(Bytes(w.begin(), w.begin() + 18), head);
     EXPECT_EQ(Bytes(w.begin() + 18, w.end()), payload);
 
-    // The SM area's writes leave out the last reserved pair (the pages
-    // register that rule for object 107; their tests check it on the wire).
-    const Bytes sm = BuildWriteRequest(2, {107, 257, 0}, Bytes(512, 0xA5), 16);
+    // Object 107's writes leave out the last reserved pair, whoever sends
+    // them (the retained area, the clock's week day).
+    const Bytes sm = BuildWriteRequest(2, {107, 257, 0}, Bytes(512, 0xA5));
     ASSERT_EQ(sm.size(), 528u);
     const Bytes smHead{0x0D, 0, 0, 0, 0x10, 0x02, 0x02, 0x00, 0, 0, 0x6B, 0x00, 0x01, 0x01, 0, 0};
     EXPECT_EQ(Bytes(sm.begin(), sm.begin() + 16), smHead);

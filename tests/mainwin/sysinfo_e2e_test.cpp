@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/device_constants.h"
 #include "sysinfo_rig.h"
 
 namespace qmx::mainwin::testing {
@@ -183,6 +184,33 @@ TEST(SysInfoReadButton, ShowsTheDeviceOverTheNetwork) {
     for (const auto& e : r.dev.log()) EXPECT_EQ(e.link, sim::Link::Udp);
     EXPECT_TRUE(SysRig::lines(common::kMainLogName).empty());
     EXPECT_TRUE(r.dialogs.messages().empty());
+}
+
+// A network reply too short to decode is trapped by its decoder: the
+// channel services and whoever else follows "decoded" must not act on a
+// record that was not read. The next whole reply is decoded as usual.
+TEST(SysInfoReadButton, ANetworkReplyTooShortToDecodeRaisesNoDecoded) {
+    NetReadRig r;
+    r.startNetwork("127.0.0.5");
+    std::vector<link::LinkKind> decoded;
+    r.sys.events().decoded.subscribe([&](link::LinkKind k) { decoded.push_back(k); });
+    auto read = [&] {
+        ASSERT_TRUE(r.f.cmdGetSys.press());
+        ASSERT_TRUE(r.loop.runUntil([&] { return r.idle(); }, 120000));
+    };
+
+    // Half the block: the decoder's trap takes it.
+    r.dev.faults().setUdp(common::OBJ_USER_BLOCK, 1, sim::Fault::shortReply(common::kSysInfoReadBlockLen / 2).once());
+    r.dev.state().sys.series = 4321;
+    read();
+    EXPECT_TRUE(decoded.empty());
+    EXPECT_EQ(SysRig::tags(), std::vector<std::string>{"DistributeSysParam(Form1)"});
+    EXPECT_NE(r.prop("txtSeries", "Text"), q("4321"));
+
+    read();
+    EXPECT_EQ(decoded, std::vector<link::LinkKind>{link::LinkKind::Network});
+    EXPECT_EQ(r.prop("txtSeries", "Text"), q("4321"));
+    EXPECT_EQ(SysRig::tags().size(), 1u);
 }
 
 }  // namespace

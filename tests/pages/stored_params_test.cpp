@@ -129,7 +129,7 @@ TEST(StoredParameters, DefaultsAskUnlessTheUpgradeChainWaitsForThem) {
         r.startSerial();
         // The chain's next step asks the production data service.
         images::testing::FakeProductionService service;
-        r.window.w.production.service = service.factory();
+        service.serve(r.window.w.images);
         r.st.UpgradeState = images::UPGRADE_DEFAULTS;
         r.f.Cmd_SetDefault.onClick();
         EXPECT_TRUE(r.dialogs.messages().empty());

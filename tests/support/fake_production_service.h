@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "images/images.h"
 #include "images/production_service.h"
 #include "platform/failure.h"
 
@@ -32,12 +33,15 @@ struct FakeProductionService {
     std::vector<std::string> binContentCalls;
     std::vector<std::string> savedRecords;
 
-    ProductionServiceFactory factory() {
-        return [this]() -> std::unique_ptr<ProductionService> {
+    // Makes this fake the program's production data service, which the
+    // firmware chain and the production procedures both reach through
+    // `images`: the one place where a test hands a service over.
+    void serve(Images& images) {
+        images.useProductionService([this]() -> std::unique_ptr<ProductionService> {
             if (creationFails) throw Failure("ActiveX 部件不能创建对象");
             ++created;
             return std::make_unique<Instance>(*this);
-        };
+        });
     }
 
 private:
