@@ -185,6 +185,11 @@ TEST(AlarmLimits, WriteThenReadBackOnBothLinks) {
         r.f.txt_AIUp[0].setText("100");
         r.f.txt_AIDown[0].setText("-100");
         r.f.txt_AIUp[3].setText("12.5");
+        // No leading number is 0, and no refusal: the button lets them by.
+        r.dev.state().aiUp[5] = 55;
+        r.dev.state().aiDown[6] = 66;
+        r.f.txt_AIUp[5].setText("");
+        r.f.txt_AIDown[6].setText("abc");
         // Whatever an earlier job left as the offset, these go at offset 0.
         r.st.JobArg = 5;
         r.f.cmd_WriteAIWarning.setEnabled(true);
@@ -198,6 +203,9 @@ TEST(AlarmLimits, WriteThenReadBackOnBothLinks) {
         EXPECT_EQ(d.aiDown[0], -100);
         EXPECT_EQ(d.aiUp[3], 12);
         EXPECT_EQ(d.aiDown[7], -1007);
+        EXPECT_EQ(d.aiUp[5], 0);
+        EXPECT_EQ(d.aiDown[6], 0);
+        EXPECT_TRUE(r.dialogs.shown().empty());
         if (network) {
             const Bytes w = r.lastRequest("W26");
             ASSERT_EQ(w.size(), 18u + 32u);
