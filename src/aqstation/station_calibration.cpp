@@ -1,6 +1,5 @@
 // The output type change, the zero/full block and the calibration and
 // adjustment runs.
-#include <optional>
 #include <string>
 
 #include "aqstation/station.h"
@@ -28,22 +27,14 @@ std::int16_t thousandths(const std::string& text) {
 }  // namespace
 
 bool Station::valueBoxesConvert(std::initializer_list<ValueRow> rows) {
-    std::optional<common::BoxRefused> refused;
-    const bool converted = guarded(e_.log(), "WriteOutAQ(Form_AQ)", [&] {
-        try {
-            for (const ValueRow& r : rows)
-                for (int i = 0; i < 8; ++i) {
-                    ui::TextBox& box = (*r.boxes)[i];
-                    common::fromField(box, std::string(r.frame) + " " + r.row + " 通道" + std::to_string(i), "-32.768",
-                                      "32.767", [&] { return thousandths(box.text()); });
-                }
-        } catch (const common::BoxRefused& r) {
-            refused = r;
-            throw;
-        }
+    return common::boxesConvert(e_.log(), "WriteOutAQ(Form_AQ)", e_.dialogs(), [&] {
+        for (const ValueRow& r : rows)
+            for (int i = 0; i < 8; ++i) {
+                ui::TextBox& box = (*r.boxes)[i];
+                common::fromField(box, std::string(r.frame) + " " + r.row + " 通道" + std::to_string(i), "-32.768",
+                                  "32.767", [&] { return thousandths(box.text()); });
+            }
     });
-    if (!converted) common::showRefusal(e_.dialogs(), refused ? &*refused : nullptr);
-    return converted;
 }
 
 // ===================================================================

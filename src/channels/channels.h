@@ -128,6 +128,7 @@ public:
     std::string aiUpText(int i) const override { return f_.txt_AIUp[i].text(); }
     std::string aiDownText(int i) const override { return f_.txt_AIDown[i].text(); }
     int aqKindIndex(int i) const override { return f_.ComboType2[i].listIndex(); }
+    void convertAlarmLimits(AlarmLimitWidth width) override;
     bool aiMixFromDevice() const override { return st_.AIMixFromDevice; }
     link::Signal<>& enableToggled() override { return enableToggled_; }
     link::Signal<>& sensorTypesAcknowledged() override { return sensorTypesAcknowledged_; }
@@ -248,6 +249,10 @@ private:
     void showDI(std::uint8_t byte);
     void showBattery(common::ByteView data, std::size_t at);
     // the zero/full values' parts
+    std::int32_t cellValue(bool full, std::size_t i);
+    // Converts the zero (or full) row as a take of it would; the first
+    // cell that does not convert is thrown as common::BoxRefused.
+    void convertRow(bool full);
     std::int32_t takeCell(bool full, std::size_t i);
     void takeRow(bool full);
     bool writeZeroFull(link::Job& j, bool full);
@@ -259,6 +264,7 @@ private:
     void releaseCursorCells();
     void enterMode(std::uint8_t mode);
     void moveCursor(int step);
+    void cursorTo(const ui::Control& cell);
     bool checkPrjvals(std::array<std::int16_t, 11>& values, std::int16_t job);
     void removeOwnJob(std::int16_t job);
     void selfCalibration(std::uint8_t mode, const char* question);

@@ -8,6 +8,7 @@
 #include "channels/channels.h"
 #include "channels/jobs_port.h"
 #include "common/device_constants.h"
+#include "common/refused_box.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 
@@ -96,6 +97,18 @@ void Channels::moveCursor(int step) {
     paintCursor(cursorCell());
 }
 
+// The cursor to a cell of the row being edited (a save refused it).
+void Channels::cursorTo(const ui::Control& cell) {
+    const int row = st_.ZFMode == 2 ? kFullRow : kZeroRow;
+    for (std::uint8_t i = 0; i < 11; ++i) {
+        if (&f_.ChnlDis[row + i] != &cell) continue;
+        paintNormal(cursorCell());
+        st_.ZFCursor = i;
+        paintCursor(cursorCell());
+        return;
+    }
+}
+
 void Channels::cmdRight_Click() {
     common::guarded(log_, "cmdRight_Click(Form1)", [&] { moveCursor(1); });
 }
@@ -121,7 +134,12 @@ void Channels::cmdZFSave_Click() {
         box.buttons = platform::MessageButtons::YesNo;
         box.icon = platform::MessageIcon::Question;
         if (e_.dialogs().message(box) != platform::Answer::Yes) return;
-        // A cell that is no number ends the save here, the mode still on.
+        // The whole row converts, or none of it is taken and nothing is
+        // pushed: the cursor goes to the cell the message names, the mode
+        // still on.
+        if (!common::boxesConvert(log_, "cmdZFSave_Click(Form1)", e_.dialogs(), [&] { convertRow(full); },
+                                  [this](const ui::Control& cell) { cursorTo(cell); }))
+            return;
         takeRow(full);
         // The write runs first and reads the cells again; the read-back
         // follows.

@@ -8,6 +8,7 @@
 #include "channels/jobs_port.h"
 #include "common/bytes.h"
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "platform/dialogs.h"
 
 namespace qmx::channels {
@@ -17,11 +18,46 @@ namespace {
 constexpr const char* kPrjvalNotNumberText = "工程校准值错误!";
 constexpr const char* kPrjvalRangeText = "工程校准值超出范围!";
 
+// One box checked as the write checks it: nullptr with its value in
+// `value`, or the message that refuses it. A value beyond 32 bits fails
+// the conversion.
+const char* checkPrjval(const ui::TextBox& box, std::int16_t& value) {
+    const auto number = common::parseNumber(box.text());
+    if (!number) return kPrjvalNotNumberText;
+    const auto v = common::toInteger<std::int32_t>(*number);
+    if (v < -32768 || v > 32767) return kPrjvalRangeText;
+    value = static_cast<std::int16_t>(v);
+    return nullptr;
+}
+
+void showPrjvalRefusal(platform::Dialogs& dialogs, const char* text) {
+    dialogs.message({text, "提示", platform::MessageButtons::Ok, platform::MessageIcon::Exclamation});
+}
+
 }  // namespace
 
-// The read-back is pushed first, so it runs after the write.
+// The boxes are checked first, as the write will check them: a box that
+// fails is shown with its message, selected, and neither the write nor
+// its read-back goes on the stack, so the edits stay in the boxes. A value
+// beyond 32 bits, which the write's conversion fails on, is out of range
+// all the same; its failure still leaves the builder's log line.
+// Otherwise the read-back is pushed first, so that it runs after the write.
 void Channels::cmdWriteprj_Click() {
     common::guarded(log_, "cmdWriteprj_Click(Form1)", [&] {
+        const bool serial = e_.serialChosen();
+        // Neither link chosen: nothing is pushed, and nothing checked.
+        if (!serial && !e_.networkChosen()) return;
+        const char* builder = serial ? "SetPrjval(Form1)" : "StorPrj(Form1)";
+        for (int i = 0; i < 11; ++i) {
+            ui::TextBox& box = f_.prjTxt[i];
+            const char* refusal = kPrjvalRangeText;
+            std::int16_t value = 0;
+            common::guarded(log_, builder, [&] { refusal = checkPrjval(box, value); });
+            if (!refusal) continue;
+            common::selectRefusedBox(box);
+            showPrjvalRefusal(e_.dialogs(), refusal);
+            return;
+        }
         e_.push(link::JobPair{JOB_READ_PRJVAL, NET_JOB_READ_PRJVAL});
         e_.push(link::JobPair{JOB_WRITE_PRJVAL, NET_JOB_WRITE_PRJVAL});
     });
@@ -46,20 +82,15 @@ bool Channels::takePrjvalJobRemoved() {
 
 // Channel by channel: a box that is no number, or whose value lies outside
 // 16 bits, shows its message and stops the write; a value beyond 32 bits
-// fails the conversion (the caller's trap logs it).
+// fails the conversion (the caller's trap logs it). The click checked the
+// boxes already: this meets only a box edited since.
 bool Channels::checkPrjvals(std::array<std::int16_t, 11>& values, std::int16_t job) {
-    auto refuse = [&](const char* text) {
-        removeOwnJob(job);
-        e_.dialogs().message(
-            {text, "提示", platform::MessageButtons::Ok, platform::MessageIcon::Exclamation});
-        return false;
-    };
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto number = common::parseNumber(f_.prjTxt[static_cast<int>(i)].text());
-        if (!number) return refuse(kPrjvalNotNumberText);
-        const auto v = common::toInteger<std::int32_t>(*number);
-        if (v < -32768 || v > 32767) return refuse(kPrjvalRangeText);
-        values[i] = static_cast<std::int16_t>(v);
+        if (const char* refusal = checkPrjval(f_.prjTxt[static_cast<int>(i)], values[i])) {
+            removeOwnJob(job);
+            showPrjvalRefusal(e_.dialogs(), refusal);
+            return false;
+        }
     }
     return true;
 }

@@ -1,17 +1,24 @@
 #pragma once
 // Offered by channels to mainwin (the system-information write): the
-// channel boxes the write block carries, the channel writes the write
-// command queues with it, whether the mixed zero/full values it writes back
-// are the linked device's, the moment a channel enable changes, which the
-// main window answers with the write, and the moment new sensor types are
-// acknowledged over the network, which it answers with the read-back of
-// the system information.
+// channel boxes the write block carries, the conversion of the alarm-limit
+// boxes that the block and the alarm write queued with it make (so that a
+// box they would refuse stops the command before anything is queued), the
+// channel writes the write command queues with it, whether the mixed
+// zero/full values it writes back are the linked device's, the moment a
+// channel enable changes, which the main window answers with the write,
+// and the moment new sensor types are acknowledged over the network, which
+// it answers with the read-back of the system information.
 #include <cstdint>
 #include <string>
 
 #include "link/signal.h"
 
 namespace qmx::channels {
+
+// How a write takes the AI alarm-limit boxes: the alarm write as signed
+// 16-bit values; the long system block as signed 32-bit values, of which
+// it sends the low 16 bits.
+enum class AlarmLimitWidth { Bits16, Bits32 };
 
 class SysWritePort {
 public:
@@ -27,6 +34,11 @@ public:
     virtual std::string aiUpText(int i) const = 0;
     virtual std::string aiDownText(int i) const = 0;
     virtual int aqKindIndex(int i) const = 0;
+    // Converts the alarm-limit boxes of AI channels 0 to 7 (upper, then
+    // lower limit, channel by channel) as a write of `width` takes them;
+    // the first box whose value does not fit is thrown as
+    // common::BoxRefused (common/refused_box.h), named with the range.
+    virtual void convertAlarmLimits(AlarmLimitWidth width) = 0;
 
     // The AQ channel types (pushes their jobs) and the sensor types (pushes
     // job 5). Each traps its own failures.

@@ -5,6 +5,7 @@
 #include "channels/channels.h"
 #include "channels/jobs_port.h"
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "platform/failure.h"
 
 namespace qmx::channels {
@@ -39,11 +40,24 @@ void decodeFullRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, C
     }
 }
 
-// A cell that holds no whole number in the signed 32-bit range ends the
-// take at that channel: the channels before it stay taken.
+// A cell read as a number rounded half to even; one that is empty, no
+// number or beyond the signed 32-bit range is refused, named by its row
+// and channel.
+std::int32_t Channels::cellValue(bool full, std::size_t i) {
+    ui::TextBox& cell = f_.ChnlDis[static_cast<int>((full ? kFullRow : kZeroRow) + i)];
+    return common::fromField(cell, std::string(full ? "满度数据" : "零点数据") + " 通道" + std::to_string(i),
+                             "-2147483648", "2147483647",
+                             [&] { return common::textToInteger<std::int32_t>(cell.text()); });
+}
+
+void Channels::convertRow(bool full) {
+    for (std::size_t i = 0; i < 11; ++i) cellValue(full, i);
+}
+
+// A cell that does not convert ends the take at that channel: the channels
+// before it stay taken.
 std::int32_t Channels::takeCell(bool full, std::size_t i) {
-    const int cell = static_cast<int>((full ? kFullRow : kZeroRow) + i);
-    const auto v = common::textToInteger<std::int32_t>(f_.ChnlDis[cell].text());
+    const auto v = cellValue(full, i);
     if (full) {
         st_.FullPoint[i] = v;
         groupFull(st_, sys_, i);

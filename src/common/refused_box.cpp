@@ -1,5 +1,7 @@
 #include "common/refused_box.h"
 
+#include <optional>
+
 #include "common/error_log.h"
 #include "ui/controls.h"
 
@@ -16,20 +18,35 @@ std::string refusedFieldText(std::string_view field, std::string_view min, std::
     return s;
 }
 
-void showRefusal(platform::Dialogs& dialogs, const BoxRefused* refused,
-                 const std::function<void(const ui::Control&)>& bringIntoView) {
-    if (refused) {
-        ui::Widget& box = refused->box();
-        tryStep([&] { box.setFocus(); });
-        if (auto* text = dynamic_cast<ui::TextBox*>(&box)) {
-            text->setSelStart(0);
-            // Cut back to the text's end: the whole text.
-            text->setSelLength(static_cast<int>(text->text().size()));
-        }
-        if (bringIntoView) tryStep([&] { bringIntoView(box); });
+void selectRefusedBox(ui::Widget& box, const BringIntoView& bringIntoView) {
+    tryStep([&] { box.setFocus(); });
+    if (auto* text = dynamic_cast<ui::TextBox*>(&box)) {
+        text->setSelStart(0);
+        // Cut back to the text's end: the whole text.
+        text->setSelLength(static_cast<int>(text->text().size()));
     }
+    if (bringIntoView) tryStep([&] { bringIntoView(box); });
+}
+
+void showRefusal(platform::Dialogs& dialogs, const BoxRefused* refused, const BringIntoView& bringIntoView) {
+    if (refused) selectRefusedBox(refused->box(), bringIntoView);
     dialogs.message({refused ? refused->message() : std::string(kRefusedNoBoxText), "提示",
                      platform::MessageButtons::Ok, platform::MessageIcon::Exclamation});
+}
+
+bool boxesConvert(ErrorLog& log, std::string_view tag, platform::Dialogs& dialogs,
+                  const std::function<void()>& convert, const BringIntoView& bringIntoView) {
+    std::optional<BoxRefused> refused;
+    const bool converted = guarded(log, tag, [&] {
+        try {
+            convert();
+        } catch (const BoxRefused& r) {
+            refused = r;
+            throw;
+        }
+    });
+    if (!converted) showRefusal(dialogs, refused ? &*refused : nullptr, bringIntoView);
+    return converted;
 }
 
 }  // namespace qmx::common

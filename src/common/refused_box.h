@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/error_log.h"
 #include "common/numconv.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
@@ -60,11 +61,25 @@ T fieldInteger(ui::TextBox& box, std::string field) {
                      std::to_string(std::numeric_limits<T>::max()), [&] { return boxInteger<T>(box.text()); });
 }
 
-// Shows the refusal: the box in view with the focus and its whole text
-// selected (a box that cannot take the focus just keeps its text), then
-// the message. `refused` is null for a failure outside the boxes.
-// `bringIntoView`, when set, turns the window to the box's tab.
-void showRefusal(platform::Dialogs& dialogs, const BoxRefused* refused,
-                 const std::function<void(const ui::Control&)>& bringIntoView = {});
+// Turns a window to the place of a control; set by the front end for a
+// window with tabs.
+using BringIntoView = std::function<void(const ui::Control&)>;
+
+// The refused box for the engineer's eye: the focus in it and its whole
+// text selected (a box that cannot take the focus is still selected), and
+// `bringIntoView`, when set, called with it.
+void selectRefusedBox(ui::Widget& box, const BringIntoView& bringIntoView = {});
+
+// Shows the refusal: the box selected as above, then the message.
+// `refused` is null for a failure outside the boxes.
+void showRefusal(platform::Dialogs& dialogs, const BoxRefused* refused, const BringIntoView& bringIntoView = {});
+
+// A write's boxes converted before anything of it is queued: `convert`
+// makes the conversions the write's builder will make, under the trap
+// `tag` (the builder's own, so a refused box leaves the line the builder
+// would have left). True when every box converted; otherwise the refusal
+// is shown and the result is false: nothing may be queued then.
+bool boxesConvert(ErrorLog& log, std::string_view tag, platform::Dialogs& dialogs,
+                  const std::function<void()>& convert, const BringIntoView& bringIntoView = {});
 
 }  // namespace qmx::common

@@ -177,12 +177,17 @@ void Form1SysWrite::cmdSetPara_Click() {
             refuse(*refused, before);
             return;
         }
-
-        auto& ch = ls_.MainChannel;
         // One rule decides both the sequence and the block job 4 sends: a
         // single-block sequence always carries the long block, so no edit
         // of the long block's fields is left unsent.
-        if (common::UseSysInfoFix(r.DeviceCode, r.InnerVersion)) {
+        const bool longBlock = common::UseSysInfoFix(r.DeviceCode, r.InnerVersion);
+        if (!queuedBoxesConvert(longBlock)) {
+            st_.SysInfo = before;
+            return;
+        }
+
+        auto& ch = ls_.MainChannel;
+        if (longBlock) {
             bt_MAC_Click();
             if (link_.serialChosen()) {
                 if (anyMixedSensor()) {
@@ -440,6 +445,24 @@ std::optional<RefusedBox> Form1SysWrite::blockBoxRefused() const {
     } catch (...) {
     }
     return refused;
+}
+
+// The long block takes the alarm limits when it is sent; the short
+// sequence queues the alarm write and the gateway write, whose builders
+// convert boxes of their own. With neither link chosen nothing of them
+// is sent, and nothing is converted.
+bool Form1SysWrite::queuedBoxesConvert(bool longBlock) {
+    const bool serial = link_.serialChosen();
+    if (!serial && !link_.networkChosen()) return true;
+    const auto converted = [&](const char* builder, const std::function<void()>& convert) {
+        return common::boxesConvert(log_, builder, dialogs_, convert, shell_.bringIntoView);
+    };
+    if (longBlock)
+        return converted(serial ? "SetSysInfoFix(Form1)" : "StoreSysInfoFix(Form1)",
+                         [&] { channels_.convertAlarmLimits(channels::AlarmLimitWidth::Bits32); });
+    return converted("WriteAIWarning(Form1)",
+                     [&] { channels_.convertAlarmLimits(channels::AlarmLimitWidth::Bits16); }) &&
+           converted("WriteNetGate(Form1)", [&] { netGateBlock(); });
 }
 
 bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong) {

@@ -98,6 +98,11 @@ public:
     // The boxes the write block reads only when it is sent (port 2's error
     // count, interval and wait time): the first one that would not convert.
     std::optional<RefusedBox> blockBoxRefused() const;
+    // The boxes of the block's alarm limits (long block) or of the alarm
+    // and gateway writes queued with it (short block), converted as their
+    // builders will convert them: false after the refusal of the first
+    // one that does not convert.
+    bool queuedBoxesConvert(bool longBlock);
 
     // ---- the builders: each fills the request its job sends, under its own
     // trap, and says whether the request is complete (false: nothing goes
@@ -137,6 +142,9 @@ public:
     // bytes (serial command 78, network 14000/7) on both links.
     bool WriteMAC(link::Request& out);
     bool WriteNetGate(link::Request& out);
+    // The gateway block from its eight boxes; the first box that does not
+    // convert is thrown as common::BoxRefused.
+    std::array<std::uint8_t, 8> netGateBlock();
     // The replies of the MAC and gateway reads, from their payload.
     void DistributeMAC(common::ByteView payload);
     void DistributeNetGate(common::ByteView payload);

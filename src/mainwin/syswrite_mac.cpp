@@ -65,8 +65,33 @@ void Form1SysWrite::txt_MAC_GotFocus(int index) {
     box.setSelLength(static_cast<int>(charCount(box.text())));
 }
 
+// With a link chosen the boxes are converted first, as the write will
+// convert them: a box that does not convert is refused and nothing is
+// queued.
 void Form1SysWrite::bt_NetGate_Click() {
-    common::guarded(log_, "bt_NetGate_Click(Form1)", [&] { ls_.MainChannel.push(JOB_WRITE_NETGATE); });
+    common::guarded(log_, "bt_NetGate_Click(Form1)", [&] {
+        const bool linked = link_.serialChosen() || link_.networkChosen();
+        if (linked && !common::boxesConvert(log_, "WriteNetGate(Form1)", dialogs_, [&] { netGateBlock(); },
+                                            shell_.bringIntoView))
+            return;
+        ls_.MainChannel.push(JOB_WRITE_NETGATE);
+    });
+}
+
+// Gateway and mask byte of each place in turn, as the builder has always
+// converted them.
+std::array<std::uint8_t, 8> Form1SysWrite::netGateBlock() {
+    std::array<std::uint8_t, 8> block{};
+    for (int i = 0; i < 4; ++i) {
+        const std::string place = "(第" + std::to_string(i + 1) + "段)";
+        for (const bool gate : {true, false}) {
+            ui::TextBox& box = gate ? f_.txtGate[i] : f_.txtSubNet[i];
+            block[static_cast<std::size_t>(gate ? i : 4 + i)] =
+                common::fromField(box, (gate ? "网关" : "子网掩码") + place, "0", "255",
+                                  [&] { return common::textToInteger<std::uint8_t>(box.text()); });
+        }
+    }
+    return block;
 }
 
 bool Form1SysWrite::WriteMAC(link::Request& out) {
@@ -78,14 +103,7 @@ bool Form1SysWrite::WriteMAC(link::Request& out) {
 }
 
 bool Form1SysWrite::WriteNetGate(link::Request& out) {
-    return common::guarded(log_, "WriteNetGate(Form1)", [&] {
-        std::array<std::uint8_t, 8> block{};
-        for (int i = 0; i < 4; ++i) {
-            block[static_cast<std::size_t>(i)] = common::textToInteger<std::uint8_t>(f_.txtGate[i].text());
-            block[static_cast<std::size_t>(4 + i)] = common::textToInteger<std::uint8_t>(f_.txtSubNet[i].text());
-        }
-        out.assign(block);
-    });
+    return common::guarded(log_, "WriteNetGate(Form1)", [&] { out.assign(netGateBlock()); });
 }
 
 void Form1SysWrite::DistributeMAC(common::ByteView payload) {

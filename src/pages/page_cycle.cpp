@@ -1,7 +1,5 @@
 #include "pages/page_cycle.h"
 
-#include <optional>
-
 #include "common/refused_box.h"
 #include "platform/failure.h"
 
@@ -23,19 +21,9 @@ void pushWriteJob(link::Engine& e, const ui::Form& page, const char* clickName, 
     // Neither option chosen: the boxes are not even converted.
     const std::int16_t job = e.endpoint().jobOf(jobs);
     if (job == link::kNoJob) return;
-    std::optional<common::BoxRefused> refused;
-    const bool converted = pageStep(e, page, builderName, [&] {
-        try {
-            convert();
-        } catch (const common::BoxRefused& r) {
-            refused = r;
-            throw;
-        }
-    });
-    if (!converted) {
-        common::showRefusal(e.dialogs(), refused ? &*refused : nullptr, bringIntoView);
+    if (!common::boxesConvert(e.log(), std::string(builderName) + "(" + page.name() + ")", e.dialogs(), convert,
+                              bringIntoView))
         return;
-    }
     pageStep(e, page, clickName, [&] { e.push(job); });
 }
 

@@ -1,6 +1,7 @@
 // The alarm limits of AI channels 0 to 7 and their lamps: the frames and
 // datagrams the write and the read-back send, how the limit boxes are
-// read, and how a reply is shown, also when it is short.
+// read, how a reply is shown, also when it is short, and a box that
+// "写入" refuses.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -184,6 +185,11 @@ TEST(AlarmLimits, WriteThenReadBackOnBothLinks) {
         r.f.txt_AIUp[0].setText("100");
         r.f.txt_AIDown[0].setText("-100");
         r.f.txt_AIUp[3].setText("12.5");
+        // No leading number is 0, and no refusal: the button lets them by.
+        r.dev.state().aiUp[5] = 55;
+        r.dev.state().aiDown[6] = 66;
+        r.f.txt_AIUp[5].setText("");
+        r.f.txt_AIDown[6].setText("abc");
         // Whatever an earlier job left as the offset, these go at offset 0.
         r.st.JobArg = 5;
         r.f.cmd_WriteAIWarning.setEnabled(true);
@@ -197,6 +203,9 @@ TEST(AlarmLimits, WriteThenReadBackOnBothLinks) {
         EXPECT_EQ(d.aiDown[0], -100);
         EXPECT_EQ(d.aiUp[3], 12);
         EXPECT_EQ(d.aiDown[7], -1007);
+        EXPECT_EQ(d.aiUp[5], 0);
+        EXPECT_EQ(d.aiDown[6], 0);
+        EXPECT_TRUE(r.dialogs.shown().empty());
         if (network) {
             const Bytes w = r.lastRequest("W26");
             ASSERT_EQ(w.size(), 18u + 32u);
@@ -212,9 +221,11 @@ TEST(AlarmLimits, WriteThenReadBackOnBothLinks) {
     }
 }
 
-// A box out of range: nothing is written, the wait runs out, and the
-// read-back puts the device's limits over the edits.
-TEST(AlarmLimits, RefusedWriteEndsInTimeOutAndTheReadBackDiscardsTheEdits) {
+// A box out of range, typed by the engineer among fifteen that convert:
+// "写入" names it and queues neither the write nor its read-back, so
+// nothing reaches the device, no wait runs out into "通讯超时", and all
+// sixteen boxes keep what was typed.
+TEST(AlarmLimits, ABoxOutOfRangeIsRefusedAtTheButtonAndEveryEditStays) {
     for (bool network : {false, true}) {
         SCOPED_TRACE(network ? "network" : "serial");
         CalibrationRig r;
@@ -222,21 +233,32 @@ TEST(AlarmLimits, RefusedWriteEndsInTimeOutAndTheReadBackDiscardsTheEdits) {
         r.dev.state().aiUp[0] = 55;
         r.dev.state().aiUp[2] = 77;
         for (int i = 0; i < 8; ++i) {
-            r.f.txt_AIUp[i].setText("1");
-            r.f.txt_AIDown[i].setText("1");
+            ASSERT_TRUE(r.f.txt_AIUp[i].typeText(std::to_string(100 + i)));
+            ASSERT_TRUE(r.f.txt_AIDown[i].typeText(std::to_string(-100 - i)));
         }
-        r.f.txt_AIUp[2].setText("40000");
-        r.f.cmd_WriteAIWarning.setEnabled(true);
+        ASSERT_TRUE(r.f.txt_AIUp[2].typeText("40000"));
         ASSERT_TRUE(r.f.cmd_WriteAIWarning.press());
-        ASSERT_TRUE(r.runUntil([&] { return r.f.Text2.text() == "通讯超时"; }, 5000));
+
+        ASSERT_EQ(r.dialogs.messages().size(), 1u);
+        expectRefusalBox(r.dialogs.messages()[0], "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作");
+        EXPECT_EQ(r.f.activeControl(), &r.f.txt_AIUp[2]);
+        EXPECT_EQ(r.f.txt_AIUp[2].selStart(), 0);
+        EXPECT_EQ(r.f.txt_AIUp[2].selLength(), 5);
+        EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+
+        EXPECT_FALSE(r.runUntil([&] { return r.f.Text2.text() == "通讯超时"; }, 6000));
         EXPECT_TRUE(r.requests().empty());
-        ASSERT_TRUE(r.settleJobs());
-        r.run(300);
-        EXPECT_EQ(r.requests(), (std::vector<std::string>{network ? "R20" : "S50"}));
-        EXPECT_EQ(r.f.txt_AIUp[2].text(), "77");
-        EXPECT_EQ(r.f.txt_AIUp[0].text(), "55");
+        EXPECT_EQ(r.f.txt_AIUp[2].text(), "40000");
+        for (int i = 0; i < 8; ++i) {
+            if (i != 2) {
+                EXPECT_EQ(r.f.txt_AIUp[i].text(), std::to_string(100 + i)) << i;
+            }
+            EXPECT_EQ(r.f.txt_AIDown[i].text(), std::to_string(-100 - i)) << i;
+        }
         EXPECT_EQ(r.dev.state().aiUp[0], 55);
+        EXPECT_EQ(r.dev.state().aiUp[2], 77);
         EXPECT_EQ(r.logTags(), (std::vector<std::string>{"WriteAIWarning(Form1)"}));
+        EXPECT_EQ(r.dialogs.messages().size(), 1u);
     }
 }
 

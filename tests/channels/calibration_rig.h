@@ -10,10 +10,20 @@
 
 #include "link_rig.h"
 #include "mainwin/jobs_port.h"
+#include "platform/dialogs.h"
 
 namespace qmx::channels::testing {
 
 using common::Bytes;
+
+// The message box a refused write shows: its text under the title "提示",
+// with the warning icon and OK alone.
+inline void expectRefusalBox(const platform::MessageBox& box, const std::string& text) {
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.title, "提示");
+    EXPECT_EQ(box.icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
+}
 
 struct CalibrationRig : link::testing::LinkRig {
     // The lists the window's start-up fills, which the system

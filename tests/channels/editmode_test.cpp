@@ -175,8 +175,9 @@ TEST(EditMode, SaveAsksThenPushesTheWriteOverItsReadBack) {
     }
 }
 
-// After the link has stopped the cells are empty: the save fails at
-// channel 0, takes nothing, pushes nothing and leaves the mode on.
+// After the link has stopped the cells are empty: the save refuses the
+// cell of channel 0 with its message, takes nothing, pushes nothing and
+// leaves the mode on.
 TEST(EditMode, SaveAfterLinkStopPushesNothing) {
     DualLinkRig r(Via::Serial);
     r.f.show();
@@ -186,6 +187,9 @@ TEST(EditMode, SaveAfterLinkStopPushesNothing) {
     EXPECT_EQ(r.f.ChnlDis[11].text(), "");
     r.dialogs.pushAnswer(platform::Answer::Yes);
     r.window.w.shell.Form_KeyUp(ui::KeyF2, 0);
+    ASSERT_EQ(r.dialogs.messages().size(), 2u);
+    EXPECT_EQ(r.dialogs.messages()[1].text,
+              "零点数据 通道0应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作");
     EXPECT_EQ(r.st.ZeroPoint[0], 9);
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     EXPECT_EQ(r.st.ZFMode, 1);

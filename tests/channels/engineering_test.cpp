@@ -106,18 +106,20 @@ TEST(EngineeringValues, RefusedBoxes) {
     }
 }
 
-// The message opens inside the pump's tick: the write is already off the
-// stack, nothing is dispatched or sent while it is open, however long, and
-// after OK the write waits its second; then the read-back puts the
-// device's values over the edits.
-TEST(EngineeringValues, NothingRunsWhileTheMessageIsOpen) {
+// The button checked the boxes; one edited before the write is dispatched
+// meets the builder's own check. Its message opens inside the pump's
+// tick: the write is already off the stack, nothing is dispatched or sent
+// while it is open, however long, and after OK the write waits its
+// second; then the read-back puts the device's values over the edits.
+TEST(EngineeringValues, ABoxEditedAfterTheClickStopsTheWriteAndNothingRunsWhileItsMessageIsOpen) {
     CalibrationRig r;
     r.startSerial();
     r.dev.state().prjval[6] = 66;
     fillBoxes(r.f, "5");
-    r.f.prjTxt[6].setText("x");
     r.f.cmdWriteprj.setEnabled(true);
     ASSERT_TRUE(r.f.cmdWriteprj.press());
+    ASSERT_EQ(r.st.MainChannel.JobTop, 2);
+    r.f.prjTxt[6].setText("x");
     const platform::Millis pressed = r.loop.now();
     platform::Millis answered = 0;
     r.dialogs.pushAnswer([&](const platform::MessageBox&) {

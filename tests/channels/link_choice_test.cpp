@@ -63,8 +63,13 @@ TEST(LinkChoice, WhatTheButtonsQueue) {
          {JOB_WRITE_OR_OUT_AQ_ZEROFULL}, {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL}, {NET_JOB_WRITE_OR_OUT_AQ_ZEROFULL}},
         {"internal calibration", [](RawRig& r) { r.channels.Cmd_LeiCheck_Click(); }, {JOB_WRITE_LEI_CHECK},
          {NET_JOB_WRITE_LEI_CHECK}, {}},
-        {"engineering values", [](RawRig& r) { r.channels.cmdWriteprj_Click(); }, {JOB_READ_PRJVAL, JOB_WRITE_PRJVAL},
-         {NET_JOB_READ_PRJVAL, NET_JOB_WRITE_PRJVAL}, {}},
+        // The button checks the boxes before it pushes.
+        {"engineering values",
+         [](RawRig& r) {
+             for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText("0");
+             r.channels.cmdWriteprj_Click();
+         },
+         {JOB_READ_PRJVAL, JOB_WRITE_PRJVAL}, {NET_JOB_READ_PRJVAL, NET_JOB_WRITE_PRJVAL}, {}},
         {"self-gain",
          [](RawRig& r) {
              r.dialogs.pushAnswer(platform::Answer::Ok);

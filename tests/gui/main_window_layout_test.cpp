@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/bindings.h"
@@ -110,6 +111,109 @@ TEST_F(MainWindowTest, AWriteRefusedForABoxBringsThatBoxIntoViewBehindItsMessage
     EXPECT_EQ(pageAtMessage, "系统参数");
     EXPECT_EQ(keyboardAtMessage, view.widgetFor("txtIp", 3));
     EXPECT_EQ(f.activeControl(), &f.txtIp[3]);
+}
+
+// "40000" typed into channel 2's "上限报警" among fifteen limits that
+// convert, then "写入", as the engineer does it in the Qt window on either
+// link: the message names the box with the box's text selected in the
+// keyboard behind it, nothing reaches the device, no "通讯超时" follows
+// the alarm write's three seconds, and every limit box shows what was
+// typed.
+class RefusedLimitTest : public MainWindowTest {
+protected:
+    void startNetworkLink() {
+        auto& f = program->form1().controls;
+        QTest::mouseClick(qt<QRadioButton>("optComm", 1), Qt::LeftButton);
+        QTest::mouseClick(qt<QPushButton>("StartRun"), Qt::LeftButton);
+        sim->serveUdp({"127.0.0.2", 0});
+        sim->startAnnouncements({"127.0.0.1", program->form1().link.discoverySocket().localPort()}, 1000);
+        ASSERT_TRUE(program->loop().runUntil([&] { return f.cmbDevice.listCount() == 1; }, 5000));
+        f.cmbDevice.setListIndex(0);
+        ASSERT_TRUE(program->loop().runUntil([&] { return !qtText("txtDeviceType").empty(); }, 20000))
+            << "status line: " << qtText("Text2");
+    }
+
+    // What the device was asked besides the idle poll.
+    std::vector<std::string> requestsBesidesThePoll(std::size_t from) const {
+        std::vector<std::string> out;
+        const auto& log = sim->log();
+        for (std::size_t i = from; i < log.size(); ++i) {
+            const auto& e = log[i];
+            if (e.link == sim::Link::Serial && e.command != 9 && e.command != 13)
+                out.push_back("S" + std::to_string(e.command));
+            if (e.link == sim::Link::Udp && !(!e.write && e.object == 10003 && (e.subindex == 9 || e.subindex == 13)))
+                out.push_back(std::string(e.write ? "W" : "R") + std::to_string(e.subindex));
+        }
+        return out;
+    }
+
+    void typeLimitsAndWrite() {
+        gui::FormView& view = program->mainView();
+        auto& f = program->form1().controls;
+        // The read-back over, its last reply in, the limits shown.
+        ASSERT_TRUE(program->loop().runUntil(
+            [&] {
+                return program->form1().link.state().MainChannel.JobTop == 0 && !f.Timer2.enabled() &&
+                       !qtText("txt_AIDown", 7).empty();
+            },
+            20000));
+        pickPage(view, "AI通道");
+        std::vector<std::pair<QLineEdit*, QString>> typed;
+        for (int i = 0; i < 8; ++i)
+            for (const char* column : {"txt_AIUp", "txt_AIDown"}) {
+                const bool up = std::string_view(column) == "txt_AIUp";
+                const QString text = up && i == 2 ? "40000" : QString::number(up ? 100 + i : -100 - i);
+                QLineEdit* e = qt<QLineEdit>(column, i);
+                ASSERT_NE(e, nullptr);
+                QTest::mouseClick(e, Qt::LeftButton);
+                e->selectAll();
+                QTest::keyClicks(e, text);
+                ASSERT_EQ(e->text(), text);
+                typed.push_back({e, text});
+            }
+        QLineEdit* refused = qt<QLineEdit>("txt_AIUp", 2);
+        ASSERT_EQ(f.txt_AIUp[2].text(), "40000");
+
+        const std::size_t from = sim->log().size();
+        std::string pageAtMessage;
+        QWidget* keyboardAtMessage = nullptr;
+        QString selectedAtMessage;
+        dialogs->pushAnswer([&](const platform::MessageBox&) {
+            pageAtMessage = pageInView(view);
+            keyboardAtMessage = QApplication::focusWidget();
+            selectedAtMessage = refused->selectedText();
+            return platform::Answer::Ok;
+        });
+        const std::size_t shown = dialogs->messages().size();
+        QTest::mouseClick(qt<QPushButton>("cmd_WriteAIWarning"), Qt::LeftButton);
+
+        ASSERT_EQ(dialogs->messages().size(), shown + 1);
+        const auto message = dialogs->messages().back();
+        EXPECT_EQ(message.text, "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作");
+        EXPECT_EQ(message.title, "提示");
+        EXPECT_EQ(pageAtMessage, "AI通道");
+        EXPECT_EQ(keyboardAtMessage, refused);
+        EXPECT_EQ(selectedAtMessage, "40000");
+
+        // The alarm write would have waited three seconds for its reply.
+        EXPECT_FALSE(program->loop().runUntil([&] { return qtText("Text2") == "通讯超时"; }, 3500));
+        EXPECT_EQ(requestsBesidesThePoll(from), std::vector<std::string>{});
+        for (const auto& [e, text] : typed) EXPECT_EQ(e->text(), text) << e->objectName().toStdString();
+        EXPECT_EQ(dialogs->messages().size(), shown + 1);
+    }
+};
+
+TEST_F(RefusedLimitTest, OnTheSerialLink) {
+    program->show();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    typeLimitsAndWrite();
+}
+
+TEST_F(RefusedLimitTest, OnTheNetworkLink) {
+    program->show();
+    startNetworkLink();
+    if (HasFatalFailure()) return;
+    typeLimitsAndWrite();
 }
 
 TEST_F(MainWindowTest, TheSystemPageStaysInViewAfterTheNetworkStart) {

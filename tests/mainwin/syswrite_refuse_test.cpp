@@ -90,7 +90,7 @@ struct LinkedRig : SysWriteRig {
     }
 };
 
-enum class Trigger { Button, F7, ProductionVariant };
+enum class Trigger { Button, F7, ProductionVariant, Gateway };
 
 struct Case {
     const char* name;
@@ -105,7 +105,38 @@ void pull(LinkedRig& r, Trigger t) {
     case Trigger::Button: ASSERT_TRUE(r.f.cmdSetPara.press()); break;
     case Trigger::F7: ASSERT_TRUE(r.f.pressKey(ui::KeyF7)); break;
     case Trigger::ProductionVariant: r.sw.cmdSetPara_Vk(); break;
+    case Trigger::Gateway: ASSERT_TRUE(r.f.bt_NetGate.press()); break;
     }
+}
+
+// The window and the device before a command that is to be refused.
+struct Before {
+    std::size_t shown, logged;
+    std::vector<std::int16_t> stack;
+    std::string record;
+};
+Before before(const LinkedRig& r) {
+    return {r.dialogs.messages().size(), r.dev.log().size(), r.stack(), recordText(r.st.SysInfo)};
+}
+
+// What a refused command leaves: one message more, naming the box; the box
+// with the focus, its text selected, brought into view; the stack and the
+// record as they were; and for longer than any wait, nothing but the poll
+// reaching the device and no "通讯超时".
+void expectRefused(LinkedRig& r, const Before& b, ui::TextBox& box, const std::string& typed, const char* message) {
+    auto& f = r.f;
+    ASSERT_EQ(r.dialogs.messages().size(), b.shown + 1);
+    EXPECT_EQ(r.dialogs.messages().back().text, message);
+    EXPECT_EQ(r.dialogs.messages().back().title, "提示");
+    EXPECT_EQ(f.activeControl(), &box);
+    EXPECT_EQ(box.selLength(), static_cast<int>(typed.size()));
+    EXPECT_EQ(r.broughtIntoView, std::vector<const ui::Control*>{&box});
+    EXPECT_EQ(r.stack(), b.stack);
+    EXPECT_EQ(recordText(r.st.SysInfo), b.record);
+    EXPECT_NE(f.Text2.text(), kWritingSysInfoText);
+    EXPECT_FALSE(r.loop.runUntil([&] { return f.Text2.text() == "通讯超时"; }, 12000));
+    EXPECT_EQ(r.writesSince(b.logged), 0u);
+    EXPECT_EQ(box.text(), typed);
 }
 
 TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
@@ -139,8 +170,6 @@ TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
             ui::TextBox& box = c.box(f);
             const std::string good = box.text();
             const std::string goodAddr = f.txtModuleAddr.text();
-            const std::size_t from = r.dev.log().size();
-            const std::size_t shown = r.dialogs.messages().size();
             r.broughtIntoView.clear();
             // An edit that converts comes before the one that does not.
             if (&box != &f.txtModuleAddr) {
@@ -150,20 +179,11 @@ TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
             f.cmdSetPara.setFocus();
             ASSERT_TRUE(box.typeText(c.bad));
             f.cmdSetPara.setFocus();
+            const Before b{r.dialogs.messages().size(), r.dev.log().size(), stackBefore, recordBefore};
 
             pull(r, c.trigger);
 
-            ASSERT_EQ(r.dialogs.messages().size(), shown + 1);
-            EXPECT_EQ(r.dialogs.messages().back().text, c.message);
-            EXPECT_EQ(f.activeControl(), &box);
-            EXPECT_EQ(box.selLength(), static_cast<int>(std::string(c.bad).size()));
-            EXPECT_EQ(r.broughtIntoView, std::vector<const ui::Control*>{&box});
-            EXPECT_EQ(r.stack(), stackBefore);
-            EXPECT_EQ(recordText(r.st.SysInfo), recordBefore);
-            EXPECT_NE(f.Text2.text(), kWritingSysInfoText);
-            r.loop.advance(12000);
-            EXPECT_EQ(r.writesSince(from), 0u);
-
+            expectRefused(r, b, box, c.bad, c.message);
             EXPECT_EQ(r.dev.state().sys.moduleAddr, 1);
 
             box.setText(good);
@@ -178,6 +198,64 @@ TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
         EXPECT_EQ(f.Text2.text(), kWritingSysInfoText);
         ASSERT_TRUE(r.loop.runUntil([&] { return r.dev.state().sys.moduleAddr == 42; }, 30000));
         EXPECT_GT(r.writesSince(from), 0u);
+    }
+}
+
+// The writes the command queues with the block convert boxes of their own:
+// the alarm write and the gateway write after a short block, the long
+// block its alarm limits as 32-bit values. A box one of them would refuse
+// stops the command before anything is queued, as a box of the block
+// does; so does the gateway button for its own boxes. On both links, and
+// no "通讯超时" follows.
+TEST(RefusedWrite, BoxesOfTheWritesQueuedWithTheBlockAndOfTheGatewayStopTheirCommand) {
+    struct Queued {
+        const char* name;
+        std::uint16_t version;  // 0x2100: a short block; 0x2604: the long one
+        std::function<ui::TextBox&(app::Form1Controls&)> box;
+        const char* bad;
+        const char* message;
+        Trigger trigger;
+    };
+    const Queued cases[] = {
+        {"short block, alarm limit 40000", 0x2100, [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_AIUp[2]; },
+         "40000", "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作", Trigger::F7},
+        {"short block, gateway 256", 0x2100, [](app::Form1Controls& f) -> ui::TextBox& { return f.txtGate[1]; }, "256",
+         "网关(第2段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Button},
+        {"short block, empty mask", 0x2100, [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubNet[3]; }, "",
+         "子网掩码(第4段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::F7},
+        {"long block, alarm limit beyond 32 bits", 0x2604,
+         [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_AIDown[0]; }, "99999999999",
+         "下限报警 通道0应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作", Trigger::Button},
+        {"gateway button, a letter", 0x2604, [](app::Form1Controls& f) -> ui::TextBox& { return f.txtGate[0]; }, "1O",
+         "网关(第1段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Gateway},
+        {"gateway button, mask 300", 0x2100, [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubNet[2]; },
+         "300", "子网掩码(第3段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Gateway},
+    };
+    for (const bool network : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(network ? "network: " : "serial: ") + c.name);
+            LinkedRig r(network);
+            r.dev.state().sys.innerVersion = c.version;
+            r.connect();
+            if (::testing::Test::HasFatalFailure()) return;
+            auto& f = r.f;
+            ui::TextBox& box = c.box(f);
+            const Before b = before(r);
+            ASSERT_TRUE(f.txtModuleAddr.typeText("42"));
+            ASSERT_TRUE(box.typeText(c.bad));
+
+            pull(r, c.trigger);
+
+            expectRefused(r, b, box, c.bad, c.message);
+            EXPECT_EQ(r.dev.state().sys.moduleAddr, 1);
+            EXPECT_EQ(f.txtModuleAddr.text(), "42");
+
+            // Put right, the same command goes out.
+            ASSERT_TRUE(box.typeText("3"));
+            pull(r, c.trigger);
+            EXPECT_EQ(r.dialogs.messages().size(), b.shown + 1);
+            ASSERT_TRUE(r.loop.runUntil([&] { return r.writesSince(b.logged) > 0; }, 30000));
+        }
     }
 }
 
