@@ -853,6 +853,9 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             if (auto* w = qobject_cast<QWidget*>(watched)) onFocusChanged(w, reason == Qt::MouseFocusReason);
         return false;
     }
+    // A press that another window takes while this one waits (a message box
+    // it opened) is not released here.
+    if (type == QEvent::WindowDeactivate && watched == this) pressed_.clear();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
@@ -864,6 +867,14 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyRelease && k->isAutoRepeat()) return false;
     const int code = windowKeyCode(*k);
     if (code == 0) return false;
+    // A key is the window's only when its press was: Esc or Enter closes a
+    // message box on its press, and its release then lands on the window
+    // under the box, where it would act a second time (Esc closing the main
+    // window, Enter overwriting the cell the message named).
+    if (type == QEvent::KeyPress)
+        pressed_.insert(code);
+    else if (pressed_.erase(code) == 0)
+        return false;
     const int shift = windowShiftState(k->modifiers());
     if (type == QEvent::KeyPress && !k->isAutoRepeat()) showKeyPage(code);
     struct UserKey {

@@ -142,6 +142,8 @@ private:
     int pushing_ = 0;
     // Inside the model's handling of a key the user pressed.
     int userKeys_ = 0;
+    // The keys pressed in this window and not released yet.
+    std::set<int> pressed_;
     // While execModal waits for the window to close.
     QEventLoop* modalLoop_ = nullptr;
     // The window opens in the middle of the screen.

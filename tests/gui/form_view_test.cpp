@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
@@ -357,6 +359,41 @@ TEST_F(FormViewTest, KeysReachTheWindowFirstWithKeyPreview) {
     form.log.clear();
     QTest::keyClick(edit, Qt::Key_F4);
     EXPECT_EQ(form.log, (std::vector<std::string>{"Form.KeyUp=115", "txt.KeyUp=115"}));
+}
+
+// Esc or Enter closes a message box on its press; its release then lands
+// on the window under the box, which must not take it for a key of its own
+// (on the main window Esc would close the program, Enter copy a reading
+// into the cell the message named).
+TEST_F(FormViewTest, AKeyWhosePressClosedAMessageBoxIsNotReleasedOnTheWindowUnderIt) {
+    form.setKeyPreview(true);
+    auto* edit = w<QLineEdit>("txt");
+    edit->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (const auto& [key, code] : {std::pair{Qt::Key_Escape, 27}, std::pair{Qt::Key_Return, 13}}) {
+        SCOPED_TRACE(code);
+        // The key pressed on the box once it is open.
+        std::function<void()> pressOnBox = [&, k = key] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyPress(box, k);
+            else
+                QTimer::singleShot(10, pressOnBox);
+        };
+        QTimer::singleShot(0, pressOnBox);
+        QMessageBox::information(view_.get(), QStringLiteral("提示"), QStringLiteral("参数未写入"));
+        // The keyboard back where it was, as the desktop gives it back.
+        view_->activateWindow();
+        edit->setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        form.log.clear();
+        QTest::keyRelease(edit, key);
+        EXPECT_TRUE(form.log.empty()) << ::testing::PrintToString(form.log);
+        // Pressed and released on the window, it is the window's.
+        QTest::keyClick(edit, key);
+        const std::string up = std::to_string(code);
+        EXPECT_EQ(form.log, (std::vector<std::string>{"Form.KeyUp=" + up, "txt.KeyUp=" + up}));
+    }
 }
 
 TEST_F(FormViewTest, AProceduresFocusMoveLeavesThePageAndTypingFollowsOnceItIsShown) {
