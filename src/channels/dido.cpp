@@ -76,10 +76,7 @@ bool Channels::StoreDOstate(link::Job& j) {
 // A click's outputs stand until its write has gone out and been answered:
 // a read that lands in between shows what the device had before the click.
 bool Channels::doWritePending() const {
-    const auto& ch = e_.state().MainChannel;
-    for (int i = 1; i <= ch.JobTop && i <= link::kJobStackLast; ++i)
-        if (ch.JobStack[static_cast<std::size_t>(i)] == JOB_WRITE_DO) return true;
-    return e_.pump().waitingJob() == JOB_WRITE_DO;
+    return e_.state().MainChannel.holds(JOB_WRITE_DO) || e_.pump().waitingJob() == JOB_WRITE_DO;
 }
 
 void Channels::showDO(std::uint8_t byte) {

@@ -24,6 +24,73 @@
 
 namespace qmx::gui {
 
+// The room a caption keeps: the width of the widest text the layout says
+// it will be given, and of the widest it has shown, in its own font. So a
+// unit that turns from "V" to "mA", or a button that reads "Enabled" and
+// then "Disabled", moves nothing beside it.
+class CaptionRoom : public QObject {
+public:
+    CaptionRoom(QWidget* w, std::function<QString()> text, std::function<void(const QString&)> setText,
+                std::vector<std::string> longest)
+        : w_(w), text_(std::move(text)), setText_(std::move(setText)), longest_(std::move(longest)) {
+        measure();
+        // A bold font (the program's FontBold) needs more room.
+        w_->installEventFilter(this);
+    }
+    // After each change of the caption.
+    void shown() {
+        widest_ = std::max(widest_, w_->sizeHint().width());
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == w_ && e->type() == QEvent::FontChange && !measuring_) {
+            measure();
+            shown();
+        }
+        return false;
+    }
+
+private:
+    void measure() {
+        hinted_ = 0;
+        if (longest_.empty()) return;
+        // Each text as the widget itself would lay it out, then its own
+        // text back.
+        measuring_ = true;
+        const QString was = text_();
+        for (const auto& t : longest_) {
+            setText_(qs(t));
+            hinted_ = std::max(hinted_, w_->sizeHint().width());
+        }
+        setText_(was);
+        measuring_ = false;
+        apply();
+    }
+    void apply() {
+        const int w = std::max(hinted_, widest_);
+        if (w > w_->minimumWidth()) w_->setMinimumWidth(w);
+    }
+
+    QWidget* w_;
+    std::function<QString()> text_;
+    std::function<void(const QString&)> setText_;
+    std::vector<std::string> longest_;
+    int hinted_ = 0, widest_ = 0;
+    bool measuring_ = false;
+};
+
+// The caption room of a label, a button, a check box or an option; it goes
+// with the widget.
+template <class W>
+CaptionRoom* roomOf(W* w, std::vector<std::string> longest) {
+    auto* room = new CaptionRoom(w, [w] { return w->text(); }, [w](const QString& t) { w->setText(t); },
+                                 std::move(longest));
+    room->setParent(w);
+    return room;
+}
+
 namespace {
 
 ErrorReporter& reporter() {
@@ -161,86 +228,16 @@ private:
     std::vector<std::string> longest_;
 };
 
-// The room a caption keeps: the width of the widest text the layout says
-// it will be given, and of the widest it has shown, in its own font. So a
-// unit that turns from "V" to "mA", or a button that reads "Enabled" and
-// then "Disabled", moves nothing beside it.
-class CaptionRoom : public QObject {
-public:
-    CaptionRoom(QWidget* w, std::function<QString()> text, std::function<void(const QString&)> setText,
-                std::vector<std::string> longest)
-        : w_(w), text_(std::move(text)), setText_(std::move(setText)), longest_(std::move(longest)) {
-        measure();
-        // A bold font (the program's FontBold) needs more room.
-        w_->installEventFilter(this);
-    }
-    // After each change of the caption.
-    void shown() {
-        widest_ = std::max(widest_, w_->sizeHint().width());
-        apply();
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == w_ && e->type() == QEvent::FontChange && !measuring_) {
-            measure();
-            shown();
-        }
-        return false;
-    }
-
-private:
-    void measure() {
-        hinted_ = 0;
-        if (longest_.empty()) return;
-        // Each text as the widget itself would lay it out, then its own
-        // text back.
-        measuring_ = true;
-        const QString was = text_();
-        for (const auto& t : longest_) {
-            setText_(qs(t));
-            hinted_ = std::max(hinted_, w_->sizeHint().width());
-        }
-        setText_(was);
-        measuring_ = false;
-        apply();
-    }
-    void apply() {
-        const int w = std::max(hinted_, widest_);
-        if (w > w_->minimumWidth()) w_->setMinimumWidth(w);
-    }
-
-    QWidget* w_;
-    std::function<QString()> text_;
-    std::function<void(const QString&)> setText_;
-    std::vector<std::string> longest_;
-    int hinted_ = 0, widest_ = 0;
-    bool measuring_ = false;
-};
-
-// The caption room of a label, a button, a check box or an option; it goes
-// with the widget.
-template <class W>
-CaptionRoom* roomOf(W* w, std::vector<std::string> longest) {
-    auto* room = new CaptionRoom(w, [w] { return w->text(); }, [w](const QString& t) { w->setText(t); },
-                                 std::move(longest));
-    room->setParent(w);
-    return room;
-}
-
 class LabelBinding : public Binding {
 public:
-    LabelBinding(ui::Label& c, QLabel* w, std::vector<std::string> longest)
-        : Binding(c, w),
-          label_(c),
-          w_(w),
-          room_(roomOf(w, std::move(longest))) {}
+    LabelBinding(ui::Label& c, QLabel* w, std::vector<std::string> longest) : Binding(c, w), label_(c), w_(w) {
+        keepCaptionRoom(roomOf(w, std::move(longest)));
+    }
 
 protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Caption") return false;
         w_->setText(qs(get<std::string>(label_, "Caption")));
-        room_->shown();
         captionChanged();
         return true;
     }
@@ -253,13 +250,13 @@ public:
 private:
     ui::Label& label_;
     QLabel* w_;
-    CaptionRoom* room_;
 };
 
 class ButtonBinding : public Binding {
 public:
     ButtonBinding(ui::CommandButton& c, QPushButton* w, std::vector<std::string> longest)
-        : Binding(c, w), button_(c), w_(w), room_(roomOf(w, std::move(longest))) {
+        : Binding(c, w), button_(c), w_(w) {
+        keepCaptionRoom(roomOf(w, std::move(longest)));
         w_->setAutoDefault(false);
         QObject::connect(w_, &QPushButton::clicked, this, [this] { fromUser([&] { button_.press(); }); });
     }
@@ -268,7 +265,6 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Caption") return false;
         w_->setText(qs(get<std::string>(button_, "Caption")));
-        room_->shown();
         captionChanged();
         return true;
     }
@@ -281,13 +277,13 @@ public:
 private:
     ui::CommandButton& button_;
     QPushButton* w_;
-    CaptionRoom* room_;
 };
 
 class CheckBinding : public Binding {
 public:
     CheckBinding(ui::CheckBox& c, QCheckBox* w, std::vector<std::string> longest)
-        : Binding(c, w), check_(c), w_(w), room_(roomOf(w, std::move(longest))) {
+        : Binding(c, w), check_(c), w_(w) {
+        keepCaptionRoom(roomOf(w, std::move(longest)));
         QObject::connect(w_, &QCheckBox::clicked, this, [this] { fromUser([&] { check_.press(); }); });
     }
 
@@ -295,7 +291,6 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p == "Caption") {
             w_->setText(qs(get<std::string>(check_, "Caption")));
-            room_->shown();
             captionChanged();
             return true;
         }
@@ -317,13 +312,13 @@ public:
 private:
     ui::CheckBox& check_;
     QCheckBox* w_;
-    CaptionRoom* room_;
 };
 
 class OptionBinding : public Binding {
 public:
     OptionBinding(ui::OptionButton& c, QRadioButton* w, std::vector<std::string> longest)
-        : Binding(c, w), option_(c), w_(w), room_(roomOf(w, std::move(longest))) {
+        : Binding(c, w), option_(c), w_(w) {
+        keepCaptionRoom(roomOf(w, std::move(longest)));
         // The model groups options by container and clears the others
         // itself; Qt's grouping by parent widget would disagree with it.
         w_->setAutoExclusive(false);
@@ -334,7 +329,6 @@ protected:
     bool pushOwn(std::string_view p) override {
         if (p == "Caption") {
             w_->setText(qs(get<std::string>(option_, "Caption")));
-            room_->shown();
             captionChanged();
             return true;
         }
@@ -354,7 +348,6 @@ public:
 private:
     ui::OptionButton& option_;
     QRadioButton* w_;
-    CaptionRoom* room_;
 };
 
 class ComboBinding : public Binding {
@@ -621,7 +614,10 @@ void Binding::setPlace(Place p) {
     updateAccessibleName();
 }
 
+void Binding::keepCaptionRoom(CaptionRoom* room) { captionRoom_ = room; }
+
 void Binding::captionChanged() {
+    if (captionRoom_) captionRoom_->shown();
     updateAccessibleName();
     for (Binding* b : namedAfterThis_) b->updateAccessibleName();
 }

@@ -24,6 +24,9 @@
 
 namespace qmx::gui {
 
+// The room a caption keeps (bindings.cpp).
+class CaptionRoom;
+
 // Where failures that escape a model event raised by the user go (the
 // window's handlers normally trap their own). Default: a line on stderr.
 using ErrorReporter = std::function<void(const std::string& text)>;
@@ -79,9 +82,12 @@ protected:
     // named by what they show, so that a screen reader reads the value;
     // their place becomes their accessible description.
     virtual bool showsText() const { return false; }
-    // After the caption changed: this name and those of the controls
-    // whose row this label names.
+    // After the caption changed: the room it keeps (keepCaptionRoom), this
+    // name and those of the controls whose row this label names.
     void captionChanged();
+    // The room the caption keeps from now on; the room goes with the
+    // widget.
+    void keepCaptionRoom(CaptionRoom* room);
 
     // Runs a user action on the model. Ignored while a push is writing to
     // the widget (that is not the user); failures are reported; afterwards
@@ -108,6 +114,7 @@ private:
     Place place_;
     // Bindings whose row this one (a label) names; they live as long as it.
     std::vector<Binding*> namedAfterThis_;
+    QPointer<CaptionRoom> captionRoom_;
     int pushing_ = 0;
     int acting_ = 0;
 };

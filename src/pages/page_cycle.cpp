@@ -21,9 +21,7 @@ void pushWriteJob(link::Engine& e, const ui::Form& page, const char* clickName, 
     // Neither option chosen: the boxes are not even converted.
     const std::int16_t job = e.endpoint().jobOf(jobs);
     if (job == link::kNoJob) return;
-    if (!common::boxesConvert(e.log(), std::string(builderName) + "(" + page.name() + ")", e.dialogs(), convert,
-                              bringIntoView))
-        return;
+    if (!common::boxesConvert(e.log(), pageTag(page, builderName), e.dialogs(), convert, bringIntoView)) return;
     pageStep(e, page, clickName, [&] { e.push(job); });
 }
 

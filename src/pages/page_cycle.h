@@ -32,10 +32,15 @@ namespace qmx::pages {
 // network, the write's data.
 void putBlock(link::Request& out, common::ByteView block);
 
-// A page procedure under its own trap: "<name>(<window>)" in the main log.
+// The tag of a page procedure in the main log: "<name>(<window>)".
+inline std::string pageTag(const ui::Form& page, const char* name) {
+    return std::string(name) + "(" + page.name() + ")";
+}
+
+// A page procedure under its own trap.
 template <class Fn>
 bool pageStep(link::Engine& e, const ui::Form& page, const char* name, Fn&& fn) {
-    return common::guarded(e.log(), std::string(name) + "(" + page.name() + ")", std::forward<Fn>(fn));
+    return common::guarded(e.log(), pageTag(page, name), std::forward<Fn>(fn));
 }
 
 // The list index of a drop-down as a block byte; a list without a
