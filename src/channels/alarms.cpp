@@ -2,8 +2,7 @@
 // are the only store of the limits: the write reads them as they stand and
 // the read-back fills them again.
 #include <array>
-#include <concepts>
-#include <limits>
+#include <cstdint>
 #include <string>
 
 #include "channels/channel_rows.h"
@@ -15,35 +14,21 @@
 
 namespace qmx::channels {
 
-namespace {
-
-// The limit boxes as a write takes them, in the order of the block (upper
-// then lower limit, channel by channel): each read leniently, the number
-// it starts with (0 when there is none), rounded half to even. The first
-// box whose value does not fit T is refused, named by its column and
-// channel with T's range.
-template <std::integral T>
-std::array<T, 16> limitsAs(ChannelsPanel& f) {
-    std::array<T, 16> limits{};
+// The limit boxes in the order of the block (upper then lower limit,
+// channel by channel): each read leniently, the number it starts with (0
+// when there is none), rounded half to even. The device keeps a limit in
+// 16 bits, so a value beyond them is refused, named by its column and
+// channel: it would come back as another value.
+std::array<std::int16_t, 16> Channels::alarmLimits() {
+    std::array<std::int16_t, 16> limits{};
     for (int i = 0; i < 8; ++i)
         for (const bool upper : {true, false}) {
-            ui::TextBox& box = upper ? f.txt_AIUp[i] : f.txt_AIDown[i];
+            ui::TextBox& box = upper ? f_.txt_AIUp[i] : f_.txt_AIDown[i];
             const std::string field = std::string(upper ? "上限报警" : "下限报警") + " 通道" + std::to_string(i);
-            limits[static_cast<std::size_t>(2 * i + (upper ? 0 : 1))] = common::fromField(
-                box, field, std::to_string(std::numeric_limits<T>::min()),
-                std::to_string(std::numeric_limits<T>::max()),
-                [&] { return common::toInteger<T>(common::leadingNumber(box.text())); });
+            limits[static_cast<std::size_t>(2 * i + (upper ? 0 : 1))] = common::fieldValue<std::int16_t>(
+                box, field, [&] { return common::leadingNumber(box.text()); });
         }
     return limits;
-}
-
-}  // namespace
-
-// The alarm write keeps each limit to 16 bits; the long system block takes
-// a 32-bit value and sends its low 16 bits.
-void Channels::convertAlarmLimits(AlarmLimitWidth width) {
-    if (width == AlarmLimitWidth::Bits16) limitsAs<std::int16_t>(f_);
-    else limitsAs<std::int32_t>(f_);
 }
 
 void Channels::cmdFreshAI_Click() {
@@ -63,7 +48,7 @@ void Channels::cmd_WriteAIWarning_Click() {
     common::guarded(log_, "cmd_WriteAIWarning_Click(Form1)", [&] {
         const bool linked = e_.serialChosen() || e_.networkChosen();
         if (linked && !common::boxesConvert(log_, "WriteAIWarning(Form1)", e_.dialogs(),
-                                            [&] { limitsAs<std::int16_t>(f_); }))
+                                            [&] { alarmLimits(); }))
             return;
         cmd_ReadAIWarning_Click();
         e_.push(JOB_WRITE_AI_WARNING);
@@ -74,7 +59,7 @@ void Channels::cmd_WriteAIWarning_Click() {
 // range sends nothing at all.
 bool Channels::WriteAIWarning(link::Job& j) {
     return common::guarded(log_, "WriteAIWarning(Form1)", [&] {
-        const auto limits = limitsAs<std::int16_t>(f_);
+        const auto limits = alarmLimits();
         common::Bytes block(32, 0);
         for (std::size_t k = 0; k < limits.size(); ++k)
             common::put16le(block, 2 * k, static_cast<std::uint16_t>(limits[k]));

@@ -7,6 +7,7 @@
 #include "common/bytes.h"
 #include "common/numconv.h"
 #include "common/print_zone.h"
+#include "common/refused_box.h"
 #include "platform/failure.h"
 
 namespace qmx::channels {
@@ -273,11 +274,39 @@ void AqOutputs::DistributeAQZeroFullInfo(common::ByteView b) {
     });
 }
 
+// Each box read leniently: the number it starts with (0 when there is
+// none), rounded half to even.
+std::array<std::int16_t, 8> AqOutputs::aqPrjvals() {
+    std::array<std::int16_t, 8> values{};
+    for (int i = 0; i < 8; ++i) {
+        ui::TextBox& box = f_.txt_AQjust[i];
+        values[static_cast<std::size_t>(i)] = common::fieldValue<std::int16_t>(
+            box, "AQ工程校准值 AQ" + std::to_string(i),
+            [&] { return common::leadingNumber(box.text()); });
+    }
+    return values;
+}
+
+std::array<std::uint8_t, 8> AqOutputs::aqKinds() {
+    std::array<std::uint8_t, 8> kinds{};
+    for (int i = 0; i < 8; ++i) {
+        const int kind = f_.ComboType2[i].listIndex();
+        if (kind < 0)
+            throw common::BoxRefused(Failure(failtext::kInvalidPropertyValue, 380), f_.ComboType2[i],
+                                     "通道类型 AQ" + std::to_string(i), "未选择");
+        kinds[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kind);
+    }
+    return kinds;
+}
+
+// All eight boxes convert, or none of them is taken and nothing is pushed:
+// the message names the box.
 void AqOutputs::bt_AQAdjust_Click() {
     common::guarded(log_, "bt_AQAdjust_Click(Form1)", [&] {
-        for (int i = 0; i < 8; ++i)
-            sys_.AQPrjval[static_cast<std::size_t>(i)] =
-                common::toInteger<std::int16_t>(common::leadingNumber(f_.txt_AQjust[i].text()));
+        std::array<std::int16_t, 8> values{};
+        if (!common::boxesConvert(log_, "bt_AQAdjust_Click(Form1)", e_.dialogs(), [&] { values = aqPrjvals(); }))
+            return;
+        sys_.AQPrjval = values;
         e_.push(JOB_WRITE_AQ_PRJVAL);
     });
 }

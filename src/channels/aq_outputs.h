@@ -8,6 +8,7 @@
 // pushes its index (mode and network offset alike), a pair pushes two
 // entries (pushAQZeroFullPair), so whatever runs between a push and its
 // dispatch cannot change what the entry sends.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -75,6 +76,13 @@ public:
     bool WriteOrOutAQ(link::Job& j);
     void DistributeAQZeroFullInfo(common::ByteView payload);
     void bt_AQAdjust_Click();
+    // The engineering boxes as this write and the long system block take
+    // them; the first that does not fit 16 bits is thrown as
+    // common::BoxRefused.
+    std::array<std::int16_t, 8> aqPrjvals();
+    // The kinds as the long system block takes them: the item of each
+    // list; a list without one is thrown as common::BoxRefused.
+    std::array<std::uint8_t, 8> aqKinds();
     // The engineering values' write, the same 16 bytes on both links.
     bool SetAQPrjval(link::Job& j);
 

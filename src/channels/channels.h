@@ -127,8 +127,9 @@ public:
     std::string aqPrjvalText(int i) const override { return f_.txt_AQjust[i].text(); }
     std::string aiUpText(int i) const override { return f_.txt_AIUp[i].text(); }
     std::string aiDownText(int i) const override { return f_.txt_AIDown[i].text(); }
-    int aqKindIndex(int i) const override { return f_.ComboType2[i].listIndex(); }
-    void convertAlarmLimits(AlarmLimitWidth width) override;
+    std::array<std::int16_t, 16> alarmLimits() override;
+    std::array<std::int16_t, 8> aqPrjvals() override { return aq_.aqPrjvals(); }
+    std::array<std::uint8_t, 8> aqKinds() override { return aq_.aqKinds(); }
     bool aiMixFromDevice() const override { return st_.AIMixFromDevice; }
     link::Signal<>& enableToggled() override { return enableToggled_; }
     link::Signal<>& sensorTypesAcknowledged() override { return sensorTypesAcknowledged_; }

@@ -1,24 +1,21 @@
 #pragma once
 // Offered by channels to mainwin (the system-information write): the
-// channel boxes the write block carries, the conversion of the alarm-limit
-// boxes that the block and the alarm write queued with it make (so that a
-// box they would refuse stops the command before anything is queued), the
+// channel boxes the write block carries, the conversions of the alarm
+// limits and of the AQ engineering values that the channels' own writes
+// make (so that the block sends them in the same form, and a box they
+// would refuse stops the command before anything is queued), the
 // channel writes the write command queues with it, whether the mixed
 // zero/full values it writes back are the linked device's, the moment a
 // channel enable changes, which the main window answers with the write,
 // and the moment new sensor types are acknowledged over the network, which
 // it answers with the read-back of the system information.
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "link/signal.h"
 
 namespace qmx::channels {
-
-// How a write takes the AI alarm-limit boxes: the alarm write as signed
-// 16-bit values; the long system block as signed 32-bit values, of which
-// it sends the low 16 bits.
-enum class AlarmLimitWidth { Bits16, Bits32 };
 
 class SysWritePort {
 public:
@@ -28,17 +25,24 @@ public:
     virtual int sensorIndex(int i) const = 0;
     // The engineering calibration value of AI channel `i` (0..10), as typed.
     virtual std::string prjvalText(int i) const = 0;
-    // For AQ channel `i` (0..7): its engineering value, its AI alarm limits
-    // and its output kind (-1 for none).
+    // For AQ channel `i` (0..7): its engineering value and its AI alarm
+    // limits, as typed.
     virtual std::string aqPrjvalText(int i) const = 0;
     virtual std::string aiUpText(int i) const = 0;
     virtual std::string aiDownText(int i) const = 0;
-    virtual int aqKindIndex(int i) const = 0;
-    // Converts the alarm-limit boxes of AI channels 0 to 7 (upper, then
-    // lower limit, channel by channel) as a write of `width` takes them;
-    // the first box whose value does not fit is thrown as
-    // common::BoxRefused (common/refused_box.h), named with the range.
-    virtual void convertAlarmLimits(AlarmLimitWidth width) = 0;
+    // The boxes as the channels' own writes take them, so that a value goes
+    // to the device in the one form whichever write carries it. Each throws
+    // the first box that does not convert as common::BoxRefused
+    // (common/refused_box.h), named with its range:
+    // the alarm limits of AI channels 0 to 7, upper then lower limit,
+    // channel by channel, as the alarm write sends them;
+    virtual std::array<std::int16_t, 16> alarmLimits() = 0;
+    // the AQ engineering values of channels 0 to 7, as their own write
+    // ("校准设置") takes them;
+    virtual std::array<std::int16_t, 8> aqPrjvals() = 0;
+    // the output kinds of AQ channels 0 to 7, the item of each list (a
+    // list without one is refused).
+    virtual std::array<std::uint8_t, 8> aqKinds() = 0;
 
     // The AQ channel types (pushes their jobs) and the sensor types (pushes
     // job 5). Each traps its own failures.

@@ -7,15 +7,17 @@
 
 namespace qmx::common {
 
-std::string refusedFieldText(std::string_view field, std::string_view min, std::string_view max) {
-    std::string s(field);
-    s += "应为";
+std::string rangeRequirement(std::string_view min, std::string_view max) {
+    std::string s = "应为";
     s += min;
     s += "到";
     s += max;
     s += "之间的数";
-    s += kRefusedTail;
     return s;
+}
+
+std::string refusedFieldText(std::string_view field, std::string_view min, std::string_view max) {
+    return std::string(field) + rangeRequirement(min, max) + kRefusedTail;
 }
 
 void selectRefusedBox(ui::Widget& box, const BringIntoView& bringIntoView) {

@@ -25,32 +25,43 @@ inline constexpr const char* kRefusedNoBoxText = "参数转换失败，参数未
 
 // The message of a refused box.
 std::string refusedFieldText(std::string_view field, std::string_view min, std::string_view max);
+// What a number field holds, as the message says it: "应为<min>到<max>之间的数".
+std::string rangeRequirement(std::string_view min, std::string_view max);
 
 // The conversion's own failure (its text is what the log line says), with
-// the box, the field as the window captions it, and the values it holds.
+// the box, the field as the window captions it, and what the field holds:
+// its range, or for a field that is not a number, the words that say it.
 class BoxRefused : public Failure {
 public:
     BoxRefused(const Failure& cause, ui::Widget& box, std::string field, std::string min, std::string max)
-        : Failure(cause.what(), cause.number()), box_(&box), field_(std::move(field)), min_(std::move(min)),
-          max_(std::move(max)) {}
+        : BoxRefused(cause, box, std::move(field), rangeRequirement(min, max)) {}
+    BoxRefused(const Failure& cause, ui::Widget& box, std::string field, std::string requirement)
+        : Failure(cause.what(), cause.number()), box_(&box), field_(std::move(field)),
+          requirement_(std::move(requirement)) {}
     ui::Widget& box() const { return *box_; }
-    std::string message() const { return refusedFieldText(field_, min_, max_); }
+    std::string message() const { return field_ + requirement_ + kRefusedTail; }
 
 private:
     ui::Widget* box_;
-    std::string field_, min_, max_;
+    std::string field_, requirement_;
 };
 
-// Runs one conversion of `box`; its Failure becomes the box's refusal.
+// Runs one conversion of `box`; its Failure becomes the box's refusal,
+// with the words that say what the field holds ("应为..."), or with its
+// range.
 template <class Fn>
-auto fromField(ui::Widget& box, std::string field, std::string min, std::string max, Fn&& convert) {
+auto fromField(ui::Widget& box, std::string field, std::string requirement, Fn&& convert) {
     try {
         return std::forward<Fn>(convert)();
     } catch (const BoxRefused&) {
         throw;
     } catch (const Failure& f) {
-        throw BoxRefused(f, box, std::move(field), std::move(min), std::move(max));
+        throw BoxRefused(f, box, std::move(field), std::move(requirement));
     }
+}
+template <class Fn>
+auto fromField(ui::Widget& box, std::string field, std::string min, std::string max, Fn&& convert) {
+    return fromField(box, std::move(field), rangeRequirement(min, max), std::forward<Fn>(convert));
 }
 
 // A box's text as an integer of T (the strict reader of the number boxes),
@@ -59,6 +70,24 @@ template <std::integral T>
 T fieldInteger(ui::TextBox& box, std::string field) {
     return fromField(box, std::move(field), std::to_string(std::numeric_limits<T>::min()),
                      std::to_string(std::numeric_limits<T>::max()), [&] { return boxInteger<T>(box.text()); });
+}
+
+// A number of `box` that `read` takes from its text (the leading or the
+// strict number), rounded half to even, refused with the range unless it
+// lies in min..max: a field narrower than its type says its own range.
+template <std::integral T, class Read>
+T fieldValue(ui::Widget& box, std::string field, T min, T max, Read&& read) {
+    return fromField(box, std::move(field), std::to_string(min), std::to_string(max), [&]() -> T {
+        const auto v = toInteger<T>(std::forward<Read>(read)());
+        if (v < min || v > max) throw Failure(failtext::kOverflow);
+        return v;
+    });
+}
+// The same over T's whole range.
+template <std::integral T, class Read>
+T fieldValue(ui::Widget& box, std::string field, Read&& read) {
+    return fieldValue<T>(box, std::move(field), std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
+                         std::forward<Read>(read));
 }
 
 // Turns a window to the place of a control; set by the front end for a

@@ -81,15 +81,8 @@ void Form1SysWrite::queueSensorTypes() {
 
 bool Form1SysWrite::anyMixedSensor() const { return common::anyVoltageCurrentChannel(st_.SysInfo); }
 
-void Form1SysWrite::refuse(const RefusedBox& refused, const common::SysInfoRecord& before) {
-    st_.SysInfo = before;
-    if (ui::TextBox* box = refused.box) {
-        box->setFocus();
-        box->setSelStart(0);
-        box->setSelLength(static_cast<int>(charCount(box->text())));
-        if (shell_.bringIntoView) shell_.bringIntoView(*box);
-    }
-    message(RefusedBoxText(refused), "提示", platform::MessageIcon::Exclamation);
+bool Form1SysWrite::converted(std::string_view tag, const std::function<void()>& convert) {
+    return common::boxesConvert(log_, tag, dialogs_, convert, shell_.bringIntoView);
 }
 
 void Form1SysWrite::linkStarted() {
@@ -148,6 +141,10 @@ void Form1SysWrite::cmdSetPara_Click() {
         }
         auto& r = st_.SysInfo;
         const common::SysInfoRecord before = r;
+        // The serial number keeps four characters of the series and puts
+        // them back into its box: a series they cannot carry is refused
+        // before it is cut.
+        if (!converted("ChangeParameter(Form1)", [&] { seriesValue(); })) return;
         // Every type keeps its own prefix, so the DeviceID written is the
         // one the device's type calls for.
         const Date d = productionDate();
@@ -160,29 +157,32 @@ void Form1SysWrite::cmdSetPara_Click() {
         }
         for (int i = 0; i <= 10; ++i)
             if (!checkPrjval(i, kPrjvalErrorText, nullptr)) return;
-        for (int i = 0; i < 8; ++i) {
-            const double v = common::leadingNumber(trimBlanks(channels_.aqPrjvalText(i)));
-            r.AQPrjval[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(static_cast<std::uint16_t>(common::toInteger<std::int32_t>(v)));
+        // The AQ engineering values as their own write takes them.
+        std::array<std::int16_t, 8> aq{};
+        if (!converted("cmdSetPara_Click(Form1)", [&] { aq = channels_.aqPrjvals(); })) {
+            r = before;
+            return;
         }
+        r.AQPrjval = aq;
         if (!CheckParam()) {
             message(kParamEmptyText, common::kAppTitle);
             return;
         }
         // A box that does not convert stops the write before anything is
         // pushed: the device gets the whole write or none of it.
-        auto refused = ChangeParameter();
-        if (!refused) refused = blockBoxRefused();
-        if (refused) {
-            refuse(*refused, before);
+        if (!ChangeParameter()) {
+            r = before;
             return;
         }
         // One rule decides both the sequence and the block job 4 sends: a
         // single-block sequence always carries the long block, so no edit
         // of the long block's fields is left unsent.
         const bool longBlock = common::UseSysInfoFix(r.DeviceCode, r.InnerVersion);
-        if (!queuedBoxesConvert(longBlock)) {
-            st_.SysInfo = before;
+        // The long block carries the MAC: the automatic one fills its boxes
+        // before they are converted.
+        if (longBlock) automaticMac();
+        if (!writeBoxesConvert(longBlock, !longBlock, !longBlock)) {
+            r = before;
             return;
         }
 
@@ -229,14 +229,21 @@ void Form1SysWrite::cmdSetPara_Vk() {
     common::guarded(log_, "cmdSetPara_Vk(Form1)", [&] {
         auto& r = st_.SysInfo;
         const common::SysInfoRecord before = r;
+        if (!converted("ChangeParameter(Form1)", [&] { seriesValue(); })) return;
         const Date d = productionDate();
         f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
         f_.txtDevID.setText(
             ComposeDeviceId(DeviceIdStyle::Production, r.DeviceCode, f_.lblNUM.text(), f_.txthardwarenum.text()));
-        auto refused = ChangeParameter();
-        if (!refused) refused = blockBoxRefused();
-        if (refused) {
-            refuse(*refused, before);
+        if (!ChangeParameter()) {
+            r = before;
+            return;
+        }
+        // The block and the alarm write this variant queues; its other
+        // writes convert their boxes when they are sent.
+        const bool longBlock = common::UseSysInfoFix(r.DeviceCode, r.InnerVersion);
+        if (longBlock) automaticMac();
+        if (!writeBoxesConvert(longBlock, true, false)) {
+            r = before;
             return;
         }
 
@@ -270,149 +277,114 @@ void Form1SysWrite::cmdSetPara_Vk() {
 
 namespace {
 
-// A 16-bit or byte field from a box: only a number in the field's range
-// changes it.
-template <class T>
-void rangedField(const ui::TextBox& box, T& field, std::int32_t max) {
-    const auto n = common::parseNumber(box.text());
-    if (!n) return;
-    const auto v = common::toInteger<std::int32_t>(*n);
-    if (v >= 0 && v <= max) field = static_cast<T>(v);
-}
-
-// The range of a field, for the message that refuses its box.
-struct FieldRange {
-    long long min, max;
-};
-constexpr FieldRange kByte{0, 255}, kWord{0, 65535}, kShort{-32768, 32767}, kLong{-2147483648LL, 2147483647LL};
-
-// Runs one conversion of the copy; when it fails, the box is the one to
-// refuse, and the failure goes on to the copy's trap.
-template <class Fn>
-void fromBox(std::optional<RefusedBox>& refused, ui::TextBox& box, std::string field, FieldRange range, Fn&& fn) {
-    try {
-        std::forward<Fn>(fn)();
-    } catch (...) {
-        refused = RefusedBox{&box, std::move(field), range.min, range.max};
-        throw;
-    }
-}
-
 std::string portField(int p, const char* caption) {
     return std::string(p == 0 ? "串口1设置" : "串口2设置") + " " + caption;
 }
 
-}  // namespace
-
-std::string RefusedBoxText(const RefusedBox& r) {
-    if (!r.box) return kRefusedNoBoxText;
-    return common::refusedFieldText(r.field, std::to_string(r.min), std::to_string(r.max));
+// How a box's text is read: the number it starts with (0 when there is
+// none), or the whole text as a number.
+auto leading(const ui::TextBox& box) {
+    return [&box] { return common::leadingNumber(box.text()); };
+}
+auto strict(const ui::TextBox& box) {
+    return [&box] { return common::strictNumber(box.text()); };
 }
 
-std::optional<RefusedBox> Form1SysWrite::ChangeParameter() {
+}  // namespace
+
+bool Form1SysWrite::ChangeParameter() {
     // The copy goes to a record of its own and replaces the device's only
     // when every box converted: a write is sent whole or not at all.
-    common::SysInfoRecord r = st_.SysInfo;
-    std::optional<RefusedBox> refused;
-    const bool copied = common::guarded(log_, "ChangeParameter(Form1)", [&] {
-        std::int32_t addr = 0, series = 0;
-        fromBox(refused, f_.txtModuleAddr, "软地址", kByte, [&] {
-            addr = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtModuleAddr.text())) % 256;
-        });
-        fromBox(refused, f_.txtSeries, "序列", kLong, [&] {
-            series = common::toInteger<std::int32_t>(common::leadingNumber(f_.txtSeries.text())) % 65536;
-        });
-        fromBox(refused, f_.txtModuleAddr, "软地址", kByte,
-                [&] { r.ModuleAddr = common::toInteger<std::uint8_t>(addr); });
-        r.Series = series;
-
-        for (int i = 0; i < 4; ++i)
-            fromBox(refused, f_.txtIp[i], "IP地址(第" + std::to_string(i + 1) + "段)", kByte, [&] {
-                r.IpAddr[static_cast<std::size_t>(i)] = common::textToInteger<std::uint8_t>(f_.txtIp[i].text());
-            });
-
-        // Each field of the port settings comes from its own list; a list
-        // without a selection keeps the record's bits, so a device whose
-        // code the window could not show keeps it, and a lower baud rate
-        // can be written over a higher one.
-        static constexpr std::uint8_t kParityBits[5] = {0x00, 0x40, 0x80, 0xC0, 0xC0};
-        for (int p = 0; p < 2; ++p) {
-            auto& port = r.PortCfg[static_cast<std::size_t>(p)];
-            std::uint8_t line = port.LineCfg;
-            const int parity = f_.Combo6[p].listIndex();
-            if (parity >= 0 && parity < 5) line = static_cast<std::uint8_t>((line & 0x3F) | kParityBits[parity]);
-            if (const int i = f_.Combo7[p].listIndex(); i >= 0)
-                line = static_cast<std::uint8_t>((line & ~0x20) | ((i & 1) << 5));
-            if (const int i = f_.Combo8[p].listIndex(); i >= 0)
-                line = static_cast<std::uint8_t>((line & ~0x10) | ((i & 1) << 4));
-            if (const int i = f_.Combo9[p].listIndex(); i >= 0)
-                line = static_cast<std::uint8_t>((line & 0xF0) | (i & 0x0F));
-            port.LineCfg = line;
-
-            // Mark parity is the parity bits of LineCfg together with bit 4
-            // of ProtoCfg.
-            const int protocol = f_.Combo10[p].listIndex();
-            const int base = protocol >= 0 ? protocol : (port.ProtoCfg & ~0x10);
-            const int mark = parity >= 0 ? (parity == 4 ? 0x10 : 0) : (port.ProtoCfg & 0x10);
-            port.ProtoCfg = static_cast<std::uint8_t>(base | mark);
-        }
-
-        const int filter = f_.ComboADFilter.listIndex();
-        if (filter == 0) {
-            const int rate = f_.ComboADRate.listIndex();
-            r.ADRate = static_cast<std::uint8_t>(rate >= 0 ? rate : (r.ADRate & 0x0F));
-        } else if (filter == 1) {
-            const int rate = f_.ComboADRate1.listIndex();
-            r.ADRate = static_cast<std::uint8_t>(0x10 | (rate >= 0 ? rate : (r.ADRate & 0x0F)));
-        }
-
-        fromBox(refused, f_.txtDIPrevent, "DI防抖(ms)", kWord, [&] {
-            const auto di = static_cast<std::uint16_t>(common::textToInteger<std::int32_t>(f_.txtDIPrevent.text()));
-            r.DIPrevent = {static_cast<std::uint8_t>(di & 0xFF), static_cast<std::uint8_t>(di >> 8)};
-        });
-
-        fromBox(refused, f_.txtTempComp, "冷校准", kShort,
-                [&] { r.TempComp = common::textToInteger<std::int16_t>(f_.txtTempComp.text()); });
-
-        r.ColdFlags = common::ColdFlagsToWrite(r.ColdFlags, st_.SysInfoShown.ColdIndex, f_.ComboCold.listIndex());
-
-        if (st_.SysInfoShown.DateShown) {
-            const int year = f_.datePicker.year();
-            r.ProdYear = static_cast<std::uint16_t>(year < 1 || year > 3000 ? 1900 : year);
-            r.ProdMonth = static_cast<std::uint8_t>(f_.datePicker.month());
-            r.ProdDay = static_cast<std::uint8_t>(f_.datePicker.day());
-        }
-        r.ProdHour = static_cast<std::uint8_t>(f_.timePicker.hour());
-        r.ProdMinute = static_cast<std::uint8_t>(f_.timePicker.minute());
-        r.ProdSecond = static_cast<std::uint8_t>(f_.timePicker.second());
-
-        for (int p = 0; p < 2; ++p) {
-            const int i = f_.ComboMS[p].listIndex();
-            if (i >= 0) r.MasterSlave[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(i);
-        }
-
-        // A value outside these fields leaves them as they are; only a
-        // number no field could hold refuses the write.
-        const auto ranged = [&](ui::TextBox& box, std::string field, auto& value, std::int32_t max) {
-            fromBox(refused, box, std::move(field), {0, max}, [&] { rangedField(box, value, max); });
-        };
-        ranged(f_.uPortTxt, "UDP端口", r.UdpPort, 65535);
-        ranged(f_.cpuTxt, "CPU", r.CpuType, 65535);
-        ranged(f_.txtSubErr, portField(0, "错误数"), r.SubErr, 255);
-        ranged(f_.txtSubcommIntv, portField(0, "通信间隔 ms"), r.SubIntv, 65535);
-        ranged(f_.txtSubWaitTime, portField(0, "等待时间ms"), r.SubWait, 65535);
-        ranged(f_.ScanCtrl, "自恢复控制字", r.RecoverCtrl, 65535);
-        ranged(f_.ScanInterval, "自恢复间隔", r.RecoverInterval, 65535);
-
-        for (int p = 0; p < 2; ++p)
-            fromBox(refused, f_.txt_RSDataTime[p], portField(p, "数据包间隔(ms)"), kByte, [&] {
-                r.PacketGap[static_cast<std::size_t>(p)] =
-                    common::toInteger<std::uint8_t>(common::leadingNumber(f_.txt_RSDataTime[p].text()));
-            });
-    });
-    if (!copied) return refused ? refused : RefusedBox{};
+    common::SysInfoRecord r;
+    if (!converted("ChangeParameter(Form1)", [&] { r = windowRecord(); })) return false;
     st_.SysInfo = r;
-    return std::nullopt;
+    return true;
+}
+
+std::int32_t Form1SysWrite::seriesValue() {
+    return common::fieldValue<std::int32_t>(f_.txtSeries, "序列", 0, 9999, leading(f_.txtSeries));
+}
+
+common::SysInfoRecord Form1SysWrite::windowRecord() {
+    common::SysInfoRecord r = st_.SysInfo;
+    r.ModuleAddr = common::fieldValue<std::uint8_t>(f_.txtModuleAddr, "软地址", leading(f_.txtModuleAddr));
+    r.Series = seriesValue();
+
+    for (int i = 0; i < 4; ++i)
+        r.IpAddr[static_cast<std::size_t>(i)] = common::fieldValue<std::uint8_t>(
+            f_.txtIp[i], "IP地址(第" + std::to_string(i + 1) + "段)", strict(f_.txtIp[i]));
+
+    // Each field of the port settings comes from its own list; a list
+    // without a selection keeps the record's bits, so a device whose
+    // code the window could not show keeps it, and a lower baud rate
+    // can be written over a higher one.
+    static constexpr std::uint8_t kParityBits[5] = {0x00, 0x40, 0x80, 0xC0, 0xC0};
+    for (int p = 0; p < 2; ++p) {
+        auto& port = r.PortCfg[static_cast<std::size_t>(p)];
+        std::uint8_t line = port.LineCfg;
+        const int parity = f_.Combo6[p].listIndex();
+        if (parity >= 0 && parity < 5) line = static_cast<std::uint8_t>((line & 0x3F) | kParityBits[parity]);
+        if (const int i = f_.Combo7[p].listIndex(); i >= 0)
+            line = static_cast<std::uint8_t>((line & ~0x20) | ((i & 1) << 5));
+        if (const int i = f_.Combo8[p].listIndex(); i >= 0)
+            line = static_cast<std::uint8_t>((line & ~0x10) | ((i & 1) << 4));
+        if (const int i = f_.Combo9[p].listIndex(); i >= 0)
+            line = static_cast<std::uint8_t>((line & 0xF0) | (i & 0x0F));
+        port.LineCfg = line;
+
+        // Mark parity is the parity bits of LineCfg together with bit 4
+        // of ProtoCfg.
+        const int protocol = f_.Combo10[p].listIndex();
+        const int base = protocol >= 0 ? protocol : (port.ProtoCfg & ~0x10);
+        const int mark = parity >= 0 ? (parity == 4 ? 0x10 : 0) : (port.ProtoCfg & 0x10);
+        port.ProtoCfg = static_cast<std::uint8_t>(base | mark);
+    }
+
+    const int filter = f_.ComboADFilter.listIndex();
+    if (filter == 0) {
+        const int rate = f_.ComboADRate.listIndex();
+        r.ADRate = static_cast<std::uint8_t>(rate >= 0 ? rate : (r.ADRate & 0x0F));
+    } else if (filter == 1) {
+        const int rate = f_.ComboADRate1.listIndex();
+        r.ADRate = static_cast<std::uint8_t>(0x10 | (rate >= 0 ? rate : (r.ADRate & 0x0F)));
+    }
+
+    const auto di = common::fieldValue<std::uint16_t>(f_.txtDIPrevent, "DI防抖(ms)", strict(f_.txtDIPrevent));
+    r.DIPrevent = {static_cast<std::uint8_t>(di & 0xFF), static_cast<std::uint8_t>(di >> 8)};
+
+    r.TempComp = common::fieldValue<std::int16_t>(f_.txtTempComp, "冷校准", strict(f_.txtTempComp));
+
+    r.ColdFlags = common::ColdFlagsToWrite(r.ColdFlags, st_.SysInfoShown.ColdIndex, f_.ComboCold.listIndex());
+
+    if (st_.SysInfoShown.DateShown) {
+        const int year = f_.datePicker.year();
+        r.ProdYear = static_cast<std::uint16_t>(year < 1 || year > 3000 ? 1900 : year);
+        r.ProdMonth = static_cast<std::uint8_t>(f_.datePicker.month());
+        r.ProdDay = static_cast<std::uint8_t>(f_.datePicker.day());
+    }
+    r.ProdHour = static_cast<std::uint8_t>(f_.timePicker.hour());
+    r.ProdMinute = static_cast<std::uint8_t>(f_.timePicker.minute());
+    r.ProdSecond = static_cast<std::uint8_t>(f_.timePicker.second());
+
+    for (int p = 0; p < 2; ++p) {
+        const int i = f_.ComboMS[p].listIndex();
+        if (i >= 0) r.MasterSlave[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(i);
+    }
+
+    r.UdpPort = common::fieldValue<std::uint16_t>(f_.uPortTxt, "UDP端口", strict(f_.uPortTxt));
+    r.CpuType = common::fieldValue<std::uint16_t>(f_.cpuTxt, "CPU", strict(f_.cpuTxt));
+    r.SubErr = common::fieldValue<std::uint8_t>(f_.txtSubErr, portField(0, "错误数"), strict(f_.txtSubErr));
+    r.SubIntv =
+        common::fieldValue<std::uint16_t>(f_.txtSubcommIntv, portField(0, "通信间隔 ms"), strict(f_.txtSubcommIntv));
+    r.SubWait =
+        common::fieldValue<std::uint16_t>(f_.txtSubWaitTime, portField(0, "等待时间ms"), strict(f_.txtSubWaitTime));
+    r.RecoverCtrl = common::fieldValue<std::uint16_t>(f_.ScanCtrl, "自恢复控制字", strict(f_.ScanCtrl));
+    r.RecoverInterval = common::fieldValue<std::uint16_t>(f_.ScanInterval, "自恢复间隔", strict(f_.ScanInterval));
+
+    for (int p = 0; p < 2; ++p)
+        r.PacketGap[static_cast<std::size_t>(p)] = common::fieldValue<std::uint8_t>(
+            f_.txt_RSDataTime[p], portField(p, "数据包间隔(ms)"), leading(f_.txt_RSDataTime[p]));
+    return r;
 }
 
 // ===================================================================
@@ -421,48 +393,55 @@ std::optional<RefusedBox> Form1SysWrite::ChangeParameter() {
 
 namespace {
 
-// Port-2 values are shown from 0 to 65535 and stored in 16 bits; negative
-// values down to -32768 are taken as the device's own signed reading.
-std::uint16_t comm2Word(const ui::TextBox& box) {
-    const auto v = common::textToInteger<std::int32_t>(box.text());
-    if (v < -32768 || v > 65535) throw Failure(failtext::kOverflow);
-    return static_cast<std::uint16_t>(v);
+// Port 2's values, which the block takes from their boxes when it is sent;
+// the device keeps them in 16 bits and reports them unsigned.
+std::uint8_t comm2Err(ui::TextBox& box) {
+    return common::fieldValue<std::uint8_t>(box, portField(1, "错误数"), strict(box));
+}
+std::uint16_t comm2Word(ui::TextBox& box, const char* caption) {
+    return common::fieldValue<std::uint16_t>(box, portField(1, caption), strict(box));
 }
 
-std::uint8_t comm2Byte(const ui::TextBox& box) { return common::textToInteger<std::uint8_t>(box.text()); }
+// The MAC box i as one byte of hexadecimal text.
+std::uint8_t macByte(ui::TextBox& box, int i) {
+    return common::fromField(box, "MAC(第" + std::to_string(i + 1) + "段)", "0", "FF",
+                             [&] { return hexByte(box.text(), false); });
+}
+
+// The hardware number goes into the DeviceID one byte per character, and
+// the device gives the field back as text of its code page: only ASCII
+// comes back as it was typed.
+void checkHardwareNumber(ui::TextBox& box) {
+    for (const char c : box.text())
+        if (static_cast<unsigned char>(c) >= 0x80)
+            throw common::BoxRefused(Failure(failtext::kInvalidPropertyValue, 380), box, "硬件号",
+                                     "应只含ASCII字符");
+}
 
 }  // namespace
 
-std::optional<RefusedBox> Form1SysWrite::blockBoxRefused() const {
-    std::optional<RefusedBox> refused;
-    try {
-        fromBox(refused, f_.Text_ErrorTimeComm2, portField(1, "错误数"), kByte,
-                [&] { comm2Byte(f_.Text_ErrorTimeComm2); });
-        fromBox(refused, f_.Text_InterTimeComm2, portField(1, "通信间隔 ms"), kWord,
-                [&] { comm2Word(f_.Text_InterTimeComm2); });
-        fromBox(refused, f_.Text_WaitTimeComm2, portField(1, "等待时间ms"), kWord,
-                [&] { comm2Word(f_.Text_WaitTimeComm2); });
-    } catch (...) {
-    }
-    return refused;
+void Form1SysWrite::convertBlockBoxes(bool longBlock) {
+    comm2Err(f_.Text_ErrorTimeComm2);
+    comm2Word(f_.Text_InterTimeComm2, "通信间隔 ms");
+    comm2Word(f_.Text_WaitTimeComm2, "等待时间ms");
+    if (!longBlock) return;
+    for (int i = 0; i < 6; ++i) macByte(f_.txt_MAC[i], i);
+    channels_.aqKinds();
+    channels_.alarmLimits();
+    checkHardwareNumber(f_.txthardwarenum);
+    pdTagField(f_.txtPD_Tag, common::kPdTagPadLong);
 }
 
-// The long block takes the alarm limits when it is sent; the short
-// sequence queues the alarm write and the gateway write, whose builders
-// convert boxes of their own. With neither link chosen nothing of them
-// is sent, and nothing is converted.
-bool Form1SysWrite::queuedBoxesConvert(bool longBlock) {
+// With neither link chosen nothing of them is sent, and nothing is
+// converted.
+bool Form1SysWrite::writeBoxesConvert(bool longBlock, bool alarmWrite, bool gateway) {
     const bool serial = link_.serialChosen();
     if (!serial && !link_.networkChosen()) return true;
-    const auto converted = [&](const char* builder, const std::function<void()>& convert) {
-        return common::boxesConvert(log_, builder, dialogs_, convert, shell_.bringIntoView);
-    };
-    if (longBlock)
-        return converted(serial ? "SetSysInfoFix(Form1)" : "StoreSysInfoFix(Form1)",
-                         [&] { channels_.convertAlarmLimits(channels::AlarmLimitWidth::Bits32); });
-    return converted("WriteAIWarning(Form1)",
-                     [&] { channels_.convertAlarmLimits(channels::AlarmLimitWidth::Bits16); }) &&
-           converted("WriteNetGate(Form1)", [&] { netGateBlock(); });
+    const char* blockTag = longBlock ? (serial ? "SetSysInfoFix(Form1)" : "StoreSysInfoFix(Form1)")
+                                     : (serial ? "SetSysInfo(Form1)" : "StoreSysInfo(Form1)");
+    return converted(blockTag, [&] { convertBlockBoxes(longBlock); }) &&
+           (!alarmWrite || converted("WriteAIWarning(Form1)", [&] { channels_.alarmLimits(); })) &&
+           (!gateway || converted("WriteNetGate(Form1)", [&] { netGateBlock(); }));
 }
 
 bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong) {
@@ -506,9 +485,9 @@ bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong
     b[44] = high;
 
     putBytes(b, kGuardMarkAt, GuardMark);
-    b[47] = comm2Byte(f_.Text_ErrorTimeComm2);
-    put16le(b, 48, comm2Word(f_.Text_InterTimeComm2));
-    put16le(b, 50, comm2Word(f_.Text_WaitTimeComm2));
+    b[47] = comm2Err(f_.Text_ErrorTimeComm2);
+    put16le(b, 48, comm2Word(f_.Text_InterTimeComm2, "通信间隔 ms"));
+    put16le(b, 50, comm2Word(f_.Text_WaitTimeComm2, "等待时间ms"));
     if (!longBlock) return true;
 
     putBytes(b, kGuardMarkLongAt, GuardMark);
@@ -522,23 +501,18 @@ bool Form1SysWrite::buildBlock(common::Bytes& b, bool longBlock, bool serialLong
         if (!checkPrjval(i, kPrjvalErrorBlockText, &v)) return false;
         put16le(b, 71 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(v));
     }
-    for (int i = 0; i < 8; ++i) {
-        const int kind = channels_.aqKindIndex(i);
-        if (kind < 0) throw Failure(failtext::kInvalidPropertyValue, 380);
-        b[93 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kind);
-    }
+    putBytes(b, 93, channels_.aqKinds());
     for (std::size_t i = 0; i < 8; ++i) put16le(b, 101 + 2 * i, static_cast<std::uint16_t>(r.AQPrjval[i]));
-    for (int i = 0; i < 8; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        put16le(b, 117 + 2 * ui,
-                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(channels_.aiUpText(i)))));
-        put16le(b, 133 + 2 * ui,
-                static_cast<std::uint16_t>(toInteger<std::int32_t>(leadingNumber(channels_.aiDownText(i)))));
+    // The limits as the alarm write sends them.
+    const auto limits = channels_.alarmLimits();
+    for (std::size_t i = 0; i < 8; ++i) {
+        put16le(b, 117 + 2 * i, static_cast<std::uint16_t>(limits[2 * i]));
+        put16le(b, 133 + 2 * i, static_cast<std::uint16_t>(limits[2 * i + 1]));
     }
     const std::string deviceId = f_.txtDevID.text();
     if (serialLong) f_.txtDevID.setText(std::string(16, '0') + midChars(deviceId, 17, 16));
     putBytes(b, 149, PackDeviceId(deviceId));
-    putBytes(b, 181, PackPdTag(f_.txtPD_Tag.text(), kPdTagPadLong));
+    putBytes(b, 181, pdTagField(f_.txtPD_Tag, kPdTagPadLong));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/bytes.h"
 #include "common/error_log.h"
@@ -26,6 +27,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/shell_panel.h"
 #include "mainwin/sysinfo_panel.h"
+#include "mainwin/syswrite_text.h"
 #include "platform/dialogs.h"
 
 namespace qmx::mainwin {
@@ -45,24 +47,13 @@ inline constexpr const char* kNoMacToKeepText = "序列号大于4095，无法自
 // The DeviceID/PD_Tag write found no block freshly read from the device.
 inline constexpr const char* kNoTagBlockText = "未读到设备的DeviceID、PDTag数据块，DeviceID、PDTag未写入";
 
-// A write refused because a box does not convert; with no box to name,
-// the second text. The same words as every window that writes parameters.
-inline constexpr const char* kRefusedTail = common::kRefusedTail;
-inline constexpr const char* kRefusedNoBoxText = common::kRefusedNoBoxText;
-
 // How long the tag read ahead of a network tag write holds the pump.
 inline constexpr std::int32_t kTagReadWaitMs = 5000;
 
-// A box of the write whose text does not convert to its field: the box,
-// the field as the window captions it, and the values the field holds.
-struct RefusedBox {
-    ui::TextBox* box = nullptr;  // nullptr: a failure outside the boxes
-    std::string field;
-    long long min = 0, max = 0;
-};
-
-// The message of a refused box: "<field>应为<min>到<max>之间的数" and the tail.
-std::string RefusedBoxText(const RefusedBox& refused);
+// The PD_Tag of the long block and of the tag writes: the text packed as
+// the field holds it, refused (common::BoxRefused) when it needs more than
+// the field's 32 bytes.
+TagField pdTagField(ui::TextBox& box, std::uint8_t pad);
 
 class Form1SysWrite final : public ImageDownloadPort {
 public:
@@ -91,18 +82,28 @@ public:
     bool CheckParam();
 
     // ---- window into record, record into blocks
-    // Copies the window into the record, all of it or nothing: the box
-    // whose text does not convert is returned (and the failure logged),
-    // and the record is left as it was.
-    std::optional<RefusedBox> ChangeParameter();
-    // The boxes the write block reads only when it is sent (port 2's error
-    // count, interval and wait time): the first one that would not convert.
-    std::optional<RefusedBox> blockBoxRefused() const;
-    // The boxes of the block's alarm limits (long block) or of the alarm
-    // and gateway writes queued with it (short block), converted as their
-    // builders will convert them: false after the refusal of the first
-    // one that does not convert.
-    bool queuedBoxesConvert(bool longBlock);
+    // Every box goes to the device as the window shows it, or the write is
+    // refused before anything is queued: the conversions below take each
+    // box into its field, and a value the field cannot hold as it stands
+    // is refused with the field's range (common::BoxRefused), never cut to
+    // fit nor left at the device's old value.
+    //
+    // Copies the window into the record, all of it or nothing: a box that
+    // does not convert is refused (named, selected, its message shown, the
+    // failure logged), the record is left as it was and the result is false.
+    bool ChangeParameter();
+    // The record the window makes of the device's, as the copy converts
+    // it; the first box that does not convert is thrown.
+    common::SysInfoRecord windowRecord();
+    // The series as the serial number keeps it: its last four characters,
+    // so 0 to 9999.
+    std::int32_t seriesValue();
+    // The boxes the block takes only when it is sent, converted as its
+    // builder converts them: port 2's error count, interval and wait time;
+    // in the long block also the MAC, the AQ kinds, the alarm limits, the
+    // hardware number inside the DeviceID and the PD_Tag. The first one
+    // that does not convert is thrown.
+    void convertBlockBoxes(bool longBlock);
 
     // ---- the builders: each fills the request its job sends, under its own
     // trap, and says whether the request is complete (false: nothing goes
@@ -168,6 +169,18 @@ private:
     // The engineering value checks of the write button and the long block:
     // false after the message.
     bool checkPrjval(int i, const char* notNumberText, std::int16_t* value);
+    // The boxes of the block and of the writes queued with it (the alarm
+    // write, the gateway write), converted before anything is queued, each
+    // under its builder's trap: false after the refusal of the first box
+    // that does not convert.
+    bool writeBoxesConvert(bool longBlock, bool alarmWrite, bool gateway);
+    // A conversion of the command's boxes under `tag`: false after the
+    // refusal, shown on the window's page of the box.
+    bool converted(std::string_view tag, const std::function<void()>& convert);
+    // The automatic MAC into its boxes, when chosen; false when the serial
+    // number is too large for it and the boxes do not show the MAC the
+    // device reported.
+    bool automaticMac();
     // The block; false when a check stopped it (after its message). Fails
     // through Failure for conversions. `serialLong` turns the first sixteen
     // characters of txtDevID into "0" as the serial long write does.
@@ -175,10 +188,6 @@ private:
     bool sendSerialBlock(link::Request& out, bool longBlock, const char* tag);
     bool storeNetBlock(link::Request& out, bool longBlock, const char* tag);
     bool anyMixedSensor() const;
-    // Both write commands after a box was refused: the message naming the
-    // field and its range, the box in view with the focus and its text
-    // selected, and the record back as it was before the command.
-    void refuse(const RefusedBox& refused, const common::SysInfoRecord& before);
     // The channel writes the command queues (AQ channel types: pushes 39/38
     // or 28/29; sensor types: pushes 5), each in a trap of its own under its
     // button's tag: the command goes on whatever they do.

@@ -1,6 +1,7 @@
 // DeviceID and PD_Tag: serial commands 21 and 22, the 82-byte block of
 // object 10010 over the network.
 #include "common/device_constants.h"
+#include "common/refused_box.h"
 #include "mainwin/syswrite.h"
 #include "mainwin/syswrite_text.h"
 #include "platform/cp936.h"
@@ -16,10 +17,19 @@ std::string fieldText(common::ByteView bytes, std::size_t at) {
 
 }  // namespace
 
+TagField pdTagField(ui::TextBox& box, std::uint8_t pad) {
+    return common::fromField(box, "PD_Tag", "应不超过32字节", [&] {
+        // Characters past the 32nd would be dropped: a tag cut short is
+        // another tag.
+        if (charCount(box.text()) > kTagFieldLen) throw Failure(failtext::kSubscript);
+        return PackPdTag(box.text(), pad);
+    });
+}
+
 bool Form1SysWrite::SetPdtag(link::Request& out) {
     return common::guarded(log_, "SetPdtag(Form1)", [&] {
         const TagField id = PackDeviceId(f_.txtDevID.text());
-        const TagField tag = PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad);
+        const TagField tag = pdTagField(f_.txtPD_Tag, common::kPdTagPad);
         common::putBytes(out.bytes(), 0, id);
         common::putBytes(out.bytes(), kTagFieldLen, tag);
     });
@@ -67,7 +77,7 @@ bool Form1SysWrite::StorePDTag(link::Request& out) {
         }
         common::Bytes block = *tagWriteBase_;
         tagWriteBase_.reset();
-        common::putBytes(block, 32, PackPdTag(f_.txtPD_Tag.text(), common::kPdTagPad));
+        common::putBytes(block, 32, pdTagField(f_.txtPD_Tag, common::kPdTagPad));
         common::putBytes(block, 0, PackDeviceId(f_.txtDevID.text()));
         out.assign(block);
         complete = true;

@@ -8,42 +8,43 @@
 
 namespace qmx::mainwin {
 
+bool Form1SysWrite::automaticMac() {
+    if (!f_.ophandornot[1].value()) return true;
+    const Date d = productionDate();
+    const int yy = d.year % 100;
+    const double s = common::leadingNumber(f_.txtSeries.text());
+    if (s >= 4096) {
+        // The high byte of such a serial number does not fit beside the
+        // month: the device keeps the MAC it reported, provided the boxes
+        // still show it.
+        bool kept = macRead_.has_value();
+        for (int i = 0; kept && i < 6; ++i)
+            kept = f_.txt_MAC[i].text() == HexText((*macRead_)[static_cast<std::size_t>(i)]);
+        return kept;
+    }
+    f_.txt_MAC[0].setText("00");
+    f_.txt_MAC[1].setText("FC");
+    f_.txt_MAC[2].setText(HexText(yy));
+    f_.txt_MAC[3].setText(HexText(d.month));
+    f_.txt_MAC[4].setText(HexText(d.day));
+    if (s > 255) {
+        const auto n = common::textToInteger<std::int32_t>(trimBlanks(f_.txtSeries.text()));
+        const int lo = n & 0xFF;
+        const int hi = (n >> 8) & 0xFF;
+        f_.txt_MAC[5].setText(HexText(lo));
+        f_.txt_MAC[3].setText(HexText(hi) + trimBlanks(f_.txt_MAC[3].text()));
+    } else {
+        f_.txt_MAC[5].setText(HexText(s));
+    }
+    return true;
+}
+
 void Form1SysWrite::bt_MAC_Click() {
     common::guarded(log_, "bt_MAC_Click(Form1)", [&] {
-        const Date d = productionDate();
-        const int yy = d.year % 100;
-
-        if (f_.ophandornot[1].value()) {
-            const double s = common::leadingNumber(f_.txtSeries.text());
-            if (s >= 4096) {
-                // The high byte of such a serial number does not fit beside
-                // the month: the device keeps the MAC it reported, provided
-                // the boxes still show it.
-                bool kept = macRead_.has_value();
-                for (int i = 0; kept && i < 6; ++i)
-                    kept = f_.txt_MAC[i].text() == HexText((*macRead_)[static_cast<std::size_t>(i)]);
-                if (!kept) {
-                    message(kNoMacToKeepText, common::kAppTitle);
-                    return;
-                }
-            } else {
-                f_.txt_MAC[0].setText("00");
-                f_.txt_MAC[1].setText("FC");
-                f_.txt_MAC[2].setText(HexText(yy));
-                f_.txt_MAC[3].setText(HexText(d.month));
-                f_.txt_MAC[4].setText(HexText(d.day));
-                if (s > 255) {
-                    const auto n = common::textToInteger<std::int32_t>(trimBlanks(f_.txtSeries.text()));
-                    const int lo = n & 0xFF;
-                    const int hi = (n >> 8) & 0xFF;
-                    f_.txt_MAC[5].setText(HexText(lo));
-                    f_.txt_MAC[3].setText(HexText(hi) + trimBlanks(f_.txt_MAC[3].text()));
-                } else {
-                    f_.txt_MAC[5].setText(HexText(s));
-                }
-            }
+        if (!automaticMac()) {
+            message(kNoMacToKeepText, common::kAppTitle);
+            return;
         }
-
         for (int i = 0; i < 6; ++i)
             if (!macBoxValid(i)) return;
 

@@ -302,12 +302,22 @@ TEST(AqEngineering, BoxesReadAsLeadingNumbersRoundedHalfToEven) {
     AqSerialRig r;
     r.st.SysInfo.AQPrjval.fill(99);
     const char* texts[8] = {"abc", "12.5", "13.5", "40000", "5", "6", "7", "8"};
-    for (int i = 0; i < 8; ++i) r.f.txt_AQjust[i].setText(texts[i]);
+    // The boxes as the system-information display leaves them.
+    for (int i = 0; i < 8; ++i) {
+        r.f.txt_AQjust[i].setEnabled(true);
+        r.f.txt_AQjust[i].setText(texts[i]);
+    }
+    r.f.show();
     r.f.bt_AQAdjust.onClick();
-    // The copy stops at the value that does not fit; nothing is written.
-    EXPECT_EQ(r.st.SysInfo.AQPrjval, (std::array<std::int16_t, 8>{0, 12, 14, 99, 99, 99, 99, 99}));
+    // A value that does not fit is named and selected; none of the values
+    // is taken and nothing is written.
+    EXPECT_EQ(r.st.SysInfo.AQPrjval, (std::array<std::int16_t, 8>{99, 99, 99, 99, 99, 99, 99, 99}));
     EXPECT_TRUE(r.jobs().empty());
     EXPECT_EQ(r.logTags(), std::vector<std::string>{"bt_AQAdjust_Click(Form1)"});
+    ASSERT_EQ(r.dialogs.messages().size(), 1u);
+    EXPECT_EQ(r.dialogs.messages()[0].text, "AQ工程校准值 AQ3应为-32768到32767之间的数，参数未写入！请核查后再操作");
+    EXPECT_EQ(r.f.activeControl(), &r.f.txt_AQjust[3]);
+    EXPECT_EQ(r.f.txt_AQjust[3].selLength(), 5);
 
     r.f.txt_AQjust[3].setText(" -7x");
     r.f.bt_AQAdjust.onClick();

@@ -52,7 +52,7 @@ const std::vector<std::pair<std::size_t, Bytes>> kHead = {
     {45, {0x5A, 0xA5}},
     {47, {7}},
     {48, {0x40, 0x9C}},  // 40000
-    {50, {0xFF, 0xFF}},  // -1
+    {50, {0xFF, 0xFF}},  // 65535
 };
 
 // Offsets 52 to 212 of the long block.
@@ -63,7 +63,7 @@ const std::vector<std::pair<std::size_t, Bytes>> kLongTail = {
     {71, {0xFF, 0xFF, 0xFF, 0x7F, 0x02, 0x00, 0x00, 0x80}},  // -1, 32767, 2.5 -> 2, -32768
     {93, {0, 1, 2, 0, 1, 2, 0, 1}},
     {101, {0x00, 0x80, 0x70, 0x11}},  // AQ -32768, 4464
-    {117, {0x40, 0x9C}},  // AIUp(0) 40000
+    {117, {0x40, 0x9C}},  // AIUp(0) -25536
     {133, {0xFB, 0xFF}},  // AIDown(0) -5
     {149, {'A', 'B', 'C', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
            '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'}},
@@ -104,7 +104,7 @@ void fillFixture(SysWriteRig& r) {
     auto& f = r.f;
     f.Text_ErrorTimeComm2.setText("7");
     f.Text_InterTimeComm2.setText("40000");
-    f.Text_WaitTimeComm2.setText("-1");
+    f.Text_WaitTimeComm2.setText("65535");
     const char* mac[6] = {"00", "FC", "10", "17", "F", "2C"};
     for (int i = 0; i < 6; ++i) f.txt_MAC[i].setText(mac[i]);
     for (int i = 0; i <= 10; ++i) f.prjTxt[i].setText("0");
@@ -117,7 +117,7 @@ void fillFixture(SysWriteRig& r) {
         f.txt_AIUp[i].setText("0");
         f.txt_AIDown[i].setText("0");
     }
-    f.txt_AIUp[0].setText("40000");
+    f.txt_AIUp[0].setText("-25536");
     f.txt_AIDown[0].setText("-5");
     f.txtDevID.setText("ABC");
     f.txtPD_Tag.setText("AB中");
@@ -241,9 +241,11 @@ TEST(SysInfoWriteFrames, LongBlockChecksStopTheBuild) {
         {"prjval 1e10", [](auto& f) { f.prjTxt[0].setText("1e10"); }, nullptr},
         {"AQ kind none", [](auto& f) { f.ComboType2[7].setListIndex(-1); }, nullptr},
         {"Comm2 interval 65536", [](auto& f) { f.Text_InterTimeComm2.setText("65536"); }, nullptr},
-        {"Comm2 wait -32769", [](auto& f) { f.Text_WaitTimeComm2.setText("-32769"); }, nullptr},
+        {"Comm2 wait -1", [](auto& f) { f.Text_WaitTimeComm2.setText("-1"); }, nullptr},
         {"Comm2 errors 256", [](auto& f) { f.Text_ErrorTimeComm2.setText("256"); }, nullptr},
         {"PD_Tag 17 Chinese", [](auto& f) { f.txtPD_Tag.setText("中中中中中中中中中中中中中中中中中"); }, nullptr},
+        {"PD_Tag 33 characters", [](auto& f) { f.txtPD_Tag.setText(std::string(33, 'T')); }, nullptr},
+        {"alarm limit 40000", [](auto& f) { f.txt_AIUp[2].setText("40000"); }, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -116,38 +116,48 @@ TEST(ChangeParameter, ListsAndRangedBoxes) {
              EXPECT_EQ(s.ProdDay, 5);
              EXPECT_EQ(s.ProdHour, 8);
          }},
-        {"module address 300 and series 70000 wrap",
-         [](SysWriteRig& r) {
-             r.f.txtModuleAddr.setText("300");
-             r.f.txtSeries.setText("70000");
-         },
-         [](const auto& s) {
-             EXPECT_EQ(s.ModuleAddr, 44);
-             EXPECT_EQ(s.Series, 4464);
-         }},
-        {"series -70000 keeps its sign",
-         [](SysWriteRig& r) { r.f.txtSeries.setText("-70000"); },
-         [](const auto& s) { EXPECT_EQ(s.Series, -4464); }},
         {"DI debounce goes out as a 16-bit number",
          [](SysWriteRig& r) { r.f.txtDIPrevent.setText("300"); },
          [](const auto& s) { EXPECT_THAT(s.DIPrevent, ElementsAre(0x2C, 0x01)); }},
-        {"ranged boxes: out of range or not a number leave the field",
+        {"every box takes the bounds of its field as they stand",
          [](SysWriteRig& r) {
-             r.st.SysInfo.UdpPort = 7;
-             r.st.SysInfo.SubErr = 8;
-             r.st.SysInfo.CpuType = 9;
-             r.f.uPortTxt.setText("65536");
-             r.f.txtSubErr.setText("256");
-             r.f.cpuTxt.setText("abc");
-             r.f.txtSubcommIntv.setText("12.5");
-             r.f.ScanInterval.setText("65535");
+             auto& f = r.f;
+             f.txtModuleAddr.setText("255");
+             f.txtSeries.setText("9999");
+             f.txtDIPrevent.setText("65535");
+             f.txtTempComp.setText("-32768");
+             f.uPortTxt.setText("65535");
+             f.cpuTxt.setText("0");
+             f.txtSubErr.setText("255");
+             f.txtSubcommIntv.setText("12.5");
+             f.txtSubWaitTime.setText("65535");
+             f.ScanCtrl.setText("0");
+             f.ScanInterval.setText("65535");
+             f.txt_RSDataTime[0].setText("255");
+             f.txt_RSDataTime[1].setText("0");
          },
          [](const auto& s) {
-             EXPECT_EQ(s.UdpPort, 7);
-             EXPECT_EQ(s.SubErr, 8);
-             EXPECT_EQ(s.CpuType, 9);
-             EXPECT_EQ(s.SubIntv, 12);
+             EXPECT_EQ(s.ModuleAddr, 255);
+             EXPECT_EQ(s.Series, 9999);
+             EXPECT_THAT(s.DIPrevent, ElementsAre(0xFF, 0xFF));
+             EXPECT_EQ(s.TempComp, -32768);
+             EXPECT_EQ(s.UdpPort, 65535);
+             EXPECT_EQ(s.CpuType, 0);
+             EXPECT_EQ(s.SubErr, 255);
+             EXPECT_EQ(s.SubIntv, 12);  // halves to the even neighbour
+             EXPECT_EQ(s.SubWait, 65535);
+             EXPECT_EQ(s.RecoverCtrl, 0);
              EXPECT_EQ(s.RecoverInterval, 65535);
+             EXPECT_THAT(s.PacketGap, ElementsAre(255, 0));
+         }},
+        {"a box read by the number it starts with reads 0 without one",
+         [](SysWriteRig& r) {
+             r.f.txtModuleAddr.setText("abc");
+             r.f.txt_RSDataTime[1].setText("7 ms");
+         },
+         [](const auto& s) {
+             EXPECT_EQ(s.ModuleAddr, 0);
+             EXPECT_THAT(s.PacketGap, ElementsAre(5, 7));
          }},
     };
     for (const auto& c : cases) {
@@ -184,26 +194,41 @@ TEST(ChangeParameter, ColdFlagsChangeOnlyWhenTheSelectionChanged) {
     }
 }
 
-// Every box the copy cannot convert is named with its field's range, and
-// the record keeps all it held, the fields before that box included.
-TEST(ChangeParameter, ABoxThatDoesNotConvertIsNamedAndTheRecordKeepsAllItHeld) {
+// Every box the copy cannot take into its field as it stands is named with
+// the field's range, and the record keeps all it held, the fields before
+// that box included: a value outside the field is never cut to fit, nor
+// left at the device's old value.
+TEST(ChangeParameter, ABoxItsFieldCannotHoldIsNamedAndTheRecordKeepsAllItHeld) {
     const char* tail = "，参数未写入！请核查后再操作";
+    using Box = std::function<ui::TextBox&(app::Form1Controls&)>;
     struct Case {
         const char* text;
-        std::function<ui::TextBox&(app::Form1Controls&)> box;
+        Box box;
         std::string message;
     } cases[] = {
         {"-5", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
+        {"300", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
         {"3000000000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
-        {"-3000000000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSeries; },
-         "序列应为-2147483648到2147483647之间的数"},
+        {"70000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSeries; }, "序列应为0到9999之间的数"},
+        {"-1", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSeries; }, "序列应为0到9999之间的数"},
         {"256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtIp[3]; }, "IP地址(第4段)应为0到255之间的数"},
         {"", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtIp[0]; }, "IP地址(第1段)应为0到255之间的数"},
         {"1O", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "DI防抖(ms)应为0到65535之间的数"},
+        {"70000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; },
+         "DI防抖(ms)应为0到65535之间的数"},
+        {"-1", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; }, "DI防抖(ms)应为0到65535之间的数"},
         {"40000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtTempComp; }, "冷校准应为-32768到32767之间的数"},
-        {"1e10", [](app::Form1Controls& f) -> ui::TextBox& { return f.uPortTxt; }, "UDP端口应为0到65535之间的数"},
+        {"65536", [](app::Form1Controls& f) -> ui::TextBox& { return f.uPortTxt; }, "UDP端口应为0到65535之间的数"},
+        {"abc", [](app::Form1Controls& f) -> ui::TextBox& { return f.uPortTxt; }, "UDP端口应为0到65535之间的数"},
+        {"-1", [](app::Form1Controls& f) -> ui::TextBox& { return f.cpuTxt; }, "CPU应为0到65535之间的数"},
+        {"256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubErr; }, "串口1设置 错误数应为0到255之间的数"},
         {"1e10", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubErr; }, "串口1设置 错误数应为0到255之间的数"},
-        {"1e10", [](app::Form1Controls& f) -> ui::TextBox& { return f.ScanInterval; }, "自恢复间隔应为0到65535之间的数"},
+        {"70000", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubcommIntv; },
+         "串口1设置 通信间隔 ms应为0到65535之间的数"},
+        {"x", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubWaitTime; },
+         "串口1设置 等待时间ms应为0到65535之间的数"},
+        {"65536", [](app::Form1Controls& f) -> ui::TextBox& { return f.ScanCtrl; }, "自恢复控制字应为0到65535之间的数"},
+        {"-0.6", [](app::Form1Controls& f) -> ui::TextBox& { return f.ScanInterval; }, "自恢复间隔应为0到65535之间的数"},
         {"256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[0]; },
          "串口1设置 数据包间隔(ms)应为0到255之间的数"},
         {"-1", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },
@@ -211,11 +236,13 @@ TEST(ChangeParameter, ABoxThatDoesNotConvertIsNamedAndTheRecordKeepsAllItHeld) {
     };
     for (const auto& c : cases) {
         SysWriteRig r;
+        r.f.show();
         ui::TextBox& box = c.box(r.f);
         SCOPED_TRACE(box.displayName() + " \"" + c.text + "\"");
         fillBoxes(r);
         r.f.txtModuleAddr.setText(&box == &r.f.txtModuleAddr ? c.text : "42");
         r.f.uPortTxt.setText(&box == &r.f.uPortTxt ? c.text : "100");
+        box.setEnabled(true);
         box.setText(c.text);
         auto& s = r.st.SysInfo;
         s.ModuleAddr = 9;
@@ -223,10 +250,12 @@ TEST(ChangeParameter, ABoxThatDoesNotConvertIsNamedAndTheRecordKeepsAllItHeld) {
         s.IpAddr = {1, 2, 3, 4};
         s.PacketGap = {7, 8};
 
-        const auto refused = r.sw.ChangeParameter();
-        ASSERT_TRUE(refused.has_value());
-        EXPECT_EQ(refused->box, &box);
-        EXPECT_EQ(RefusedBoxText(*refused), c.message + tail);
+        EXPECT_FALSE(r.sw.ChangeParameter());
+        ASSERT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_EQ(r.dialogs.messages().back().text, c.message + tail);
+        EXPECT_EQ(r.dialogs.messages().back().title, "提示");
+        EXPECT_EQ(r.f.activeControl(), &box);
+        EXPECT_EQ(box.text(), c.text);
         // Neither the fields before the box nor those after it changed.
         EXPECT_EQ(s.ModuleAddr, 9);
         EXPECT_EQ(s.UdpPort, 6);
@@ -240,9 +269,10 @@ TEST(ChangeParameter, ABoxThatDoesNotConvertIsNamedAndTheRecordKeepsAllItHeld) {
     SysWriteRig r;
     fillBoxes(r);
     r.f.txtModuleAddr.setText("42");
-    EXPECT_FALSE(r.sw.ChangeParameter().has_value());
+    EXPECT_TRUE(r.sw.ChangeParameter());
     EXPECT_EQ(r.st.SysInfo.ModuleAddr, 42);
     EXPECT_EQ(r.st.SysInfo.ProdHour, 8);
+    EXPECT_THAT(r.dialogs.messages(), IsEmpty());
     EXPECT_THAT(r.logTags(), IsEmpty());
 }
 

@@ -52,17 +52,16 @@ void readyToWrite(SysWriteRig& r) {
     }
     f.ophandornot[0].setValue(true);  // MAC by hand: the boxes as they are
     // The window on screen as after a device's read, a sensor-type option
-    // and an AQ setting option chosen, the first two AQ kinds selected: the
+    // and an AQ setting option chosen, every AQ kind selected: the
     // sequences that run the sensor-type and AQ-kind writes as steps queue
-    // them.
+    // them, and the long block has every kind to send.
     f.show();
     f.opSingle.setEnabled(true);
     f.opSingle.setValue(true);
     f.OpAqSingle.setEnabled(true);
     f.OpAqUnion.setEnabled(true);
     f.OpAqUnion.setValue(true);
-    f.ComboType2[0].setListIndex(0);
-    f.ComboType2[1].setListIndex(0);
+    for (int i = 0; i < 8; ++i) f.ComboType2[i].setListIndex(0);
     r.st.SysInfo.DeviceCode = 7;
     r.st.SysInfo.InnerVersion = 0x2604;
 }
@@ -185,21 +184,25 @@ TEST(WriteCommand, ChecksStopWithTheStackUntouched) {
     }
 }
 
-TEST(WriteCommand, EngineeringValuesAtTheLimitsPassAndAQValuesKeepTheirLow16Bits) {
+// The AQ values are read as their own write reads them: the number a box
+// starts with, rounded half to even, up to the bounds of 16 bits (a value
+// beyond them is refused: RefusedWrite in syswrite_refuse_test.cpp).
+TEST(WriteCommand, EngineeringValuesAtTheLimitsPassAndAQValuesTakeTheirBounds) {
     SysWriteRig r;
     readyToWrite(r);
     r.f.prjTxt[0].setText("32767");
     r.f.prjTxt[1].setText(" -32768 ");
     r.f.txt_AQjust[0].setText("12.6");
     r.f.txt_AQjust[1].setText("abc");
-    r.f.txt_AQjust[2].setText("70000");
+    r.f.txt_AQjust[2].setText("-32768");
     r.f.txt_AQjust[3].setText(" -2.5");
+    r.f.txt_AQjust[4].setText("32767");
     r.f.ChnlSensor[5].setListIndex(17);
     r.f.ChnlSensor[6].setListIndex(-1);
     r.st.SysInfo.SensorCode[6] = 9;
     r.sw.cmdSetPara_Click();
     EXPECT_THAT(r.dialogs.messages(), IsEmpty());
-    EXPECT_THAT(r.st.SysInfo.AQPrjval, ElementsAre(13, 0, 4464, -2, 0, 0, 0, 0));
+    EXPECT_THAT(r.st.SysInfo.AQPrjval, ElementsAre(13, 0, -32768, -2, 32767, 0, 0, 0));
     EXPECT_EQ(r.st.SysInfo.SensorCode[5], 17);
     EXPECT_EQ(r.st.SysInfo.SensorCode[6], 9);
     EXPECT_THAT(r.stack(), ElementsAre(8, 4));

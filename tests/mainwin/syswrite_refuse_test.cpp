@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "ui/keys.h"
 #include "syswrite_rig.h"
 
@@ -123,20 +124,29 @@ Before before(const LinkedRig& r) {
 // with the focus, its text selected, brought into view; the stack and the
 // record as they were; and for longer than any wait, nothing but the poll
 // reaching the device and no "通讯超时".
-void expectRefused(LinkedRig& r, const Before& b, ui::TextBox& box, const std::string& typed, const char* message) {
+void expectRefused(LinkedRig& r, const Before& b, ui::Widget& box, const std::string& typed, const char* message) {
     auto& f = r.f;
     ASSERT_EQ(r.dialogs.messages().size(), b.shown + 1);
     EXPECT_EQ(r.dialogs.messages().back().text, message);
     EXPECT_EQ(r.dialogs.messages().back().title, "提示");
-    EXPECT_EQ(f.activeControl(), &box);
-    EXPECT_EQ(box.selLength(), static_cast<int>(typed.size()));
+    // A box the program fills and keeps disabled cannot take the focus;
+    // it is still brought into view.
+    if (box.enabled()) {
+        EXPECT_EQ(f.activeControl(), &box);
+    }
+    auto* text = dynamic_cast<ui::TextBox*>(&box);
+    if (text) {
+        EXPECT_EQ(text->selLength(), static_cast<int>(common::charCount(typed)));
+    }
     EXPECT_EQ(r.broughtIntoView, std::vector<const ui::Control*>{&box});
     EXPECT_EQ(r.stack(), b.stack);
     EXPECT_EQ(recordText(r.st.SysInfo), b.record);
     EXPECT_NE(f.Text2.text(), kWritingSysInfoText);
     EXPECT_FALSE(r.loop.runUntil([&] { return f.Text2.text() == "通讯超时"; }, 12000));
     EXPECT_EQ(r.writesSince(b.logged), 0u);
-    EXPECT_EQ(box.text(), typed);
+    if (text) {
+        EXPECT_EQ(text->text(), typed);
+    }
 }
 
 TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
@@ -202,8 +212,8 @@ TEST(RefusedWrite, ABoxThatDoesNotConvertStopsTheWholeWriteOnBothLinks) {
 }
 
 // The writes the command queues with the block convert boxes of their own:
-// the alarm write and the gateway write after a short block, the long
-// block its alarm limits as 32-bit values. A box one of them would refuse
+// the alarm write and the gateway write after a short block; the long
+// block carries the alarm limits itself, as the alarm write sends them. A box one of them would refuse
 // stops the command before anything is queued, as a box of the block
 // does; so does the gateway button for its own boxes. On both links, and
 // no "通讯超时" follows.
@@ -223,9 +233,8 @@ TEST(RefusedWrite, BoxesOfTheWritesQueuedWithTheBlockAndOfTheGatewayStopTheirCom
          "网关(第2段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Button},
         {"short block, empty mask", 0x2100, [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubNet[3]; }, "",
          "子网掩码(第4段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::F7},
-        {"long block, alarm limit beyond 32 bits", 0x2604,
-         [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_AIDown[0]; }, "99999999999",
-         "下限报警 通道0应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作", Trigger::Button},
+        {"long block, alarm limit 40000", 0x2604, [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_AIUp[2]; },
+         "40000", "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作", Trigger::F7},
         {"gateway button, a letter", 0x2604, [](app::Form1Controls& f) -> ui::TextBox& { return f.txtGate[0]; }, "1O",
          "网关(第1段)应为0到255之间的数，参数未写入！请核查后再操作", Trigger::Gateway},
         {"gateway button, mask 300", 0x2100, [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubNet[2]; },
@@ -258,6 +267,258 @@ TEST(RefusedWrite, BoxesOfTheWritesQueuedWithTheBlockAndOfTheGatewayStopTheirCom
         }
     }
 }
+
+
+// ---- every box of the system write: as the window shows it, or refused
+
+// The two devices the write knows: one takes the long block (every field
+// in it), the other the short block with the alarm write queued beside it.
+constexpr std::uint16_t kLongBlock = 0x2604, kShortBlock = 0x2100;
+
+using BoxOf = std::function<ui::TextBox&(app::Form1Controls&)>;
+
+// A box of the write with the two bounds of its field, as typed and as
+// the window shows them again after the read-back. `typed`: the engineer
+// types into it; otherwise the program fills it (it stays disabled), as
+// an image or order does. `longOnly`: only the long block sends it.
+struct Bounds {
+    BoxOf box;
+    const char *low, *high;
+    bool typed = true;
+    bool longOnly = false;
+};
+
+std::vector<Bounds> boundsTable() {
+    std::vector<Bounds> t = {
+        {[](auto& f) -> ui::TextBox& { return f.txtModuleAddr; }, "0", "255"},
+        {[](auto& f) -> ui::TextBox& { return f.txtSeries; }, "0000", "9999", false},
+        {[](auto& f) -> ui::TextBox& { return f.txtIp[3]; }, "0", "255"},
+        {[](auto& f) -> ui::TextBox& { return f.txtDIPrevent; }, "0", "65535"},
+        {[](auto& f) -> ui::TextBox& { return f.txtTempComp; }, "-32768", "32767", false},
+        {[](auto& f) -> ui::TextBox& { return f.uPortTxt; }, "0", "65535"},
+        {[](auto& f) -> ui::TextBox& { return f.cpuTxt; }, "0", "65535", false},
+        {[](auto& f) -> ui::TextBox& { return f.txtSubErr; }, "0", "255"},
+        {[](auto& f) -> ui::TextBox& { return f.txtSubcommIntv; }, "0", "65535"},
+        {[](auto& f) -> ui::TextBox& { return f.txtSubWaitTime; }, "0", "65535"},
+        {[](auto& f) -> ui::TextBox& { return f.ScanCtrl; }, "0", "65535"},
+        {[](auto& f) -> ui::TextBox& { return f.ScanInterval; }, "0", "65535"},
+        {[](auto& f) -> ui::TextBox& { return f.txt_RSDataTime[0]; }, "0", "255"},
+        {[](auto& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; }, "0", "255"},
+        {[](auto& f) -> ui::TextBox& { return f.Text_ErrorTimeComm2; }, "0", "255"},
+        {[](auto& f) -> ui::TextBox& { return f.Text_InterTimeComm2; }, "0", "65535"},
+        {[](auto& f) -> ui::TextBox& { return f.Text_WaitTimeComm2; }, "0", "65535"},
+    };
+    for (int i = 0; i < 8; ++i) {
+        t.push_back({[i](auto& f) -> ui::TextBox& { return f.txt_AQjust[i]; }, "-32768", "32767", true, true});
+        t.push_back({[i](auto& f) -> ui::TextBox& { return f.txt_AIUp[i]; }, "-32768", "32767"});
+        t.push_back({[i](auto& f) -> ui::TextBox& { return f.txt_AIDown[i]; }, "-32768", "32767"});
+    }
+    return t;
+}
+
+// What the device holds after the bounds were written, by hand from the
+// block layout: the first bound (low) or the second (high) in every field.
+void expectDeviceHolds(const sim::DeviceState& d, bool high, bool longBlock) {
+    const auto& s = d.sys;
+    EXPECT_EQ(s.moduleAddr, high ? 255 : 0);
+    EXPECT_EQ(s.series, high ? 9999 : 0);
+    EXPECT_EQ(s.ip[3], high ? 255 : 0);
+    EXPECT_EQ(s.diPrevent[0], high ? 0xFF : 0);
+    EXPECT_EQ(s.diPrevent[1], high ? 0xFF : 0);
+    EXPECT_EQ(s.tempComp, high ? 32767 : -32768);
+    EXPECT_EQ(s.udpPort, high ? 65535 : 0);
+    EXPECT_EQ(s.cpuType, high ? 65535 : 0);
+    EXPECT_EQ(s.subErr, high ? 255 : 0);
+    EXPECT_EQ(s.subIntv, high ? 65535 : 0);
+    EXPECT_EQ(s.subWait, high ? 65535 : 0);
+    EXPECT_EQ(s.recoverCtrl, high ? 65535 : 0);
+    EXPECT_EQ(s.recoverInterval, high ? 65535 : 0);
+    EXPECT_EQ(s.packetGap[0], high ? 255 : 0);
+    EXPECT_EQ(s.packetGap[1], high ? 255 : 0);
+    EXPECT_EQ(s.comm2Err, high ? 255 : 0);
+    EXPECT_EQ(s.comm2Intv, high ? 65535 : 0);
+    EXPECT_EQ(s.comm2Wait, high ? 65535 : 0);
+    const std::int16_t limit = high ? 32767 : -32768;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(d.aiUp[i], limit) << i;
+        EXPECT_EQ(d.aiDown[i], limit) << i;
+        if (longBlock) {
+            EXPECT_EQ(s.aqPrjval[i], limit) << i;
+        }
+    }
+}
+
+// Both bounds of every box written with F7 and read back ("取参数", and
+// "读取" for the alarm limits): the device holds each as typed and the
+// window shows it again.
+void boundsGoOutAndReadBack(bool network, std::uint16_t version) {
+    const bool longBlock = version == kLongBlock;
+    LinkedRig r(network);
+    r.dev.state().sys.innerVersion = version;
+    r.connect();
+    if (::testing::Test::HasFatalFailure()) return;
+    auto& f = r.f;
+    const auto table = boundsTable();
+    for (const bool high : {false, true}) {
+        SCOPED_TRACE(high ? "high bounds" : "low bounds");
+        for (const auto& b : table) {
+            if (b.longOnly && !longBlock) continue;
+            ui::TextBox& box = b.box(f);
+            const char* text = high ? b.high : b.low;
+            if (b.typed) ASSERT_TRUE(box.typeText(text)) << box.displayName();
+            else box.setText(text);
+        }
+        const std::size_t shown = r.dialogs.messages().size();
+        const std::size_t from = r.dev.log().size();
+        ASSERT_TRUE(f.pressKey(ui::KeyF7));
+        EXPECT_EQ(f.Text2.text(), kWritingSysInfoText);
+        ASSERT_TRUE(r.loop.runUntil(
+            [&] { return r.writesSince(from) > 0 && r.st.MainChannel.JobTop == 0 && !f.Timer2.enabled(); }, 30000));
+        EXPECT_NE(f.Text2.text(), "通讯超时");
+        EXPECT_EQ(r.dialogs.messages().size(), shown) << r.dialogs.messages().back().text;
+        expectDeviceHolds(r.dev.state(), high, longBlock);
+
+        // The read-back over what the window shows.
+        for (const auto& b : table) b.box(f).setText("?");
+        ASSERT_TRUE(f.cmdGetSys.press());
+        ASSERT_TRUE(f.cmd_ReadAIWarning.press());
+        ASSERT_TRUE(r.loop.runUntil(
+            [&] { return f.txt_AIDown[7].text() != "?" && r.st.MainChannel.JobTop == 0 && !f.Timer2.enabled(); },
+            30000));
+        for (const auto& b : table) {
+            ui::TextBox& box = b.box(f);
+            // The short block does not carry the AQ values: the window
+            // shows the device's own again.
+            if (b.longOnly && !longBlock) continue;
+            // The series shows four digits only while the serial number
+            // composed from it changes: "0" and "0000" are the one value.
+            if (&box == &f.txtSeries) {
+                EXPECT_EQ(std::stoi(box.text()), std::stoi(high ? b.high : b.low));
+                continue;
+            }
+            EXPECT_EQ(box.text(), high ? b.high : b.low) << box.displayName();
+        }
+    }
+}
+
+TEST(SystemWriteBounds, LongBlockOnTheSerialLink) { boundsGoOutAndReadBack(false, kLongBlock); }
+TEST(SystemWriteBounds, LongBlockOnTheNetworkLink) { boundsGoOutAndReadBack(true, kLongBlock); }
+TEST(SystemWriteBounds, ShortBlockOnTheSerialLink) { boundsGoOutAndReadBack(false, kShortBlock); }
+TEST(SystemWriteBounds, ShortBlockOnTheNetworkLink) { boundsGoOutAndReadBack(true, kShortBlock); }
+
+// A value the field cannot hold as it stands: before, the write cut it to
+// the field's bits or kept the device's old value and reported success
+// (or sent nothing and timed out). Now it is refused before anything is
+// queued, the field and its range named.
+struct Refusal {
+    const char* name;
+    std::function<ui::Widget&(app::Form1Controls&)> box;
+    const char* bad;
+    const char* message;
+    bool typed = true;     // else the program fills it
+    bool longOnly = false; // only the long block sends the field
+    // What the window needs besides the value (and puts back).
+    std::function<void(app::Form1Controls&, bool on)> setup = {};
+};
+
+std::vector<Refusal> refusalTable() {
+    auto text = [](auto get) { return [get](app::Form1Controls& f) -> ui::Widget& { return get(f); }; };
+    return {
+        {"module address 300", text([](auto& f) -> ui::TextBox& { return f.txtModuleAddr; }), "300",
+         "软地址应为0到255之间的数，参数未写入！请核查后再操作"},
+        {"series 70000", text([](auto& f) -> ui::TextBox& { return f.txtSeries; }), "70000",
+         "序列应为0到9999之间的数，参数未写入！请核查后再操作", false},
+        {"DI debounce 70000", text([](auto& f) -> ui::TextBox& { return f.txtDIPrevent; }), "70000",
+         "DI防抖(ms)应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"DI debounce -1", text([](auto& f) -> ui::TextBox& { return f.txtDIPrevent; }), "-1",
+         "DI防抖(ms)应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"UDP port 70000", text([](auto& f) -> ui::TextBox& { return f.uPortTxt; }), "70000",
+         "UDP端口应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"CPU 70000", text([](auto& f) -> ui::TextBox& { return f.cpuTxt; }), "70000",
+         "CPU应为0到65535之间的数，参数未写入！请核查后再操作", false},
+        {"port 1 errors 256", text([](auto& f) -> ui::TextBox& { return f.txtSubErr; }), "256",
+         "串口1设置 错误数应为0到255之间的数，参数未写入！请核查后再操作"},
+        {"port 1 interval 65536", text([](auto& f) -> ui::TextBox& { return f.txtSubcommIntv; }), "65536",
+         "串口1设置 通信间隔 ms应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"port 1 wait not a number", text([](auto& f) -> ui::TextBox& { return f.txtSubWaitTime; }), "5s",
+         "串口1设置 等待时间ms应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"recovery control -1", text([](auto& f) -> ui::TextBox& { return f.ScanCtrl; }), "-1",
+         "自恢复控制字应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"recovery interval 70000", text([](auto& f) -> ui::TextBox& { return f.ScanInterval; }), "70000",
+         "自恢复间隔应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"port 2 interval -1", text([](auto& f) -> ui::TextBox& { return f.Text_InterTimeComm2; }), "-1",
+         "串口2设置 通信间隔 ms应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"port 2 wait -32768", text([](auto& f) -> ui::TextBox& { return f.Text_WaitTimeComm2; }), "-32768",
+         "串口2设置 等待时间ms应为0到65535之间的数，参数未写入！请核查后再操作"},
+        {"AQ engineering value 70000", text([](auto& f) -> ui::TextBox& { return f.txt_AQjust[3]; }), "70000",
+         "AQ工程校准值 AQ3应为-32768到32767之间的数，参数未写入！请核查后再操作"},
+        {"lower alarm limit -32769", text([](auto& f) -> ui::TextBox& { return f.txt_AIDown[5]; }), "-32769",
+         "下限报警 通道5应为-32768到32767之间的数，参数未写入！请核查后再操作", true, true},
+        {"MAC byte 100", text([](auto& f) -> ui::TextBox& { return f.txt_MAC[1]; }), "100",
+         "MAC(第2段)应为0到FF之间的数，参数未写入！请核查后再操作", false, true,
+         // The MAC as the boxes show it, not the automatic one.
+         [](app::Form1Controls& f, bool on) { f.ophandornot[on ? 0 : 1].setValue(true); }},
+        {"no AQ kind", [](app::Form1Controls& f) -> ui::Widget& { return f.ComboType2[6]; }, "",
+         "通道类型 AQ6未选择，参数未写入！请核查后再操作", false, true,
+         [](app::Form1Controls& f, bool on) { f.ComboType2[6].setListIndex(on ? -1 : 0); }},
+        {"hardware number with a Chinese character", text([](auto& f) -> ui::TextBox& { return f.txthardwarenum; }),
+         "0000000000000中", "硬件号应只含ASCII字符，参数未写入！请核查后再操作", true, true},
+        {"PD_Tag of 17 Chinese characters", text([](auto& f) -> ui::TextBox& { return f.txtPD_Tag; }),
+         "位号位号位号位号位号位号位号位号位", "PD_Tag应不超过32字节，参数未写入！请核查后再操作", false, true},
+        {"PD_Tag of 33 characters", text([](auto& f) -> ui::TextBox& { return f.txtPD_Tag; }),
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", "PD_Tag应不超过32字节，参数未写入！请核查后再操作", false, true},
+    };
+}
+
+// Each refusal with F7, on one rig: the message, the box selected and in
+// view, nothing queued or sent, no time-out, the value kept; the device
+// holds what it held. Then, the box put right, the same window goes out.
+void refusedBeforeAnythingIsQueued(bool network, std::uint16_t version) {
+    const bool longBlock = version == kLongBlock;
+    LinkedRig r(network);
+    r.dev.state().sys.innerVersion = version;
+    r.connect();
+    if (::testing::Test::HasFatalFailure()) return;
+    auto& f = r.f;
+    const auto stackBefore = r.stack();
+    ASSERT_EQ(stackBefore.size(), 1u);
+    const sim::SysRecord deviceBefore = r.dev.state().sys;
+    for (const auto& c : refusalTable()) {
+        if (c.longOnly && !longBlock) continue;
+        SCOPED_TRACE(c.name);
+        ui::Widget& box = c.box(f);
+        auto* text = dynamic_cast<ui::TextBox*>(&box);
+        const std::string good = text ? text->text() : std::string();
+        r.broughtIntoView.clear();
+        if (c.setup) c.setup(f, true);
+        if (text && c.typed) ASSERT_TRUE(text->typeText(c.bad));
+        else if (text) text->setText(c.bad);
+        f.cmdSetPara.setFocus();
+        const Before b = before(r);
+
+        ASSERT_TRUE(f.pressKey(ui::KeyF7));
+
+        expectRefused(r, b, box, c.bad, c.message);
+        EXPECT_EQ(r.dev.state().sys.moduleAddr, deviceBefore.moduleAddr);
+        EXPECT_EQ(r.dev.state().sys.udpPort, deviceBefore.udpPort);
+
+        if (text) text->setText(good);
+        if (c.setup) c.setup(f, false);
+    }
+
+    // Put right, the same window is written.
+    const std::size_t from = r.dev.log().size();
+    ASSERT_TRUE(f.txtModuleAddr.typeText("42"));
+    ASSERT_TRUE(f.pressKey(ui::KeyF7));
+    EXPECT_EQ(f.Text2.text(), kWritingSysInfoText);
+    ASSERT_TRUE(r.loop.runUntil([&] { return r.dev.state().sys.moduleAddr == 42; }, 30000));
+    EXPECT_GT(r.writesSince(from), 0u);
+}
+
+TEST(SystemWriteRefusal, LongBlockOnTheSerialLink) { refusedBeforeAnythingIsQueued(false, kLongBlock); }
+TEST(SystemWriteRefusal, LongBlockOnTheNetworkLink) { refusedBeforeAnythingIsQueued(true, kLongBlock); }
+TEST(SystemWriteRefusal, ShortBlockOnTheSerialLink) { refusedBeforeAnythingIsQueued(false, kShortBlock); }
+TEST(SystemWriteRefusal, ShortBlockOnTheNetworkLink) { refusedBeforeAnythingIsQueued(true, kShortBlock); }
 
 }  // namespace
 }  // namespace qmx::mainwin
