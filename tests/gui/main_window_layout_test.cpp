@@ -147,7 +147,11 @@ protected:
         return out;
     }
 
-    void typeLimitsAndWrite() {
+    // "写入" of the alarm group, or F7 where the keyboard is: the system
+    // write, whose long block carries the same limits.
+    enum class Press { WriteButton, F7 };
+
+    void typeLimitsAndWrite(Press press = Press::WriteButton) {
         gui::FormView& view = program->mainView();
         auto& f = program->form1().controls;
         // The read-back over, its last reply in, the limits shown.
@@ -185,7 +189,13 @@ protected:
             return platform::Answer::Ok;
         });
         const std::size_t shown = dialogs->messages().size();
-        QTest::mouseClick(qt<QPushButton>("cmd_WriteAIWarning"), Qt::LeftButton);
+        const std::string statusBefore = qtText("Text2");
+        if (press == Press::WriteButton) {
+            QTest::mouseClick(qt<QPushButton>("cmd_WriteAIWarning"), Qt::LeftButton);
+        } else {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        }
 
         ASSERT_EQ(dialogs->messages().size(), shown + 1);
         const auto message = dialogs->messages().back();
@@ -195,8 +205,14 @@ protected:
         EXPECT_EQ(keyboardAtMessage, refused);
         EXPECT_EQ(selectedAtMessage, "40000");
 
-        // The alarm write would have waited three seconds for its reply.
-        EXPECT_FALSE(program->loop().runUntil([&] { return qtText("Text2") == "通讯超时"; }, 3500));
+        // The alarm write would have waited three seconds for its reply, the
+        // system write five (serial) or ten (network).
+        EXPECT_NE(qtText("Text2"), "正在设置系统信息，请稍候");
+        if (press == Press::F7) {
+            EXPECT_EQ(qtText("Text2"), statusBefore);
+        }
+        EXPECT_FALSE(program->loop().runUntil([&] { return qtText("Text2") == "通讯超时"; },
+                                              press == Press::F7 ? 11000 : 3500));
         EXPECT_EQ(requestsBesidesThePoll(from), std::vector<std::string>{});
         for (const auto& [e, text] : typed) EXPECT_EQ(e->text(), text) << e->objectName().toStdString();
         EXPECT_EQ(dialogs->messages().size(), shown + 1);
@@ -214,6 +230,64 @@ TEST_F(RefusedLimitTest, OnTheNetworkLink) {
     startNetworkLink();
     if (HasFatalFailure()) return;
     typeLimitsAndWrite();
+}
+
+// The same limit with F7, the system write of a device that takes the long
+// block: before, its low 16 bits went out (-25536) and the write reported
+// success.
+TEST_F(RefusedLimitTest, F7OnTheSerialLink) {
+    program->show();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    const auto held = sim->state().aiUp;
+    typeLimitsAndWrite(Press::F7);
+    EXPECT_EQ(sim->state().aiUp, held);
+}
+
+TEST_F(RefusedLimitTest, F7OnTheNetworkLink) {
+    program->show();
+    startNetworkLink();
+    if (HasFatalFailure()) return;
+    const auto held = sim->state().aiUp;
+    typeLimitsAndWrite(Press::F7);
+    EXPECT_EQ(sim->state().aiUp, held);
+}
+
+// A module address the byte cannot hold, typed on "系统参数" and written
+// with "置参数(F7)": before, 300 went out as 44 and the device answered at
+// another address than the one typed.
+TEST_F(RefusedLimitTest, AModuleAddressBeyondAByteIsNamedAtTheButton) {
+    program->show();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    gui::FormView& view = program->mainView();
+    auto& f = program->form1().controls;
+    ASSERT_TRUE(program->loop().runUntil(
+        [&] { return program->form1().link.state().MainChannel.JobTop == 0 && !f.Timer2.enabled(); }, 20000));
+    pickPage(view, "系统参数");
+    QLineEdit* addr = qt<QLineEdit>("txtModuleAddr");
+    ASSERT_NE(addr, nullptr);
+    QTest::mouseClick(addr, Qt::LeftButton);
+    addr->selectAll();
+    QTest::keyClicks(addr, "300");
+
+    const std::size_t from = sim->log().size();
+    QWidget* keyboardAtMessage = nullptr;
+    QString selectedAtMessage;
+    dialogs->pushAnswer([&](const platform::MessageBox&) {
+        keyboardAtMessage = QApplication::focusWidget();
+        selectedAtMessage = addr->selectedText();
+        return platform::Answer::Ok;
+    });
+    const std::size_t shown = dialogs->messages().size();
+    QTest::mouseClick(qt<QPushButton>("cmdSetPara"), Qt::LeftButton);
+
+    ASSERT_EQ(dialogs->messages().size(), shown + 1);
+    EXPECT_EQ(dialogs->messages().back().text, "软地址应为0到255之间的数，参数未写入！请核查后再操作");
+    EXPECT_EQ(keyboardAtMessage, addr);
+    EXPECT_EQ(selectedAtMessage, "300");
+    EXPECT_FALSE(program->loop().runUntil([&] { return qtText("Text2") == "通讯超时"; }, 6000));
+    EXPECT_EQ(requestsBesidesThePoll(from), std::vector<std::string>{});
+    EXPECT_EQ(addr->text(), "300");
+    EXPECT_EQ(sim->state().sys.moduleAddr, 1);
 }
 
 TEST_F(MainWindowTest, TheSystemPageStaysInViewAfterTheNetworkStart) {
