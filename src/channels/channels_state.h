@@ -4,6 +4,7 @@
 // and the modes of the calibration commands.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "common/records.h"
 
@@ -34,6 +35,13 @@ struct ChannelsState : common::AIZeroFull {
     std::int16_t ColdCalValue = 0;
     std::uint8_t ZFMode = 0;
     std::uint8_t ZFCursor = 0;
+    // What a cancel of the edit mode gives back to the zero and full rows
+    // (cells 11 to 32): their texts as the mode found them, followed by
+    // whatever the program itself has shown in them since (a read, a sensor
+    // group's values, the emptying when the link stops or the device
+    // changes), so that the rows show the device's values again, or
+    // nothing, never the copies the device did not get.
+    std::array<std::string, 22> ZFRowsKept{};
     // While set, the AQ zero/full write sends its zero values; its reply
     // or its time-out clears it (the write command's pair sets it).
     std::int16_t AQPairWrite = 0;

@@ -1,10 +1,15 @@
 // The zero/full edit mode: a cursor walks the zero or the full row of the
 // channel table, Enter copies the channel's live A/D code into the cell
 // under it, and the save writes the row to the device and reads it back.
+// The cancel gives both rows back what the device holds: their texts as the
+// mode found them, or what the program has shown in them since.
 //
 // The cells stay disabled, so the cursor never takes the focus: it is the
 // cell painted blue. Moving it paints the new cell and gives the old one
 // its normal colours, so exactly one cell is blue while a mode is on.
+#include <string>
+#include <utility>
+
 #include "channels/channels.h"
 #include "channels/jobs_port.h"
 #include "common/device_constants.h"
@@ -53,6 +58,23 @@ void Channels::releaseCursorCells() {
     paintNormal(f_.ChnlDis[kFullRow + st_.ZFCursor]);
 }
 
+void showZeroFull(ChannelsState& st, ChannelsPanel& f, int cell, std::string text) {
+    f.ChnlDis[cell].setText(text);
+    if (st.ZFMode == 1 || st.ZFMode == 2) st.ZFRowsKept[static_cast<std::size_t>(cell - kZeroRow)] = std::move(text);
+}
+
+void Channels::keepRows() {
+    for (std::size_t k = 0; k < st_.ZFRowsKept.size(); ++k)
+        st_.ZFRowsKept[k] = f_.ChnlDis[kZeroRow + static_cast<int>(k)].text();
+}
+
+// A later write job takes its values from the cells: a copy left there
+// would reach the device without a save.
+void Channels::restoreRows() {
+    for (std::size_t k = 0; k < st_.ZFRowsKept.size(); ++k)
+        f_.ChnlDis[kZeroRow + static_cast<int>(k)].setText(st_.ZFRowsKept[k]);
+}
+
 void Channels::SetZFMode() {
     common::guarded(log_, "SetZFMode(Form1)", [&] {
         const std::initializer_list<ui::Widget*> editButtons{&f_.cmdZFSave, &f_.cmdZFCancel, &f_.cmdLeft,
@@ -76,7 +98,9 @@ void Channels::SetZFMode() {
 void Channels::enterMode(std::uint8_t mode) {
     // The live cells show A/D codes, as the A/D option does.
     ports_.measMode.showADCodes();
+    // Switching rows keeps what the first entry found in both.
     if (editing()) releaseCursorCells();
+    else keepRows();
     st_.ZFMode = mode;
     st_.ZFCursor = 0;
     SetZFMode();
@@ -153,6 +177,7 @@ void Channels::cmdZFSave_Click() {
 
 void Channels::cmdZFCancel_Click() {
     common::guarded(log_, "cmdZFCancel_Click(Form1)", [&] {
+        if (editing()) restoreRows();
         releaseCursorCells();
         st_.ZFMode = 0;
         SetZFMode();

@@ -55,7 +55,8 @@ void Channels::onLinkStopped() {
     // Channel values, AQ buttons and settings.
     for (int i = 0; i < 8; ++i) clearText(f.txt_AQjust[i]);
     enable(f.bt_AQAdjust, false);
-    for (int i = 0; i <= 32; ++i) clearText(f.ChnlDis[i]);
+    for (int i = 0; i <= 10; ++i) clearText(f.ChnlDis[i]);
+    for (int i = 11; i <= 32; ++i) tryStep([&] { showZeroFull(st_, f, i, ""); });
     for (int i = 0; i < 4; ++i) enable(f.bt_WriteOrOut[i], false);
     enable(f.bt_ReadAQZeroFull, false);
     for (int i = 0; i < 11; ++i) clearCombo(f.ChnlSensor[i]);
@@ -102,8 +103,14 @@ void Channels::onLinkStopped() {
     }
 }
 
+// Empties the live readings and the zero and full rows.
+void Channels::clearChannelCells() {
+    for (int i = 0; i <= 10; ++i) f_.ChnlDis[i].setText("");
+    for (int i = 11; i <= 32; ++i) showZeroFull(st_, f_, i, "");
+}
+
 void Channels::clearChannelTable() {
-    for (int i = 0; i <= 32; ++i) f_.ChnlDis[i].setText("");
+    clearChannelCells();
     for (int i = 0; i < 4; ++i) f_.bt_WriteOrOut[i].setEnabled(false);
     f_.bt_ReadAQZeroFull.setEnabled(false);
 }
@@ -201,7 +208,7 @@ void Channels::onDeviceChoosing() {
         w->setEnabled(false);
     whiteLamps();
     // The live readings of the device chosen before are gone too.
-    for (int c = 0; c <= 32; ++c) f_.ChnlDis[c].setText("");
+    clearChannelCells();
 }
 
 void Channels::onChosenDeviceSilent() {

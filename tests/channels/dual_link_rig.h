@@ -7,6 +7,7 @@
 // link by link.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,12 @@ struct Request {
 struct DualLinkRig : LinkRig {
     Via via;
 
-    // The link started by the engineer's own steps, the device's read-back
-    // done; the device's log then starts afresh, so that it holds what came
-    // after the start.
-    explicit DualLinkRig(Via v) : via(v) {
+    // The link started by the engineer's own steps, the device (prepared by
+    // `prepare` first) read back; the device's log then starts afresh, so
+    // that it holds what came after the start.
+    explicit DualLinkRig(Via v, const std::function<void(sim::DeviceState&)>& prepare = {}) : via(v) {
         window.w.shell.InitialComboBox();
+        if (prepare) prepare(dev.state());
         if (via == Via::Serial) startSerial();
         else startNetwork("127.0.0.2");
         dev.clearLog();

@@ -3,7 +3,9 @@
 // jobs, the cancel, and a saved row reaching the device on both links.
 #include <gtest/gtest.h>
 
+#include "common/bytes.h"
 #include "dual_link_rig.h"
+#include "sim/device_state.h"
 #include "ui/keys.h"
 
 namespace qmx::channels::testing {
@@ -95,8 +97,9 @@ TEST(EditMode, KeysWalkTheCursorAndPaintOneCell) {
 }
 
 // Enter copies the live text into the cell under the cursor, as it stands;
-// cancel leaves the copies in the row and the values as they were.
-TEST(EditMode, EnterCopiesTheLiveTextAndCancelKeepsTheCopies) {
+// cancel takes the copies out of the row again and leaves the values as
+// they were.
+TEST(EditMode, EnterCopiesTheLiveTextAndCancelTakesTheCopiesBack) {
     EditRig r;
     r.f.ChnlDis[3].setText("-2147483648");
     r.key(ui::KeyF8);
@@ -114,13 +117,15 @@ TEST(EditMode, EnterCopiesTheLiveTextAndCancelKeepsTheCopies) {
     EXPECT_EQ(r.f.ChnlDis[22].text(), "1000");
     r.f.cmdZFCancel.onClick();
     EXPECT_EQ(r.st.ZFMode, 0);
-    EXPECT_EQ(r.f.ChnlDis[14].text(), "-2147483648");
+    EXPECT_EQ(r.f.ChnlDis[11].text(), "1011");
+    EXPECT_EQ(r.f.ChnlDis[14].text(), "1014");
+    EXPECT_EQ(r.f.ChnlDis[22].text(), "1022");
     EXPECT_EQ(r.st.ZeroPoint, (std::array<std::int32_t, 11>{}));
     EXPECT_EQ(r.st.MainChannel.JobTop, 0);
     // Mode 0: Enter and F2 do nothing.
     r.key(ui::KeyReturn);
     r.key(ui::KeyF2);
-    EXPECT_EQ(r.f.ChnlDis[11].text(), "1000");
+    EXPECT_EQ(r.f.ChnlDis[11].text(), "1011");
     EXPECT_TRUE(r.dialogs.shown().empty());
     EXPECT_TRUE(r.wire().empty());
 }
@@ -225,6 +230,205 @@ TEST(EditMode, SavedRowReachesTheDeviceAndIsReadBack) {
         EXPECT_EQ(r.f.ChnlDis[21].text(), "-10");
         EXPECT_EQ(r.st.MeasMode, 0);
         EXPECT_TRUE(r.logLines().empty());
+    }
+}
+
+// ---- the cancel against the simulated device
+
+// What the device holds in the tests of the cancel, and the texts its
+// rows show for it: the zero row's eleven cells, then the full row's.
+const std::array<std::int32_t, 11> kDevZero{-120, 7, 340, 0, 12, -9, 2048, 15, 16, 170, 99999};
+const std::array<std::int32_t, 11> kDevFull{31000, 31001, -2, 65536, 30004, 30005,
+                                            30006, 30007, 30008, 30009, 2147483647};
+using Rows = std::array<std::string, 22>;
+const Rows kDevRows{"-120",  "7",     "340",   "0",     "12",    "-9",    "2048",  "15",    "16",    "170",   "99999",
+                    "31000", "31001", "-2",    "65536", "30004", "30005", "30006", "30007", "30008", "30009", "2147483647"};
+// The live A/D codes: channel i reads 4410 + i.
+const std::array<std::int32_t, 11> kCodes{4410, 4411, 4412, 4413, 4414, 4415, 4416, 4417, 4418, 4419, 4420};
+
+// The window shown and linked to a device that holds kDevZero and kDevFull
+// (and whatever `more` sets), its read-back done.
+struct HeldRowsRig : DualLinkRig {
+    explicit HeldRowsRig(Via v, const std::function<void(sim::DeviceState&)>& more = {})
+        : DualLinkRig(v, [&more](sim::DeviceState& d) {
+              d.zero = kDevZero;
+              d.full = kDevFull;
+              d.adCode = kCodes;
+              if (more) more(d);
+          }) {
+        f.show();
+    }
+    void key(int code) { window.w.shell.Form_KeyUp(code, 0); }
+    // The texts of the zero row, then the full row.
+    Rows rows() const {
+        Rows out;
+        for (std::size_t k = 0; k < out.size(); ++k) out[k] = f.ChnlDis[static_cast<int>(11 + k)].text();
+        return out;
+    }
+    // A mode entered by its key, once the live cells show the A/D codes.
+    bool enter(int modeKey) {
+        key(modeKey);
+        return runUntil([&] { return f.ChnlDis[0].text() == "4410" && f.ChnlDis[10].text() == "4420"; }, 3000);
+    }
+    // Whether a zero or full row reached the device.
+    bool rowWritten() const {
+        for (const auto& q : requests())
+            if ((q.code == 6 || q.code == 7) && (serial() || q.write)) return true;
+        return false;
+    }
+};
+
+// The readings copied into both rows (F9 switching rows on the way) go
+// with the cancel: both rows show what they showed before the mode, which
+// is what the device holds, and nothing is written. By Esc and by the
+// button, on both links.
+TEST(EditModeCancel, GivesBothRowsBackWhatTheDeviceHolds) {
+    for (Via via : {Via::Serial, Via::Network}) {
+        for (bool byKey : {true, false}) {
+            SCOPED_TRACE(std::string(name(via)) + (byKey ? ", Esc" : ", 取消ESC"));
+            HeldRowsRig r(via);
+            ASSERT_EQ(r.rows(), kDevRows);
+            ASSERT_TRUE(r.enter(ui::KeyF8));
+            r.key(ui::KeyReturn);  // channel 0
+            r.key(ui::KeyRight);
+            r.key(ui::KeyRight);
+            r.key(ui::KeyReturn);  // channel 2
+            // The cells take no typing; a text set otherwise goes as well.
+            EXPECT_FALSE(r.f.ChnlDis[16].typeText("77"));
+            r.f.ChnlDis[16].setText("77");
+            r.key(ui::KeyF9);      // the full row, channel 0
+            r.key(ui::KeyReturn);
+            r.key(ui::KeyLeft);    // channel 10
+            r.key(ui::KeyReturn);
+            Rows edited = kDevRows;
+            edited[0] = "4410";
+            edited[2] = "4412";
+            edited[5] = "77";
+            edited[11] = "4410";
+            edited[21] = "4420";
+            ASSERT_EQ(r.rows(), edited);
+
+            if (byKey) r.key(ui::KeyEscape);
+            else ASSERT_TRUE(r.f.cmdZFCancel.press());
+            EXPECT_EQ(r.st.ZFMode, 0);
+            EXPECT_TRUE(r.f.loaded());
+            EXPECT_EQ(r.rows(), kDevRows);
+            EXPECT_TRUE(blueCells(r.f).empty());
+            EXPECT_EQ(r.st.ZeroPoint, kDevZero);
+            EXPECT_EQ(r.st.FullPoint, kDevFull);
+            r.run(3000);
+            EXPECT_EQ(r.rows(), kDevRows);
+            EXPECT_FALSE(r.rowWritten());
+            EXPECT_TRUE(r.logLines().empty());
+        }
+    }
+}
+
+// A save refused for a cell that does not convert stays in the mode with
+// the cursor on that cell; the cancel after it still gives the rows back.
+TEST(EditModeCancel, AfterARefusedSaveGivesTheRowsBack) {
+    HeldRowsRig r(Via::Serial);
+    ASSERT_TRUE(r.enter(ui::KeyF9));
+    r.key(ui::KeyReturn);  // channel 0
+    for (int i = 0; i < 4; ++i) r.key(ui::KeyRight);
+    r.key(ui::KeyReturn);  // channel 4
+    r.f.ChnlDis[29].setText("x");  // channel 7
+    r.dialogs.pushAnswer(platform::Answer::Yes);
+    r.key(ui::KeyF2);
+    ASSERT_EQ(r.dialogs.messages().size(), 2u);
+    EXPECT_EQ(r.dialogs.messages()[1].text,
+              "满度数据 通道7应为-2147483648到2147483647之间的数，参数未写入！请核查后再操作");
+    EXPECT_EQ(r.st.ZFMode, 2);
+    EXPECT_EQ(r.st.ZFCursor, 7);
+    EXPECT_EQ(r.f.ChnlDis[26].text(), "4414");
+
+    r.key(ui::KeyEscape);
+    EXPECT_EQ(r.st.ZFMode, 0);
+    EXPECT_EQ(r.rows(), kDevRows);
+    r.run(3000);
+    EXPECT_FALSE(r.rowWritten());
+    EXPECT_EQ(r.dev.state().full, kDevFull);
+}
+
+// While the mode is on, what the program itself shows in the rows (a read
+// of the device, a sensor group's values, the emptying when the link
+// stops) is what the cancel gives back, not the rows as the mode found
+// them; the readings copied before and after it go.
+TEST(EditModeCancel, GivesBackWhatTheProgramShowedInTheMode) {
+    const std::array<std::int32_t, 11> newZero{-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11};
+    const std::array<std::int32_t, 11> newFull{700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710};
+    const Rows newZeroRows{"-1",    "-2",    "-3",    "-4",    "-5",    "-6",    "-7",    "-8",    "-9",    "-10",   "-11",
+                           "31000", "31001", "-2",    "65536", "30004", "30005", "30006", "30007", "30008", "30009", "2147483647"};
+    const Rows newFullRows{"-120", "7",   "340", "0",   "12",  "-9",  "2048", "15",  "16",  "170", "99999",
+                           "700",  "701", "702", "703", "704", "705", "706",  "707", "708", "709", "710"};
+    const Rows newRows{"-1",  "-2",  "-3",  "-4",  "-5",  "-6",  "-7",  "-8",  "-9",  "-10", "-11",
+                       "700", "701", "702", "703", "704", "705", "706", "707", "708", "709", "710"};
+    Rows voltageOn2 = kDevRows;  // channel 2 shows its voltage group's pair
+    voltageOn2[2] = "1234";
+    voltageOn2[13] = "5678";
+
+    struct Case {
+        const char* what;
+        Via via;
+        std::function<void(sim::DeviceState&)> more;
+        std::function<void(HeldRowsRig&)> meanwhile;
+        Rows after;
+    };
+    const Case cases[] = {
+        {"a zero read", Via::Serial, {},
+         [&](HeldRowsRig& r) {
+             r.dev.state().zero = newZero;
+             r.link.push(link::JobPair{JOB_READ_ZERO, NET_JOB_READ_ZERO});
+             ASSERT_TRUE(r.runUntil([&] { return r.f.ChnlDis[11].text() == "-1"; }, 3000));
+         },
+         newZeroRows},
+        {"a full read", Via::Network, {},
+         [&](HeldRowsRig& r) {
+             r.dev.state().full = newFull;
+             r.link.push(link::JobPair{JOB_READ_FULL, NET_JOB_READ_FULL});
+             ASSERT_TRUE(r.runUntil([&] { return r.f.ChnlDis[22].text() == "700"; }, 3000));
+         },
+         newFullRows},
+        // Channel 2 of the current group, its voltage pair in the device's
+        // mixed block: the voltage type picked shows that pair.
+        {"a sensor type picked", Via::Serial,
+         [](sim::DeviceState& d) {
+             d.sys.sensorCode[2] = 25;
+             common::put32le(d.aiMix, 4 * 2, 1234);
+             common::put32le(d.aiMix, 64 + 4 * 2, 5678);
+         },
+         [](HeldRowsRig& r) { r.f.ChnlSensor[2].setListIndex(1); }, voltageOn2},
+        // The cells stay empty: the values the mode found are not put back
+        // over the stop.
+        {"a stop", Via::Serial, {}, [](HeldRowsRig& r) { r.link.cmdStop_Click(); }, Rows{}},
+        {"a stop and a new start", Via::Serial, {},
+         [&](HeldRowsRig& r) {
+             r.link.cmdStop_Click();
+             r.dev.state().zero = newZero;
+             r.dev.state().full = newFull;
+             r.startSerial();
+         },
+         newRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldRowsRig r(c.via, c.more);
+        ASSERT_EQ(r.rows(), kDevRows);
+        ASSERT_TRUE(r.enter(ui::KeyF8));
+        r.key(ui::KeyReturn);  // the zero row, channel 0
+        r.key(ui::KeyF9);
+        r.key(ui::KeyReturn);  // the full row, channel 0
+        c.meanwhile(r);
+        if (::testing::Test::HasFatalFailure()) return;
+        r.key(ui::KeyReturn);  // once more after it
+        EXPECT_EQ(r.st.ZFMode, 2);
+        r.key(ui::KeyEscape);
+        EXPECT_EQ(r.st.ZFMode, 0);
+        EXPECT_TRUE(r.f.loaded());
+        EXPECT_EQ(r.rows(), c.after);
+        r.run(3000);
+        EXPECT_EQ(r.rows(), c.after);
+        EXPECT_FALSE(r.rowWritten());
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+
 #include "app/form1_controls.h"
 #include "main_window_rig.h"
 #include "mainwin/form1_shell.h"
@@ -140,6 +142,55 @@ TEST_F(MainWindowTest, EscInTheQtWindowClosesTheProgram) {
     EXPECT_EQ(ended, 0);
     QApplication::processEvents();
     EXPECT_EQ(ended, 1);
+}
+
+// The zero/full edit mode in the Qt window: F8, Right and Enter copy the
+// live A/D code of channel 1 into its zero cell, and Esc cancels, so that
+// the cells of both rows show the device's values again.
+TEST_F(MainWindowTest, EscInTheEditModeShowsTheDeviceValuesAgainInTheQtCells) {
+    // The zero row's eleven texts, then the full row's.
+    const std::array<const char*, 22> deviceRows{
+        "-120",  "7",     "340", "0",     "12",    "-9",    "2048",  "15",    "16",    "170",   "99999",
+        "31000", "31001", "-2",  "65536", "30004", "30005", "30006", "30007", "30008", "30009", "2147483647"};
+    sim->state().zero = {-120, 7, 340, 0, 12, -9, 2048, 15, 16, 170, 99999};
+    sim->state().full = {31000, 31001, -2, 65536, 30004, 30005, 30006, 30007, 30008, 30009, 2147483647};
+    sim->state().adCode = {4410, 4411, 4412, 4413, 4414, 4415, 4416, 4417, 4418, 4419, 4420};
+    program->show();
+    gui::FormView& view = program->mainView();
+    view.activateWindow();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    auto rowsShown = [&] {
+        bool all = true;
+        for (int k = 0; k < 22; ++k) all = all && qtText("ChnlDis", 11 + k) == deviceRows[static_cast<std::size_t>(k)];
+        return all;
+    };
+    ASSERT_TRUE(program->loop().runUntil(rowsShown, 20000));
+    // As the keyboard does it: each event to the widget that has the focus
+    // then (an arrow on a button moves the focus on as it is pressed).
+    auto focused = [&]() -> QWidget* {
+        QApplication::processEvents();
+        return QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+    };
+    auto press = [&](Qt::Key key) {
+        QWidget* t = focused();
+        QTest::keyPress(t, key);
+        t = focused();
+        QTest::keyRelease(t, key);
+    };
+
+    press(Qt::Key_F8);
+    ASSERT_TRUE(program->loop().runUntil([&] { return qtText("ChnlDis", 1) == "4411"; }, 20000));
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(qtText("ChnlDis", 12), "4411");
+
+    press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(program->form1().channels.zeroFullMode(), 0);
+    for (int k = 0; k < 22; ++k)
+        EXPECT_EQ(qtText("ChnlDis", 11 + k), deviceRows[static_cast<std::size_t>(k)]) << "cell " << 11 + k;
 }
 
 // The ZigBee page's timing dialog runs modal in a window of its own: the

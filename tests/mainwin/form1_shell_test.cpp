@@ -607,9 +607,10 @@ TEST_F(Form1ShellTest, KeyMapActsOnItsKeysWhateverTheButtonsAndTheFocus) {
             EXPECT_EQ(ui::dumpForm(f), before);
         }
     }
-    // the copied reading stayed in the zero row and was saved from there
-    EXPECT_EQ(f.ChnlDis[21].text(), "1010");
-    EXPECT_EQ(st.ZeroPoint[10], 1010);
+    // Esc took the copied reading out of the zero row again: the row saved
+    // is the one read
+    EXPECT_EQ(f.ChnlDis[21].text(), "0");
+    EXPECT_EQ(st.ZeroPoint[10], 0);
     EXPECT_EQ(st.FullPoint[0], 50000);
 }
 
