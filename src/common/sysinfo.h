@@ -26,6 +26,10 @@ enum class SysLink { Serial, Network };
 inline constexpr std::size_t kSysInfoSerialBlockAt = 3;
 inline constexpr std::size_t kSysInfoNetBlockAt = 12;
 inline constexpr std::size_t kSysInfoSerialReplyLen = 111;
+// The least network reply payload (the block, after the header) that the
+// network decoding reads whole: its last field read is the flash flags at
+// 100..101. A shorter one would be half a record.
+inline constexpr std::size_t kSysInfoNetReplyMinLen = 102;
 
 // Offsets of the block's single bytes that the decodings read on their own.
 inline constexpr std::size_t kSysNoUserProgAt = 64;
@@ -39,6 +43,7 @@ struct SysInfoTail {
 constexpr SysInfoTail sysInfoTail(SysLink link) {
     return link == SysLink::Serial ? SysInfoTail{85, 86, 88, 90} : SysInfoTail{87, 88, 90, 100};
 }
+static_assert(sysInfoTail(SysLink::Network).flashFlags + 2 == kSysInfoNetReplyMinLen);
 
 // Values of the block that the record does not keep.
 struct SysInfoExtras {

@@ -3,8 +3,9 @@
 // that are still waiting for their replies.
 //
 // A request is one datagram: a 16-byte read request (service 0x0C) or a
-// write request (service 0x0D) with an 18-byte header (16 for object 107)
-// and the payload. Numbers are little-endian; object, subindex and offset
+// write request (service 0x0D) with the header its object takes
+// (common::writeHeaderLen: 18 bytes, 16 for common::OBJ_SM_AREA) and the
+// payload. Numbers are little-endian; object, subindex and offset
 // travel as their low 16 bits.
 #include <cstdint>
 #include <deque>
@@ -28,8 +29,8 @@ std::int32_t NextInvokeID(std::int32_t current);
 
 common::Bytes BuildReadRequest(std::uint16_t invokeId, const NetRequestKey& key);
 // A write request with the header its object takes (common::writeHeaderLen:
-// 18 bytes, 16 for object 107). Fails when the datagram would be longer
-// than 32,767 bytes.
+// 18 bytes, 16 for common::OBJ_SM_AREA). Fails when the datagram would be
+// longer than 32,767 bytes.
 common::Bytes BuildWriteRequest(std::uint16_t invokeId, const NetRequestKey& key, common::ByteView payload);
 
 // Requests sent and not answered yet, by service and invoke ID, so that a

@@ -250,8 +250,10 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         sr.then = [&info](Reply&) { info.ShowSysInfo(); };
         op.serialReply = std::move(sr);
         // Network: decoded and shown by its decoder, then followed by the
-        // others; a reply its decoder could not read (trapped there) is no
-        // record, and the others hear nothing of it.
+        // others. A reply too short for the whole record is refused by the
+        // decoder before it reads a field (one line under its trap): the
+        // record, the window and the channel rows keep what they showed, and
+        // the others hear nothing of it.
         op.netReply = replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump, [&info](Reply& r) {
             if (info.DistributeSysParam(r.payload())) info.events().decoded.raise(link::LinkKind::Network);
         });

@@ -79,6 +79,10 @@ void Form1SysInfo::DecodeSysInfoSerial(common::ByteView payload) {
 
 bool Form1SysInfo::DistributeSysParam(common::ByteView payload) {
     const bool done = common::guarded(log_, "DistributeSysParam(Form1)", [&] {
+        // The decoding shows each field as it reads it, so a reply too short
+        // for the whole record is refused before the first: it would leave
+        // half a device in the record and the window.
+        common::requireBytes(payload, 0, common::kSysInfoNetReplyMinLen);
         const common::Bytes reply(payload.begin(), payload.end());
         decode(reply, SysLink::Network);
     });

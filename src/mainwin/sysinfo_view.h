@@ -60,8 +60,10 @@ public:
     // failures to it.
     void DecodeSysInfoSerial(common::ByteView payload);
     // The network reply of 10003/1 (its payload), decoded and shown. A
-    // failure of the decoding is logged under its own tag and nothing is
-    // shown; false then: the record was not read.
+    // payload shorter than common::kSysInfoNetReplyMinLen is refused before
+    // any field of it is decoded. A refusal or a failure of the decoding is
+    // logged under its own tag and nothing is shown; false then: the record
+    // was not read.
     bool DistributeSysParam(common::ByteView payload);
     void ShowSysInfo();
     void InitControlState();

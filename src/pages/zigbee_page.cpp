@@ -1,9 +1,11 @@
 #include "pages/zigbee_page.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "common/numconv.h"
+#include "common/refused_box.h"
 #include "link/job_pair.h"
 #include "pages/page_cycle.h"
 #include "pages/jobs_port.h"
@@ -289,7 +291,10 @@ bool ZigBee::hexSyntax(ui::ControlArray<ui::TextBox>& boxes, const std::string& 
 void ZigBee::takeAndQueue() {
     st_.ZigbeeLogic = listByte(Combo_zlogic);
     st_.ZigbeeNetType = listByte(Combo_Nettype);
-    st_.ZigbeeDevNo = common::boxInteger<std::int32_t>(Text_DNO.text());
+    // The record carries the device number in two bytes, and the box's edit
+    // handler keeps every number it can read within them: a box it left
+    // empty or could not read is refused by name, the lists already taken.
+    st_.ZigbeeDevNo = common::fieldInteger<std::uint16_t>(Text_DNO, "设备编号");
     st_.ZigbeeEnable = static_cast<std::uint8_t>(Zigbee_Enable.value());
     std::uint32_t m = 0;
     for (int j = 0; j < kChannelBoxes; ++j)
@@ -329,7 +334,18 @@ void ZigBee::takeAndQueue() {
 }
 
 void ZigBee::Cmd_WritezParam_Click() {
-    pageStep(e_, *this, "Cmd_WritezParam_Click", [&] { takeAndQueue(); });
+    // A box the take refuses is named to the engineer; any other failure of
+    // the click stays the log line it always was.
+    std::optional<common::BoxRefused> refused;
+    pageStep(e_, *this, "Cmd_WritezParam_Click", [&] {
+        try {
+            takeAndQueue();
+        } catch (const common::BoxRefused& r) {
+            refused = r;
+            throw;
+        }
+    });
+    if (refused) common::showRefusal(e_.dialogs(), &*refused);
 }
 
 void ZigBee::Cmd_Advance_Click() {

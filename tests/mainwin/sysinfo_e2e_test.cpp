@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/device_constants.h"
+#include "mainwin/jobs_port.h"
+#include "record_text.h"
 #include "sysinfo_rig.h"
 
 namespace qmx::mainwin::testing {
@@ -211,6 +216,113 @@ TEST(SysInfoReadButton, ANetworkReplyTooShortToDecodeRaisesNoDecoded) {
     EXPECT_EQ(decoded, std::vector<link::LinkKind>{link::LinkKind::Network});
     EXPECT_EQ(r.prop("txtSeries", "Text"), q("4321"));
     EXPECT_EQ(SysRig::tags().size(), 1u);
+}
+
+// What the decoding and the display of the system information show, as
+// the window dump has it.
+std::vector<std::string> sysInfoShown(const SysRig& r) {
+    std::vector<std::string> out;
+    for (const auto& [control, property] : std::vector<std::pair<const char*, const char*>>{
+             {"txtDeviceType", "Text"}, {"txtSeries", "Text"}, {"txtModuleAddr", "Text"}, {"lblNUM", "Text"},
+             {"txtDevID", "Text"}, {"lb_BookNo", "Caption"}, {"ChnlSensor(0)", "Text"}, {"chanl(9)", "Visible"},
+             {"ChnlSensor(10)", "Visible"}, {"cmdChnlEnable(9)", "Visible"}, {"Text_ErrorTimeComm2", "Text"},
+             {"Text_WaitTimeComm2", "Text"}, {"shpFlash(4)", "FillColor"}, {"bt_CheckRAM", "Enabled"}})
+        out.push_back(std::string(control) + "." + property + "=" + r.prop(control, property));
+    return out;
+}
+
+// A network reply shorter than the record is refused before any field of
+// it is read: another device answering with 70 bytes of block, or with one
+// byte fewer than the last field needs, leaves the record, the window and
+// the channel rows as they were, raises nothing and leaves one line. A
+// reply that ends right after the last field is decoded whole.
+TEST(SysInfoReadButton, ANetworkReplyShorterThanTheRecordChangesNothing) {
+    NetReadRig r;
+    r.startNetwork("127.0.0.5");
+    ASSERT_TRUE(r.loop.runUntil([&] { return r.idle(); }, 120000));
+    r.loop.runFor(5000);  // the idle poll has brought what it brings
+    std::vector<std::string> events;
+    auto& ev = r.sys.events();
+    ev.decoded.subscribe([&](link::LinkKind) { events.push_back("decoded"); });
+    ev.ramTestOffered.subscribe([&](bool) { events.push_back("ramTestOffered"); });
+    ev.channelRowShown.subscribe([&](int c, bool on, bool) {
+        events.push_back("channelRowShown " + std::to_string(c) + (on ? " on" : " off"));
+    });
+    ev.controlsReset.subscribe([&] { events.push_back("controlsReset"); });
+    ev.sensorModeReset.subscribe([&] { events.push_back("sensorModeReset"); });
+    ev.sensorsShown.subscribe([&](const common::SysInfoRecord&) { events.push_back("sensorsShown"); });
+    ev.channelEnablesShown.subscribe([&](const common::SysInfoRecord&) { events.push_back("channelEnablesShown"); });
+    ev.aqPrjvalShown.subscribe([&](const common::SysInfoRecord&) { events.push_back("aqPrjvalShown"); });
+    ev.runStateShown.subscribe([&](const common::SysInfoRecord&) { events.push_back("runStateShown"); });
+
+    // A HWT50DQ (its channels 9 and 10 hidden) without a user program, a
+    // thermocouple on channel 0, a parameter error flagged.
+    auto& d = r.dev.state().sys;
+    d.deviceCode = 13;
+    d.series = 4321;
+    d.moduleAddr = 9;
+    d.sensorCode[0] = 5;
+    d.noUserProg = 1;
+    d.comm2Wait = 1234;
+    d.flashFlags = 0x0010;
+
+    // The read of the system information alone; what the device sent.
+    auto readSysInfo = [&]() -> std::string {
+        r.dev.clearLog();
+        r.dialogs.clear();
+        events.clear();
+        r.st.MainChannel.push(NET_JOB_READ_SYSINFO);
+        const bool done = r.loop.runUntil([&] { return !r.reads().empty() && r.idle(); }, 20000);
+        r.loop.runFor(2000);
+        EXPECT_TRUE(done);
+        for (const auto& e : r.dev.log())
+            if (e.link == sim::Link::Udp && !e.write && e.object == common::OBJ_USER_BLOCK && e.subindex == 1)
+                return e.outcome;
+        return "no read";
+    };
+
+    // The block is 104 bytes; the datagram adds its 12-byte header.
+    for (std::size_t block : {70u, 101u}) {
+        SCOPED_TRACE(block);
+        const std::string record = recordText(r.st.SysInfo);
+        const auto shown = sysInfoShown(r);
+        auto tags = SysRig::tags();
+        r.dev.faults().setUdp(common::OBJ_USER_BLOCK, 1, sim::Fault::shortReply(104 - block).once());
+        const std::string outcome = readSysInfo();
+        EXPECT_NE(outcome.find("fault short: " + std::to_string(12 + block) + " bytes sent"), std::string::npos)
+            << outcome;
+        EXPECT_EQ(events, std::vector<std::string>{});
+        EXPECT_EQ(recordText(r.st.SysInfo), record);
+        EXPECT_EQ(sysInfoShown(r), shown);
+        EXPECT_TRUE(r.dialogs.messages().empty());
+        tags.push_back("DistributeSysParam(Form1)");
+        EXPECT_EQ(SysRig::tags(), tags);
+    }
+    EXPECT_NE(r.st.SysInfo.DeviceCode, 13);
+    EXPECT_EQ(r.prop("chanl(9)", "Visible"), "True");
+
+    // 102 bytes: up to the flash flags, the last field read.
+    const auto tags = SysRig::tags();
+    r.dev.faults().setUdp(common::OBJ_USER_BLOCK, 1, sim::Fault::shortReply(2).once());
+    const std::string outcome = readSysInfo();
+    EXPECT_NE(outcome.find("fault short: 114 bytes sent"), std::string::npos) << outcome;
+    EXPECT_EQ(r.st.SysInfo.DeviceCode, 13);
+    EXPECT_EQ(r.st.SysInfo.Series, 4321);
+    expectShown(r, {
+                       {"txtDeviceType", "Text", q("HWT50DQ")},
+                       {"txtSeries", "Text", q("4321")},
+                       {"txtModuleAddr", "Text", q("9")},
+                       {"Text_WaitTimeComm2", "Text", q("1234")},
+                       {"chanl(9)", "Visible", "False"},
+                       {"ChnlSensor(10)", "Visible", "False"},
+                       {"shpFlash(4)", "FillColor", "RGB(255,0,0)"},
+                   });
+    EXPECT_NE(std::find(events.begin(), events.end(), "channelRowShown 9 off"), events.end());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "decoded"), 1);
+    std::vector<std::string> texts;
+    for (const auto& m : r.dialogs.messages()) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"无用户程序，请升级用户程序", "设备参数错误，请恢复默认参数"}));
+    EXPECT_EQ(SysRig::tags(), tags);
 }
 
 }  // namespace

@@ -235,14 +235,16 @@ TEST(SysInfoView, NetworkReplyAndAShortDatagram) {
                    });
     EXPECT_EQ(r.st.SysInfo.BootVer, "1.0");  // kept from the serial link only
 
-    // 112 bytes: everything but the flash flags. One line, no display.
+    // 112 bytes: everything but the flash flags. One line; nothing of it
+    // in the record or the window.
     Block s(SysLink::Network);
-    s.series(555).set(66, 0).comm2(1, 2, 3).flash(0x0010);
+    s.series(555).set(65, 0x47).set(66, 1).comm2(1, 2, 3).flash(0x0010);
     r.netReply(s, 100);
     EXPECT_EQ(SysRig::tags(), std::vector<std::string>{"DistributeSysParam(Form1)"});
-    EXPECT_EQ(r.st.SysInfo.Series, 555);
+    EXPECT_EQ(r.st.SysInfo.Series, 99);
     EXPECT_EQ(r.st.SysInfo.RunState, 0);
-    EXPECT_EQ(r.prop("Text_WaitTimeComm2", "Text"), q("3"));
+    EXPECT_EQ(r.prop("lb_BookNo", "Caption"), q("3.5"));
+    EXPECT_EQ(r.prop("Text_WaitTimeComm2", "Text"), q("65535"));
     EXPECT_EQ(r.prop("txtSeries", "Text"), q("0099"));
     EXPECT_EQ(r.prop("shpFlash(0)", "FillColor"), kRed);
     EXPECT_TRUE(r.dialogs.messages().empty());

@@ -251,6 +251,83 @@ TEST(Zigbee, TheWriteButtonRefusesAPageThatDoesNotHold) {
     EXPECT_EQ(p.txt_AC[3].selLength(), 2);
 }
 
+// A device number box the write cannot read is refused by name, as every
+// refused box of the parameter windows is: the box left empty, and texts
+// its edit handler could not read (its trap keeps them as typed). The box
+// keeps its text, selected; nothing is queued or sent, no wait runs out,
+// and the click's trap leaves its line. The number put right, the write
+// goes out.
+TEST_P(Zigbee, ADeviceNumberItCannotReadIsRefusedByName) {
+    const char* const kRefused = "设备编号应为0到65535之间的数，参数未写入！请核查后再操作";
+    struct Case {
+        const char* typed;
+        std::vector<std::string> tags;
+    };
+    const std::string click = "Cmd_WritezParam_Click(ZigBee)", edit = "Text_DNO_Change(ZigBee)";
+    const Case cases[] = {{"", {click}}, {"1e10", {edit, click}}, {"99999999999", {edit, click}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        PageRig r(GetParam());
+        ZigBee& p = r.w.zigbee;
+        sim::setZigbee(r.dev.state(), deviceRecord());
+        openPage(r);
+        fillExample(p);
+        p.Text_DNO.setText(c.typed);
+        ASSERT_EQ(p.Text_DNO.text(), c.typed);
+        r.dialogs.clear();
+        r.dev.clearLog();
+        ASSERT_TRUE(p.Cmd_WritezParam.press());
+
+        const auto boxes = r.dialogs.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kRefused);
+        EXPECT_EQ(boxes[0].title, "提示");
+        EXPECT_EQ(boxes[0].icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(p.Text_DNO.text(), c.typed);
+        EXPECT_TRUE(p.Text_DNO.hasFocus());
+        EXPECT_EQ(p.Text_DNO.selStart(), 0);
+        EXPECT_EQ(p.Text_DNO.selLength(), static_cast<int>(std::string(c.typed).size()));
+        EXPECT_EQ(r.st.MainChannel.JobTop, 0);
+        EXPECT_FALSE(r.f.Timer2.enabled());
+        r.run(12000);
+        EXPECT_NE(r.f.Text2.text(), "通讯超时");
+        EXPECT_EQ(r.sent(64, 14000, 1, true), 0u);
+        EXPECT_FALSE(r.dev.log().empty());  // the poll went on
+        EXPECT_EQ(sim::zigbee(r.dev.state()), deviceRecord());
+        EXPECT_EQ(r.logTags(), c.tags);
+
+        // The advanced button writes through the same check.
+        scriptDialog(r, [](ZigbeeAdvanceParam& d) {
+            timing(d, "100", "100", "1000", "60");
+            d.Cmd_Ok.press();
+        });
+        ASSERT_TRUE(p.Cmd_Advance.press());
+        ASSERT_TRUE(r.settled());
+        EXPECT_EQ(messages(r), (std::vector<std::string>{kRefused, kRefused}));
+        EXPECT_EQ(r.sent(64, 14000, 1, true), 0u);
+        std::vector<std::string> tags = c.tags;
+        tags.push_back(click);
+        EXPECT_EQ(r.logTags(), tags);
+
+        // Device number 256 goes out low byte first: record bytes 2 and 3,
+        // behind the frame's three bytes or the write's 18-byte header.
+        r.dialogs.clear();
+        p.Text_DNO.setText("256");
+        ASSERT_TRUE(p.Cmd_WritezParam.press());
+        ASSERT_TRUE(r.settled());
+        EXPECT_TRUE(messages(r).empty());
+        ASSERT_EQ(r.sent(64, 14000, 1, true), 1u);
+        const Bytes sent = GetParam() == Over::Serial ? r.serialRequests(64).front()
+                                                      : r.netRequests(14000, 1, true).front();
+        const std::size_t at = GetParam() == Over::Serial ? 3 + 2 : 18 + 2;
+        EXPECT_EQ(sent[at], 0x00);
+        EXPECT_EQ(sent[at + 1], 0x01);
+        EXPECT_EQ(sim::zigbee(r.dev.state()).deviceNo, 256);
+        EXPECT_EQ(r.f.Text2.text(), "写入zigbee参数成功");
+        EXPECT_EQ(r.logTags(), tags);
+    }
+}
+
 TEST(Zigbee, EditHandlersKeepEachBoxInItsForm) {
     PageRig r;
     ZigBee& p = r.w.zigbee;
