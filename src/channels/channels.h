@@ -124,6 +124,7 @@ public:
     // ---- SysWritePort: the channel boxes the system write carries
     int sensorIndex(int i) const override { return f_.ChnlSensor[i].listIndex(); }
     std::string prjvalText(int i) const override { return f_.prjTxt[i].text(); }
+    PrjvalCheck checkPrjval(int i, std::int16_t& value) const override;
     std::string aqPrjvalText(int i) const override { return f_.txt_AQjust[i].text(); }
     std::string aiUpText(int i) const override { return f_.txt_AIUp[i].text(); }
     std::string aiDownText(int i) const override { return f_.txt_AIDown[i].text(); }

@@ -18,15 +18,13 @@ namespace {
 constexpr const char* kPrjvalNotNumberText = "工程校准值错误!";
 constexpr const char* kPrjvalRangeText = "工程校准值超出范围!";
 
-// One box checked as the write checks it: nullptr with its value in
-// `value`, or the message that refuses it. A value beyond 32 bits fails
-// the conversion.
-const char* checkPrjval(const ui::TextBox& box, std::int16_t& value) {
-    const auto number = common::parseNumber(box.text());
-    if (!number) return kPrjvalNotNumberText;
-    const auto v = common::toInteger<std::int32_t>(*number);
-    if (v < -32768 || v > 32767) return kPrjvalRangeText;
-    value = static_cast<std::int16_t>(v);
+// The message that refuses a box, or nullptr for one that passed.
+const char* refusalText(PrjvalCheck check) {
+    switch (check) {
+        case PrjvalCheck::NotNumber: return kPrjvalNotNumberText;
+        case PrjvalCheck::OutOfRange: return kPrjvalRangeText;
+        case PrjvalCheck::Ok: break;
+    }
     return nullptr;
 }
 
@@ -35,6 +33,15 @@ void showPrjvalRefusal(platform::Dialogs& dialogs, const char* text) {
 }
 
 }  // namespace
+
+PrjvalCheck Channels::checkPrjval(int i, std::int16_t& value) const {
+    const auto number = common::parseNumber(f_.prjTxt[i].text());
+    if (!number) return PrjvalCheck::NotNumber;
+    const auto v = common::toInteger<std::int32_t>(*number);
+    if (v < -32768 || v > 32767) return PrjvalCheck::OutOfRange;
+    value = static_cast<std::int16_t>(v);
+    return PrjvalCheck::Ok;
+}
 
 // The boxes are checked first, as the write will check them: a box that
 // fails is shown with its message, selected, and neither the write nor
@@ -52,7 +59,7 @@ void Channels::cmdWriteprj_Click() {
             ui::TextBox& box = f_.prjTxt[i];
             const char* refusal = kPrjvalRangeText;
             std::int16_t value = 0;
-            common::guarded(log_, builder, [&] { refusal = checkPrjval(box, value); });
+            common::guarded(log_, builder, [&] { refusal = refusalText(checkPrjval(i, value)); });
             if (!refusal) continue;
             common::selectRefusedBox(box);
             showPrjvalRefusal(e_.dialogs(), refusal);
@@ -86,7 +93,7 @@ bool Channels::takePrjvalJobRemoved() {
 // boxes already: this meets only a box edited since.
 bool Channels::checkPrjvals(std::array<std::int16_t, 11>& values, std::int16_t job) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (const char* refusal = checkPrjval(f_.prjTxt[static_cast<int>(i)], values[i])) {
+        if (const char* refusal = refusalText(checkPrjval(static_cast<int>(i), values[i]))) {
             removeOwnJob(job);
             showPrjvalRefusal(e_.dialogs(), refusal);
             return false;

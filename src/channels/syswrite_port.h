@@ -17,6 +17,11 @@
 
 namespace qmx::channels {
 
+// How an engineering value box stands for a write: a number within 16
+// bits, no number, or a number beyond 16 bits. A number beyond 32 bits
+// fails the check itself (a conversion failure for the caller's trap).
+enum class PrjvalCheck { Ok, NotNumber, OutOfRange };
+
 class SysWritePort {
 public:
     virtual ~SysWritePort() = default;
@@ -25,6 +30,9 @@ public:
     virtual int sensorIndex(int i) const = 0;
     // The engineering calibration value of AI channel `i` (0..10), as typed.
     virtual std::string prjvalText(int i) const = 0;
+    // That box checked as the channels' own write checks it; its value in
+    // `value` when it is Ok.
+    virtual PrjvalCheck checkPrjval(int i, std::int16_t& value) const = 0;
     // For AQ channel `i` (0..7): its engineering value and its AI alarm
     // limits, as typed.
     virtual std::string aqPrjvalText(int i) const = 0;

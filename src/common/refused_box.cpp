@@ -1,7 +1,5 @@
 #include "common/refused_box.h"
 
-#include <optional>
-
 #include "common/error_log.h"
 #include "ui/controls.h"
 
@@ -36,17 +34,22 @@ void showRefusal(platform::Dialogs& dialogs, const BoxRefused* refused, const Br
                      platform::MessageButtons::Ok, platform::MessageIcon::Exclamation});
 }
 
-bool boxesConvert(ErrorLog& log, std::string_view tag, platform::Dialogs& dialogs,
-                  const std::function<void()>& convert, const BringIntoView& bringIntoView) {
-    std::optional<BoxRefused> refused;
-    const bool converted = guarded(log, tag, [&] {
+bool guardedRefusal(ErrorLog& log, std::string_view tag, const std::function<void()>& fn,
+                    std::optional<BoxRefused>& refused) {
+    return guarded(log, tag, [&] {
         try {
-            convert();
+            fn();
         } catch (const BoxRefused& r) {
             refused = r;
             throw;
         }
     });
+}
+
+bool boxesConvert(ErrorLog& log, std::string_view tag, platform::Dialogs& dialogs,
+                  const std::function<void()>& convert, const BringIntoView& bringIntoView) {
+    std::optional<BoxRefused> refused;
+    const bool converted = guardedRefusal(log, tag, convert, refused);
     if (!converted) showRefusal(dialogs, refused ? &*refused : nullptr, bringIntoView);
     return converted;
 }

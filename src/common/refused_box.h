@@ -7,6 +7,7 @@
 #include <concepts>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,11 @@ void selectRefusedBox(ui::Widget& box, const BringIntoView& bringIntoView = {});
 // Shows the refusal: the box selected as above, then the message.
 // `refused` is null for a failure outside the boxes.
 void showRefusal(platform::Dialogs& dialogs, const BoxRefused* refused, const BringIntoView& bringIntoView = {});
+
+// Runs `fn` under the trap `tag`, keeping the box it refused, if it
+// refused one, in `refused`: true when it ran through.
+bool guardedRefusal(ErrorLog& log, std::string_view tag, const std::function<void()>& fn,
+                    std::optional<BoxRefused>& refused);
 
 // A write's boxes converted before anything of it is queued: `convert`
 // makes the conversions the write's builder will make, under the trap

@@ -116,19 +116,49 @@ bool Form1SysWrite::CheckParam() {
 }
 
 bool Form1SysWrite::checkPrjval(int i, const char* notNumberText, std::int16_t* value) {
-    const auto n = common::parseNumber(channels_.prjvalText(i));
-    if (!n) {
-        message(notNumberText, "提示", platform::MessageIcon::Exclamation);
+    std::int16_t v = 0;
+    const auto check = channels_.checkPrjval(i, v);
+    if (check != channels::PrjvalCheck::Ok) {
+        message(check == channels::PrjvalCheck::NotNumber ? notNumberText : kPrjvalRangeText, "提示",
+                platform::MessageIcon::Exclamation);
         return false;
     }
-    // Beyond 32 bits is a conversion failure for the caller's trap.
-    const auto v = common::toInteger<std::int32_t>(*n);
-    if (v < -32768 || v > 32767) {
-        message(kPrjvalRangeText, "提示", platform::MessageIcon::Exclamation);
-        return false;
-    }
-    if (value) *value = static_cast<std::int16_t>(v);
+    if (value) *value = v;
     return true;
+}
+
+bool Form1SysWrite::composeIds(DeviceIdStyle style, const std::string& hardware) {
+    // The serial number keeps four characters of the series and puts them
+    // back into its box: a series they cannot carry is refused before it
+    // is cut.
+    if (!converted("ChangeParameter(Form1)", [&] { seriesValue(); })) return false;
+    // Every type keeps its own prefix, so the DeviceID written is the one
+    // the device's type calls for.
+    const auto& r = st_.SysInfo;
+    const Date d = productionDate();
+    f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
+    f_.txtDevID.setText(ComposeDeviceId(style, r.DeviceCode, f_.lblNUM.text(), hardware));
+    return true;
+}
+
+std::optional<bool> Form1SysWrite::takeWindow(const common::SysInfoRecord& before, bool production) {
+    // A box that does not convert stops the write before anything is
+    // pushed: the device gets the whole write or none of it.
+    if (!ChangeParameter()) {
+        st_.SysInfo = before;
+        return std::nullopt;
+    }
+    const bool longBlock = common::UseSysInfoFix(st_.SysInfo.DeviceCode, st_.SysInfo.InnerVersion);
+    // The long block carries the MAC: the automatic one fills its boxes
+    // before they are converted.
+    if (longBlock) automaticMac();
+    const bool alarmWrite = production || !longBlock;
+    const bool gateway = !production && !longBlock;
+    if (!writeBoxesConvert(longBlock, alarmWrite, gateway)) {
+        st_.SysInfo = before;
+        return std::nullopt;
+    }
+    return longBlock;
 }
 
 void Form1SysWrite::cmdSetPara_Click() {
@@ -141,15 +171,7 @@ void Form1SysWrite::cmdSetPara_Click() {
         }
         auto& r = st_.SysInfo;
         const common::SysInfoRecord before = r;
-        // The serial number keeps four characters of the series and puts
-        // them back into its box: a series they cannot carry is refused
-        // before it is cut.
-        if (!converted("ChangeParameter(Form1)", [&] { seriesValue(); })) return;
-        // Every type keeps its own prefix, so the DeviceID written is the
-        // one the device's type calls for.
-        const Date d = productionDate();
-        f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
-        f_.txtDevID.setText(ComposeDeviceId(DeviceIdStyle::Click, r.DeviceCode, f_.lblNUM.text(), hardware));
+        if (!composeIds(DeviceIdStyle::Click, hardware)) return;
 
         for (int i = 0; i <= 10; ++i) {
             const int idx = channels_.sensorIndex(i);
@@ -168,26 +190,14 @@ void Form1SysWrite::cmdSetPara_Click() {
             message(kParamEmptyText, common::kAppTitle);
             return;
         }
-        // A box that does not convert stops the write before anything is
-        // pushed: the device gets the whole write or none of it.
-        if (!ChangeParameter()) {
-            r = before;
-            return;
-        }
         // One rule decides both the sequence and the block job 4 sends: a
         // single-block sequence always carries the long block, so no edit
         // of the long block's fields is left unsent.
-        const bool longBlock = common::UseSysInfoFix(r.DeviceCode, r.InnerVersion);
-        // The long block carries the MAC: the automatic one fills its boxes
-        // before they are converted.
-        if (longBlock) automaticMac();
-        if (!writeBoxesConvert(longBlock, !longBlock, !longBlock)) {
-            r = before;
-            return;
-        }
+        const auto longBlock = takeWindow(before, false);
+        if (!longBlock) return;
 
         auto& ch = ls_.MainChannel;
-        if (longBlock) {
+        if (*longBlock) {
             bt_MAC_Click();
             if (link_.serialChosen()) {
                 if (anyMixedSensor()) {
@@ -227,25 +237,10 @@ void Form1SysWrite::cmdSetPara_Click() {
 
 void Form1SysWrite::cmdSetPara_Vk() {
     common::guarded(log_, "cmdSetPara_Vk(Form1)", [&] {
-        auto& r = st_.SysInfo;
-        const common::SysInfoRecord before = r;
-        if (!converted("ChangeParameter(Form1)", [&] { seriesValue(); })) return;
-        const Date d = productionDate();
-        f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
-        f_.txtDevID.setText(
-            ComposeDeviceId(DeviceIdStyle::Production, r.DeviceCode, f_.lblNUM.text(), f_.txthardwarenum.text()));
-        if (!ChangeParameter()) {
-            r = before;
-            return;
-        }
-        // The block and the alarm write this variant queues; its other
-        // writes convert their boxes when they are sent.
-        const bool longBlock = common::UseSysInfoFix(r.DeviceCode, r.InnerVersion);
-        if (longBlock) automaticMac();
-        if (!writeBoxesConvert(longBlock, true, false)) {
-            r = before;
-            return;
-        }
+        const common::SysInfoRecord before = st_.SysInfo;
+        if (!composeIds(DeviceIdStyle::Production, f_.txthardwarenum.text())) return;
+        // Its other writes convert their boxes when they are sent.
+        if (!takeWindow(before, true)) return;
 
         auto& ch = ls_.MainChannel;
         if (link_.serialChosen()) {

@@ -169,6 +169,16 @@ private:
     // The engineering value checks of the write button and the long block:
     // false after the message.
     bool checkPrjval(int i, const char* notNumberText, std::int16_t* value);
+    // The series checked, then the serial number and the DeviceID composed
+    // from the window in `style`: false after the series' refusal.
+    bool composeIds(DeviceIdStyle style, const std::string& hardware);
+    // The window copied into the record and every box of the write's jobs
+    // converted, before anything is queued: the block job 4 will send
+    // (true: the long one), or nothing after a refusal, the record back at
+    // `before`. The production variant queues the alarm write with either
+    // block; the command queues it, and the gateway write, with the short
+    // one.
+    std::optional<bool> takeWindow(const common::SysInfoRecord& before, bool production);
     // The boxes of the block and of the writes queued with it (the alarm
     // write, the gateway write), converted before anything is queued, each
     // under its builder's trap: false after the refusal of the first box

@@ -337,14 +337,7 @@ void ZigBee::Cmd_WritezParam_Click() {
     // A box the take refuses is named to the engineer; any other failure of
     // the click stays the log line it always was.
     std::optional<common::BoxRefused> refused;
-    pageStep(e_, *this, "Cmd_WritezParam_Click", [&] {
-        try {
-            takeAndQueue();
-        } catch (const common::BoxRefused& r) {
-            refused = r;
-            throw;
-        }
-    });
+    common::guardedRefusal(e_.log(), pageTag(*this, "Cmd_WritezParam_Click"), [&] { takeAndQueue(); }, refused);
     if (refused) common::showRefusal(e_.dialogs(), &*refused);
 }
 
