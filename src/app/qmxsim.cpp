@@ -69,7 +69,7 @@ struct Options {
     std::vector<std::string> faults;
     long di = -1, dOut = -1, stuckMask = 0, stuckValue = 0;
     bool battery2604 = false;
-    std::vector<long> aqKinds;
+    std::vector<long> aqTypes;
     std::vector<long> lamps;
     long ramResult = -1;
     bool ref = true;
@@ -164,7 +164,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--aq-kinds") {
             const auto kinds = split(need(i), ',');
             if (kinds.size() > 8) throw std::invalid_argument("more than 8 AQ kinds");
-            for (const auto& k : kinds) o.aqKinds.push_back(number(k, 10, 0, 255, "AQ kind"));
+            for (const auto& k : kinds) o.aqTypes.push_back(number(k, 10, 0, 255, "AQ kind"));
         }
         else if (a == "--lamps") {
             const auto lamps = split(need(i), ',');
@@ -204,7 +204,7 @@ void configure(SimDevice& dev, const Options& o) {
     s.doStuckMask = static_cast<std::uint8_t>(o.stuckMask);
     s.doStuckValue = static_cast<std::uint8_t>(o.stuckValue);
     s.batteryAt2604 = o.battery2604;
-    for (std::size_t i = 0; i < o.aqKinds.size(); ++i) s.aqType[i] = static_cast<std::uint8_t>(o.aqKinds[i]);
+    for (std::size_t i = 0; i < o.aqTypes.size(); ++i) s.aqType[i] = static_cast<std::uint8_t>(o.aqTypes[i]);
     for (std::size_t i = 0; i < o.lamps.size(); ++i) s.lamps[i] = static_cast<std::uint8_t>(o.lamps[i]);
     if (o.ramResult != -1) s.ramTestResult = static_cast<std::uint8_t>(o.ramResult);
     for (const auto& f : o.faults) applyFault(dev, f);

@@ -43,8 +43,7 @@ bool Station::valueBoxesConvert(std::initializer_list<ValueRow> rows) {
 
 bool Station::WriteAQType(link::Request& out) {
     return guarded(e_.log(), "WriteAQType(Form_AQ)", [&] {
-        const auto kinds = io_.aqKinds();
-        out.assign(kinds);
+        out.assign(io_.aqTypeBuf());
     });
 }
 
@@ -109,7 +108,7 @@ void Station::typeChange(const char* question, std::uint8_t code, std::uint8_t f
         if (a != platform::Answer::Yes) return;
         for (int i = 0; i < 8; ++i) {
             f_.cbAQType[i].setEnabled(true);
-            io_.setAqKind(static_cast<std::size_t>(i), code);
+            io_.setAqTypeBuf(static_cast<std::size_t>(i), code);
         }
         startRun(RunKind::TypeChange);
         push(AQ_JOB_READ_AQ_TYPE);

@@ -15,18 +15,18 @@
 namespace qmx::channels {
 
 // The limit boxes in the order of the block (upper then lower limit,
-// channel by channel): each read leniently, the number it starts with (0
-// when there is none), rounded half to even. The device keeps a limit in
-// 16 bits, so a value beyond them is refused, named by its column and
-// channel: it would come back as another value.
+// channel by channel): each a whole number as it stands, an empty box 0.
+// A text that is no whole number ("1OO", "7abc", "2.7"), or a value beyond
+// the 16 bits the device keeps a limit in, is refused, named by its column
+// and channel: it would reach the device as another value.
 std::array<std::int16_t, 16> Channels::alarmLimits() {
     std::array<std::int16_t, 16> limits{};
     for (int i = 0; i < 8; ++i)
         for (const bool upper : {true, false}) {
             ui::TextBox& box = upper ? f_.txt_AIUp[i] : f_.txt_AIDown[i];
             const std::string field = std::string(upper ? "上限报警" : "下限报警") + " 通道" + std::to_string(i);
-            limits[static_cast<std::size_t>(2 * i + (upper ? 0 : 1))] = common::fieldValue<std::int16_t>(
-                box, field, [&] { return common::leadingNumber(box.text()); });
+            limits[static_cast<std::size_t>(2 * i + (upper ? 0 : 1))] =
+                common::fieldIntegerOrZero<std::int16_t>(box, field);
         }
     return limits;
 }

@@ -72,25 +72,20 @@ void AqOutputs::chooseSingleMode() {
     else f_.OpAqSingle.setValue(true);
 }
 
+// A list the write takes without a kind refuses it, and nothing changes;
+// a write that waits for the first two kinds leaves the buffer as it was.
 void AqOutputs::bt_WriteAQType_Click() {
     common::guarded(log_, "bt_WriteAQType_Click(Form1)", [&] {
-        const bool unionMode = f_.OpAqUnion.value();
-        if (!unionMode && !f_.OpAqSingle.value()) return;
-        st_.AQTypeBuf.fill(0);
-        if (unionMode) {
-            const int k = f_.ComboType2[0].listIndex();
-            if (k != -1) st_.AQTypeBuf.fill(static_cast<std::uint8_t>(k));
-        } else {
-            for (int i = 0; i < 8; ++i) {
-                const int k = f_.ComboType2[i].listIndex();
-                if (k != -1) st_.AQTypeBuf[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(k);
-            }
-        }
+        if (!f_.OpAqUnion.value() && !f_.OpAqSingle.value()) return;
+        std::optional<std::array<std::uint8_t, 8>> kinds;
+        if (!common::boxesConvert(log_, "bt_WriteAQType_Click(Form1)", e_.dialogs(), [&] { kinds = aqTypeWrite(); }))
+            return;
+        if (kinds) st_.AQTypeBuf = *kinds;
         // Back to one kind per channel. An option that cannot be chosen
         // (the link is stopped) ends the write here.
         if (!f_.OpAqSingle.enabled()) throw Failure(failtext::kInvalidCall, 5);
         chooseSingleMode();
-        if (f_.ComboType2[0].listIndex() == -1 || f_.ComboType2[1].listIndex() == -1) return;
+        if (!kinds) return;
         e_.push(link::JobPair{JOB_READ_AQ_TYPE, NET_JOB_READ_AQ_TYPE});
         e_.push(link::JobPair{JOB_WRITE_AQ_TYPE, NET_JOB_WRITE_AQ_TYPE});
     });
@@ -274,28 +269,39 @@ void AqOutputs::DistributeAQZeroFullInfo(common::ByteView b) {
     });
 }
 
-// Each box read leniently: the number it starts with (0 when there is
-// none), rounded half to even.
+// Each box a whole number as it stands, an empty box 0.
 std::array<std::int16_t, 8> AqOutputs::aqPrjvals() {
     std::array<std::int16_t, 8> values{};
-    for (int i = 0; i < 8; ++i) {
-        ui::TextBox& box = f_.txt_AQjust[i];
-        values[static_cast<std::size_t>(i)] = common::fieldValue<std::int16_t>(
-            box, "AQ工程校准值 AQ" + std::to_string(i),
-            [&] { return common::leadingNumber(box.text()); });
-    }
+    for (int i = 0; i < 8; ++i)
+        values[static_cast<std::size_t>(i)] =
+            common::fieldIntegerOrZero<std::int16_t>(f_.txt_AQjust[i], "AQ工程校准值 AQ" + std::to_string(i));
     return values;
+}
+
+// A list without a kind is never sent as some kind: the write that would
+// send it is refused by name.
+std::uint8_t AqOutputs::listKind(int i) {
+    const int kind = f_.ComboType2[i].listIndex();
+    if (kind < 0)
+        throw common::BoxRefused(Failure(failtext::kInvalidPropertyValue, 380), f_.ComboType2[i],
+                                 "通道类型 AQ" + std::to_string(i), "未选择");
+    return static_cast<std::uint8_t>(kind);
 }
 
 std::array<std::uint8_t, 8> AqOutputs::aqKinds() {
     std::array<std::uint8_t, 8> kinds{};
-    for (int i = 0; i < 8; ++i) {
-        const int kind = f_.ComboType2[i].listIndex();
-        if (kind < 0)
-            throw common::BoxRefused(Failure(failtext::kInvalidPropertyValue, 380), f_.ComboType2[i],
-                                     "通道类型 AQ" + std::to_string(i), "未选择");
-        kinds[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kind);
-    }
+    for (int i = 0; i < 8; ++i) kinds[static_cast<std::size_t>(i)] = listKind(i);
+    return kinds;
+}
+
+std::optional<std::array<std::uint8_t, 8>> AqOutputs::aqTypeWrite() {
+    const bool unionMode = f_.OpAqUnion.value();
+    if (!unionMode && !f_.OpAqSingle.value()) return std::nullopt;
+    // The write waits until the first two channels' kinds are known.
+    if (f_.ComboType2[0].listIndex() == -1 || f_.ComboType2[1].listIndex() == -1) return std::nullopt;
+    std::array<std::uint8_t, 8> kinds{};
+    if (unionMode) kinds.fill(listKind(0));
+    else kinds = aqKinds();
     return kinds;
 }
 
@@ -324,25 +330,29 @@ bool AqOutputs::SetAQPrjval(link::Job& j) {
 // Output values
 // ===================================================================
 
+// A text that is no number is out of the range as much as 21 is.
 bool AqOutputs::acceptAO(int index, double& value) {
     auto& box = f_.txtAQ_Set[index];
     const std::string text = box.text();
     if (!blank(text)) {
-        value = common::strictNumber(text);
-        if (value >= 0 && value <= kAOMax) return true;
+        if (const auto v = common::parseNumber(text); v && *v >= 0 && *v <= kAOMax) {
+            value = *v;
+            return true;
+        }
     }
     e_.message(kAORangeText);
     box.setFocus();
     return false;
 }
 
+// All eight values are taken, or none: a refused box leaves the values of
+// the last write as they were.
 void AqOutputs::cmdSetAO_Click() {
     common::guarded(log_, "cmdSetAO_Click(Form1)", [&] {
-        for (int i = 0; i < 8; ++i) {
-            double v = 0;
-            if (!acceptAO(i, v)) return;
-            st_.AOSet[static_cast<std::size_t>(i)] = v;
-        }
+        auto values = st_.AOSet;
+        for (int i = 0; i < 8; ++i)
+            if (!acceptAO(i, values[static_cast<std::size_t>(i)])) return;
+        st_.AOSet = values;
         e_.push(JOB_READ_DIDO);
         e_.push(JOB_WRITE_AO);
     });

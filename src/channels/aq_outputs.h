@@ -10,6 +10,7 @@
 // dispatch cannot change what the entry sends.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "channels/aq_pair_port.h"
@@ -83,6 +84,11 @@ public:
     // The kinds as the long system block takes them: the item of each
     // list; a list without one is thrown as common::BoxRefused.
     std::array<std::uint8_t, 8> aqKinds();
+    // The kinds the channel-type write sends: channel 0's for all in the
+    // union mode, each channel's own in the single mode; nothing when no
+    // mode is chosen or channel 0 or 1 has no kind yet. A list it takes
+    // without a kind is thrown as common::BoxRefused.
+    std::optional<std::array<std::uint8_t, 8>> aqTypeWrite();
     // The engineering values' write, the same 16 bytes on both links.
     bool SetAQPrjval(link::Job& j);
 
@@ -112,8 +118,11 @@ public:
     common::ErrorLog& log() { return log_; }
 
 private:
+    // The kind of channel i's list; a list without one is thrown as
+    // common::BoxRefused.
+    std::uint8_t listKind(int i);
     // A set box checked against 0..20: false (and the message, the focus)
-    // when empty or out of range; a text that is no number fails.
+    // when empty, no number or out of range.
     bool acceptAO(int index, double& value);
 
     link::Engine& e_;

@@ -125,14 +125,17 @@ public:
     int sensorIndex(int i) const override { return f_.ChnlSensor[i].listIndex(); }
     std::string prjvalText(int i) const override { return f_.prjTxt[i].text(); }
     PrjvalCheck checkPrjval(int i, std::int16_t& value) const override;
+    ui::Widget& prjvalBox(int i) override { return f_.prjTxt[i]; }
     std::string aqPrjvalText(int i) const override { return f_.txt_AQjust[i].text(); }
     std::string aiUpText(int i) const override { return f_.txt_AIUp[i].text(); }
     std::string aiDownText(int i) const override { return f_.txt_AIDown[i].text(); }
     std::array<std::int16_t, 16> alarmLimits() override;
     std::array<std::int16_t, 8> aqPrjvals() override { return aq_.aqPrjvals(); }
     std::array<std::uint8_t, 8> aqKinds() override { return aq_.aqKinds(); }
+    std::optional<std::array<std::uint8_t, 8>> aqTypeWrite() override { return aq_.aqTypeWrite(); }
     bool aiMixFromDevice() const override { return st_.AIMixFromDevice; }
-    link::Signal<>& enableToggled() override { return enableToggled_; }
+    link::Signal<int, std::uint8_t>& enableToggled() override { return enableToggled_; }
+    void showEnable(int i) override;
     link::Signal<>& sensorTypesAcknowledged() override { return sensorTypesAcknowledged_; }
 
     // ---- the writes the system write and the image downloads queue
@@ -283,7 +286,7 @@ private:
     AqOutputs aq_;
     DeviceTools tools_;
     OutputRecords outputs_{st_};
-    link::Signal<> enableToggled_;
+    link::Signal<int, std::uint8_t> enableToggled_;
     link::Signal<> sensorTypesAcknowledged_;
     // ReadData's phase: 0 sends the measurement read next, 1 the DI/DO read.
     int serialPollPhase_ = 0;

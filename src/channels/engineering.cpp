@@ -2,6 +2,7 @@
 // prjTxt are their only store; the write checks and sends them as they
 // stand and its read-back fills them again.
 #include <array>
+#include <cstdint>
 
 #include "channels/channel_rows.h"
 #include "channels/channels.h"
@@ -34,12 +35,17 @@ void showPrjvalRefusal(platform::Dialogs& dialogs, const char* text) {
 
 }  // namespace
 
+// A whole number as it stands: a fraction is as wrong a value as a word,
+// and is never rounded into the field. A value beyond 32 bits fails the
+// conversion itself (for the caller's trap).
 PrjvalCheck Channels::checkPrjval(int i, std::int16_t& value) const {
-    const auto number = common::parseNumber(f_.prjTxt[i].text());
-    if (!number) return PrjvalCheck::NotNumber;
-    const auto v = common::toInteger<std::int32_t>(*number);
-    if (v < -32768 || v > 32767) return PrjvalCheck::OutOfRange;
-    value = static_cast<std::int16_t>(v);
+    const common::WholeText w = common::wholeText(f_.prjTxt[i].text());
+    if (w.kind == common::WholeKind::NotNumber || w.kind == common::WholeKind::Fraction)
+        return PrjvalCheck::NotNumber;
+    if (w.kind == common::WholeKind::Beyond || w.value < INT32_MIN || w.value > INT32_MAX)
+        throw Failure(failtext::kOverflow);
+    if (w.value < -32768 || w.value > 32767) return PrjvalCheck::OutOfRange;
+    value = static_cast<std::int16_t>(w.value);
     return PrjvalCheck::Ok;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Offered by channels to aqstation.
 // The output records that the AQ station shares with the channel services
-// while it drives the device: the AQ kinds of the next kind write, the DO
-// byte (the DO echo is compared with it) and the AO values last sent.
+// while it drives the device: the buffer of the next AQ channel-type write,
+// the DO byte (the DO echo is compared with it) and the AO values last sent.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@ namespace qmx::channels {
 class OutputRecordsPort {
 public:
     virtual ~OutputRecordsPort() = default;
-    virtual std::array<std::uint8_t, 8> aqKinds() const = 0;
-    virtual void setAqKind(std::size_t channel, std::uint8_t kind) = 0;
+    virtual std::array<std::uint8_t, 8> aqTypeBuf() const = 0;
+    virtual void setAqTypeBuf(std::size_t channel, std::uint8_t kind) = 0;
     virtual std::uint8_t doByte() const = 0;
     virtual void setDoByte(std::uint8_t byte) = 0;
     virtual void setAoValue(std::size_t channel, std::int16_t value) = 0;

@@ -80,19 +80,20 @@ void Channels::ChnlSensor_Click(int index) {
     });
 }
 
+// The press asks for the enable toggled; a flag holding any other value
+// is asked for as it is. The write that carries it keeps it and shows it
+// once it is queued: a refused write leaves the button and the flag as
+// they were, and the next write does not send a toggle the engineer was
+// told had not been written.
 void Channels::cmdChnlEnable_Click(int index) {
     common::guarded(log_, "cmdChnlEnable_Click(Form1)", [&] {
-        auto& flag = sys_.ChnlEnable.at(static_cast<std::size_t>(index));
-        auto& b = f_.cmdChnlEnable[index];
-        if (flag == 1) {
-            flag = 0;
-            showChannelEnable(b, false);
-        } else if (flag == 0) {
-            flag = 1;
-            showChannelEnable(b, true);
-        }
-        enableToggled_.raise();
+        const std::uint8_t flag = sys_.ChnlEnable.at(static_cast<std::size_t>(index));
+        enableToggled_.raise(index, flag == 1 ? 0 : flag == 0 ? 1 : flag);
     });
+}
+
+void Channels::showEnable(int i) {
+    showChannelEnable(f_.cmdChnlEnable[i], sys_.ChnlEnable.at(static_cast<std::size_t>(i)) == 1);
 }
 
 // The eleven codes on both links; only the serial write has a trap.

@@ -5,15 +5,17 @@
 // make (so that the block sends them in the same form, and a box they
 // would refuse stops the command before anything is queued), the
 // channel writes the write command queues with it, whether the mixed
-// zero/full values it writes back are the linked device's, the moment a
-// channel enable changes, which the main window answers with the write,
+// zero/full values it writes back are the linked device's, a press of a
+// channel's enable button, which the main window answers with the write,
 // and the moment new sensor types are acknowledged over the network, which
 // it answers with the read-back of the system information.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "link/signal.h"
+#include "ui/control.h"
 
 namespace qmx::channels {
 
@@ -33,6 +35,8 @@ public:
     // That box checked as the channels' own write checks it; its value in
     // `value` when it is Ok.
     virtual PrjvalCheck checkPrjval(int i, std::int16_t& value) const = 0;
+    // The box itself, for a refusal to select.
+    virtual ui::Widget& prjvalBox(int i) = 0;
     // For AQ channel `i` (0..7): its engineering value and its AI alarm
     // limits, as typed.
     virtual std::string aqPrjvalText(int i) const = 0;
@@ -49,8 +53,12 @@ public:
     // ("校准设置") takes them;
     virtual std::array<std::int16_t, 8> aqPrjvals() = 0;
     // the output kinds of AQ channels 0 to 7, the item of each list (a
-    // list without one is refused).
+    // list without one is refused);
     virtual std::array<std::uint8_t, 8> aqKinds() = 0;
+    // the kinds the AQ channel-type write sends, as its button takes them:
+    // nothing when it sends none (no kind option chosen, or channel 0 or 1
+    // without a kind yet).
+    virtual std::optional<std::array<std::uint8_t, 8>> aqTypeWrite() = 0;
 
     // The AQ channel types (pushes their jobs) and the sensor types (pushes
     // job 5). Each traps its own failures.
@@ -60,9 +68,14 @@ public:
     // A job-89 reply of the device linked now was decoded since its system
     // information: the write of job 90 may send the mixed values.
     virtual bool aiMixFromDevice() const = 0;
-    // Raised when a channel's enable button has toggled the enable in the
-    // system information, inside the button's trap.
-    virtual link::Signal<>& enableToggled() = 0;
+    // Raised when a channel's enable button is pressed, inside the
+    // button's trap, with the channel and the enable it is to have: the
+    // write that carries it makes it the system information's, and shows
+    // it (showEnable), only once that write is queued.
+    virtual link::Signal<int, std::uint8_t>& enableToggled() = 0;
+    // Channel `i`'s enable button shows the enable the system information
+    // holds.
+    virtual void showEnable(int i) = 0;
     // Raised when the device acknowledged new sensor types over the
     // network, inside the reply's trap: the system information it holds
     // changed, and the acknowledgement carries none of it (the serial echo

@@ -1,5 +1,6 @@
 #include "common/numconv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -57,47 +58,56 @@ double strictNumber(std::string_view text) {
     return *v;
 }
 
-std::optional<std::int64_t> boxNumber(std::string_view text) {
+WholeText wholeText(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    // The magnitude is kept in unsigned 64 bits; one more than INT64_MAX is
-    // allowed so that the most negative value reads.
+    bool negative = false;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // Every digit of the number, and where its point stands among them.
+    std::string digits;
+    std::int64_t point = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i, ++point) digits += text[i];
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && isDigit(text[i]); ++i) digits += text[i];
+    if (digits.empty()) return {};
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool down = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) down = text[i++] == '-';
+        if (i == text.size() || !isDigit(text[i])) return {};
+        // Far beyond any digit count: the value is then 0, a fraction or
+        // beyond 64 bits, as the larger exponent would make it.
+        constexpr std::int64_t kFar = 1'000'000;
+        std::int64_t exponent = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i) exponent = std::min(kFar, exponent * 10 + (text[i] - '0'));
+        point += down ? -exponent : exponent;
+    }
+    if (i != text.size()) return {};
+    // Zeros before the first digit that counts move the point; zeros after
+    // the last change nothing.
+    std::size_t first = 0;
+    while (first < digits.size() && digits[first] == '0') ++first, --point;
+    while (digits.size() > first && digits.back() == '0') digits.pop_back();
+    digits.erase(0, first);
+    if (digits.empty()) return {WholeKind::Whole, 0};
+    if (point < static_cast<std::int64_t>(digits.size())) return {WholeKind::Fraction, 0};
+    // The magnitude in unsigned 64 bits; one more than INT64_MAX is allowed
+    // so that the most negative value reads.
     constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    if (point > 19) return {WholeKind::Beyond, 0};
     std::uint64_t magnitude = 0;
-    std::size_t i = 0, digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
-        const unsigned d = static_cast<unsigned>(text[i] - '0');
-        if (magnitude > (kLimit - d) / 10) return std::nullopt;
+    for (std::int64_t k = 0; k < point; ++k) {
+        const unsigned d = k < static_cast<std::int64_t>(digits.size()) ? static_cast<unsigned>(digits[static_cast<std::size_t>(k)] - '0') : 0u;
+        if (magnitude > (kLimit - d) / 10) return {WholeKind::Beyond, 0};
         magnitude = magnitude * 10 + d;
     }
-    // The fraction decides the rounding exactly, digit by digit, so a long
-    // fraction just above one half still rounds up.
-    int firstFraction = -1;
-    bool restNonZero = false;
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && isDigit(text[i]); ++i, ++digits) {
-            if (firstFraction < 0)
-                firstFraction = text[i] - '0';
-            else if (text[i] != '0')
-                restNonZero = true;
-        }
-    }
-    if (digits == 0 || i != text.size()) return std::nullopt;
-    const bool up = firstFraction > 5 || (firstFraction == 5 && (restNonZero || (magnitude & 1u)));
-    if (up) {
-        if (magnitude == kLimit) return std::nullopt;
-        ++magnitude;
-    }
-    if (!negative && magnitude == kLimit) return std::nullopt;
-    if (negative) return magnitude == kLimit ? std::numeric_limits<std::int64_t>::min()
-                                             : -static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int64_t>(magnitude);
+    if (!negative && magnitude == kLimit) return {WholeKind::Beyond, 0};
+    if (negative)
+        return {WholeKind::Whole, magnitude == kLimit ? std::numeric_limits<std::int64_t>::min()
+                                                      : -static_cast<std::int64_t>(magnitude)};
+    return {WholeKind::Whole, static_cast<std::int64_t>(magnitude)};
 }
 
 }  // namespace qmx::common

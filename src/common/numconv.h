@@ -1,8 +1,8 @@
 #pragma once
-// How numbers typed into text boxes are read, in the three ways the tool
-// uses: the leading number (never fails), the strict number (the whole text
-// must be a number), and the conversion to an integer type (round half to
-// even, out of range fails). Every write builder goes through these.
+// How numbers are read from text: the leading number (never fails), the
+// strict number (the whole text must be a number), the conversion to an
+// integer type (round half to even, out of range fails), and the whole
+// number of a box that a write takes into a field of whole numbers.
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -36,25 +36,39 @@ T toInteger(double v) {
     return static_cast<T>(r);
 }
 
-// A number box of a parameter page read the strictest way: blanks around,
-// an optional sign, decimal digits and an optional "." fraction, rounded to
-// the nearest integer with halves to even ("2.5" -> 2, "3.5" -> 4). No
-// exponent, no "0x" or "&H", no digit grouping, no full-width digits: a
-// value the engineer did not plainly type is refused rather than guessed.
-// nullopt when the text is not such a number or the value does not fit 64
-// bits.
-std::optional<std::int64_t> boxNumber(std::string_view text);
+// How a box's text stands as a whole number.
+enum class WholeKind {
+    Whole,      // a whole number, in `value`
+    NotNumber,  // not a number as a whole
+    Fraction,   // a number with a fraction
+    Beyond,     // a whole number beyond 64 bits
+};
+struct WholeText {
+    WholeKind kind = WholeKind::NotNumber;
+    std::int64_t value = 0;
+};
 
-// boxNumber checked against T's range: a text that is not a number is a
-// type-mismatch Failure, a value outside T an overflow Failure.
+// A box's text read as one whole number: blanks around it, an optional
+// sign, decimal digits with an optional "." fraction and an optional
+// exponent, as a whole ("1e3" is 1000, "+5" is 5, " 12 " is 12, "12.0" is
+// 12). The value is decided on the decimal digits themselves, so a fraction
+// however small is seen as one. No "0x" or "&H", no digit grouping, no
+// full-width digits: a value the engineer did not plainly type is refused
+// rather than guessed, and a fraction is never rounded into a field of whole
+// numbers.
+WholeText wholeText(std::string_view text);
+
+// wholeText checked against T's range: a text that is not a whole number is
+// a type-mismatch Failure, a value outside T an overflow Failure.
 template <std::integral T>
-T boxInteger(std::string_view text) {
-    const auto v = boxNumber(text);
-    if (!v) throw Failure(failtext::kTypeMismatch);
-    if (*v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        (*v > 0 && static_cast<std::uint64_t>(*v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+T wholeInteger(std::string_view text) {
+    const WholeText w = wholeText(text);
+    if (w.kind == WholeKind::NotNumber || w.kind == WholeKind::Fraction) throw Failure(failtext::kTypeMismatch);
+    if (w.kind == WholeKind::Beyond || w.value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (w.value > 0 &&
+         static_cast<std::uint64_t>(w.value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
         throw Failure(failtext::kOverflow);
-    return static_cast<T>(*v);
+    return static_cast<T>(w.value);
 }
 
 // A text box's content converted to an integer type the strict way.

@@ -14,6 +14,10 @@ std::string rangeRequirement(std::string_view min, std::string_view max) {
     return s;
 }
 
+std::string wholeRequirement(std::string_view min, std::string_view max) {
+    return "应为" + std::string(min) + "到" + std::string(max) + "之间的整数";
+}
+
 std::string refusedFieldText(std::string_view field, std::string_view min, std::string_view max) {
     return std::string(field) + rangeRequirement(min, max) + kRefusedTail;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/error_log.h"
 #include "common/numconv.h"
@@ -65,30 +66,45 @@ auto fromField(ui::Widget& box, std::string field, std::string min, std::string 
     return fromField(box, std::move(field), rangeRequirement(min, max), std::forward<Fn>(convert));
 }
 
-// A box's text as an integer of T (the strict reader of the number boxes),
-// refused with T's range.
-template <std::integral T>
-T fieldInteger(ui::TextBox& box, std::string field) {
-    return fromField(box, std::move(field), std::to_string(std::numeric_limits<T>::min()),
-                     std::to_string(std::numeric_limits<T>::max()), [&] { return boxInteger<T>(box.text()); });
-}
+// What a field of whole numbers holds, for a text with a fraction:
+// "应为<min>到<max>之间的整数".
+std::string wholeRequirement(std::string_view min, std::string_view max);
 
-// A number of `box` that `read` takes from its text (the leading or the
-// strict number), rounded half to even, refused with the range unless it
-// lies in min..max: a field narrower than its type says its own range.
-template <std::integral T, class Read>
-T fieldValue(ui::Widget& box, std::string field, T min, T max, Read&& read) {
-    return fromField(box, std::move(field), std::to_string(min), std::to_string(max), [&]() -> T {
-        const auto v = toInteger<T>(std::forward<Read>(read)());
-        if (v < min || v > max) throw Failure(failtext::kOverflow);
-        return v;
-    });
+// `text` (a box's own, unless said otherwise) as a whole number of the
+// field, min..max: a text that is not a number, a fraction or a value
+// outside the range is refused by name, never read by the number it starts
+// with, rounded or cut to fit.
+template <std::integral T>
+T fieldInteger(ui::Widget& box, std::string_view text, std::string field, T min, T max) {
+    const std::string lo = std::to_string(min), hi = std::to_string(max);
+    const WholeText w = wholeText(text);
+    switch (w.kind) {
+    case WholeKind::NotNumber:
+        throw BoxRefused(Failure(failtext::kTypeMismatch), box, std::move(field), lo, hi);
+    case WholeKind::Fraction:
+        throw BoxRefused(Failure(failtext::kTypeMismatch), box, std::move(field), wholeRequirement(lo, hi));
+    case WholeKind::Beyond: break;
+    case WholeKind::Whole:
+        if (!std::cmp_less(w.value, min) && !std::cmp_greater(w.value, max)) return static_cast<T>(w.value);
+        break;
+    }
+    throw BoxRefused(Failure(failtext::kOverflow), box, std::move(field), lo, hi);
+}
+template <std::integral T>
+T fieldInteger(ui::TextBox& box, std::string field, T min, T max) {
+    return fieldInteger<T>(box, box.text(), std::move(field), min, max);
 }
 // The same over T's whole range.
-template <std::integral T, class Read>
-T fieldValue(ui::Widget& box, std::string field, Read&& read) {
-    return fieldValue<T>(box, std::move(field), std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
-                         std::forward<Read>(read));
+template <std::integral T>
+T fieldInteger(ui::TextBox& box, std::string field) {
+    return fieldInteger<T>(box, std::move(field), std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+}
+// The same for a field whose box, left empty (or blank), stands for 0.
+template <std::integral T>
+T fieldIntegerOrZero(ui::TextBox& box, std::string field) {
+    const std::string text = box.text();
+    if (text.find_first_not_of(" \t") == std::string::npos) return T{0};
+    return fieldInteger<T>(box, std::move(field));
 }
 
 // Turns a window to the place of a control; set by the front end for a

@@ -124,7 +124,9 @@ void ImageImport::ReadTxtAndDown_Click() {
 }
 
 void ImageImport::QueueConfigurationWrite(bool mixZeroFull) {
-    mainWindow_.cmdSetPara_Vk();
+    // The rest of the download without the system information would be
+    // half a configuration on the device.
+    if (!mainWindow_.cmdSetPara_Vk()) return;
     const bool serial = e_.serialChosen();
     if (mixZeroFull && serial) {
         if (common::anyVoltageCurrentChannel(sysInfo_)) e_.push(channels::JOB_WRITE_AI_MIX_ZEROFULL);

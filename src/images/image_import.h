@@ -53,7 +53,8 @@ public:
     // `mixZeroFull` and a channel 0 to 7 is of a voltage or current type)
     // the mixed zero/full write, the sensor types, the AQ kinds, the AQ
     // zero/full pair, the AQ engineering values and the internal
-    // calibration values; the last queued runs first.
+    // calibration values; the last queued runs first. A refused system
+    // write (its message shown) queues nothing more.
     void QueueConfigurationWrite(bool mixZeroFull);
 
 private:

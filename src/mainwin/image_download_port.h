@@ -7,8 +7,9 @@ namespace qmx::mainwin {
 class ImageDownloadPort {
 public:
     virtual ~ImageDownloadPort() = default;
-    // Queues the system-information write without asking.
-    virtual void cmdSetPara_Vk() = 0;
+    // Queues the system-information write without asking: false when a box
+    // refused it (its message shown) and nothing was queued.
+    virtual bool cmdSetPara_Vk() = 0;
 };
 
 }  // namespace qmx::mainwin

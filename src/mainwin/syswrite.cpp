@@ -1,5 +1,6 @@
 #include "mainwin/syswrite.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "common/device_constants.h"
@@ -33,7 +34,7 @@ void Form1SysWrite::wire() {
     f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };
     f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
-    channels_.enableToggled().subscribe([this] { cmdSetPara_Click(); });
+    channels_.enableToggled().subscribe([this](int channel, std::uint8_t flag) { cmdSetPara_Click(channel, flag); });
     // New sensor types change the system information: it is read back,
     // unless this write still waits on the stack. The write sends the
     // window's boxes, and the read-back would first put the device's old
@@ -127,77 +128,114 @@ bool Form1SysWrite::checkPrjval(int i, const char* notNumberText, std::int16_t* 
     return true;
 }
 
-bool Form1SysWrite::composeIds(DeviceIdStyle style, const std::string& hardware) {
-    // The serial number keeps four characters of the series and puts them
-    // back into its box: a series they cannot carry is refused before it
-    // is cut.
-    if (!converted("ChangeParameter(Form1)", [&] { seriesValue(); })) return false;
-    // Every type keeps its own prefix, so the DeviceID written is the one
-    // the device's type calls for.
-    const auto& r = st_.SysInfo;
-    const Date d = productionDate();
-    f_.lblNUM.setText(common::ComposeSerialNumber(r.DeviceCode, d.year, d.month, d.day, f_.txtSeries.text()));
-    f_.txtDevID.setText(ComposeDeviceId(style, r.DeviceCode, f_.lblNUM.text(), hardware));
+// A value beyond 32 bits fails the check's own conversion: out of range all
+// the same, and its failure still leaves the command's log line.
+bool Form1SysWrite::prjvalsPass() {
+    for (int i = 0; i <= 10; ++i) {
+        auto check = channels::PrjvalCheck::OutOfRange;
+        std::int16_t v = 0;
+        common::guarded(log_, "cmdSetPara_Click(Form1)", [&] { check = channels_.checkPrjval(i, v); });
+        if (check == channels::PrjvalCheck::Ok) continue;
+        common::selectRefusedBox(channels_.prjvalBox(i), shell_.bringIntoView);
+        message(check == channels::PrjvalCheck::NotNumber ? kPrjvalErrorText : kPrjvalRangeText, "提示",
+                platform::MessageIcon::Exclamation);
+        return false;
+    }
     return true;
 }
 
-std::optional<bool> Form1SysWrite::takeWindow(const common::SysInfoRecord& before, bool production) {
-    // A box that does not convert stops the write before anything is
-    // pushed: the device gets the whole write or none of it.
-    if (!ChangeParameter()) {
-        st_.SysInfo = before;
-        return std::nullopt;
-    }
-    const bool longBlock = common::UseSysInfoFix(st_.SysInfo.DeviceCode, st_.SysInfo.InnerVersion);
-    // The long block carries the MAC: the automatic one fills its boxes
-    // before they are converted.
-    if (longBlock) automaticMac();
-    const bool alarmWrite = production || !longBlock;
-    const bool gateway = !production && !longBlock;
-    if (!writeBoxesConvert(longBlock, alarmWrite, gateway)) {
-        st_.SysInfo = before;
-        return std::nullopt;
-    }
-    return longBlock;
+bool Form1SysWrite::composeIds(Draft& d, DeviceIdStyle style, const std::string& hardware) {
+    // The serial number keeps four digits of the series, and puts them back
+    // into its box: a series they cannot carry is refused before it is cut.
+    std::int32_t series = 0;
+    if (!converted("ChangeParameter(Form1)", [&] { series = seriesValue(); })) return false;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(series));
+    // Every type keeps its own prefix, so the DeviceID written is the one
+    // the device's type calls for.
+    const Date date = productionDate();
+    d.serialNumber = common::ComposeSerialNumber(d.record.DeviceCode, date.year, date.month, date.day, digits);
+    d.deviceId = ComposeDeviceId(style, d.record.DeviceCode, d.serialNumber, hardware);
+    return true;
 }
 
-void Form1SysWrite::cmdSetPara_Click() {
-    common::guarded(log_, "cmdSetPara_Click(Form1)", [&] {
-        const std::string hardware = f_.txthardwarenum.text();
-        const std::size_t hwLen = charCount(hardware);
-        if (hwLen != 14 && hwLen != 15) {
-            message(kHardwareNumberText, common::kAppTitle);
-            return;
-        }
-        auto& r = st_.SysInfo;
-        const common::SysInfoRecord before = r;
-        if (!composeIds(DeviceIdStyle::Click, hardware)) return;
+bool Form1SysWrite::takeWindow(Draft& d, bool production) {
+    common::SysInfoRecord r;
+    if (!converted("ChangeParameter(Form1)", [&] { r = windowRecord(d.record); })) return false;
+    d.record = r;
+    d.longBlock = common::UseSysInfoFix(r.DeviceCode, r.InnerVersion);
+    // Neither link chosen: nothing of the write is sent, and nothing more
+    // is converted.
+    if (!link_.serialChosen() && !link_.networkChosen()) return true;
+    // The long block carries the MAC as its boxes will show it once the
+    // automatic one is filled in.
+    std::array<std::string, 6> mac;
+    if (d.longBlock && !converted("ChangeParameter(Form1)", [&] { mac = macTexts(r.Series); })) return false;
+    const bool sideWrites = production || !d.longBlock;
+    const bool gateway = !production && !d.longBlock;
+    return writeBoxesConvert(d.longBlock, sideWrites, gateway, mac);
+}
 
-        for (int i = 0; i <= 10; ++i) {
-            const int idx = channels_.sensorIndex(i);
-            if (idx >= 0) r.SensorCode[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(idx);
-        }
-        for (int i = 0; i <= 10; ++i)
-            if (!checkPrjval(i, kPrjvalErrorText, nullptr)) return;
-        // The AQ engineering values as their own write takes them.
-        std::array<std::int16_t, 8> aq{};
-        if (!converted("cmdSetPara_Click(Form1)", [&] { aq = channels_.aqPrjvals(); })) {
-            r = before;
-            return;
-        }
-        r.AQPrjval = aq;
-        if (!CheckParam()) {
-            message(kParamEmptyText, common::kAppTitle);
-            return;
-        }
+std::optional<Form1SysWrite::Draft> Form1SysWrite::clickDraft(const std::optional<EnableChange>& enable) {
+    const std::string hardware = f_.txthardwarenum.text();
+    const std::size_t hwLen = charCount(hardware);
+    if (hwLen != 14 && hwLen != 15) {
+        message(kHardwareNumberText, common::kAppTitle);
+        return std::nullopt;
+    }
+    Draft d{st_.SysInfo, {}, {}, false};
+    if (enable) d.record.ChnlEnable.at(static_cast<std::size_t>(enable->channel)) = enable->flag;
+    if (!composeIds(d, DeviceIdStyle::Click, hardware)) return std::nullopt;
+    for (int i = 0; i <= 10; ++i) {
+        const int idx = channels_.sensorIndex(i);
+        if (idx >= 0) d.record.SensorCode[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(idx);
+    }
+    if (!prjvalsPass()) return std::nullopt;
+    // The AQ engineering values as their own write takes them.
+    if (!converted("cmdSetPara_Click(Form1)", [&] { d.record.AQPrjval = channels_.aqPrjvals(); }))
+        return std::nullopt;
+    if (!CheckParam()) {
+        message(kParamEmptyText, common::kAppTitle);
+        return std::nullopt;
+    }
+    if (!takeWindow(d, false)) return std::nullopt;
+    return d;
+}
+
+std::optional<Form1SysWrite::Draft> Form1SysWrite::productionDraft() {
+    Draft d{st_.SysInfo, {}, {}, false};
+    if (!composeIds(d, DeviceIdStyle::Production, f_.txthardwarenum.text())) return std::nullopt;
+    // Its other writes convert their boxes when they are sent.
+    if (!takeWindow(d, true)) return std::nullopt;
+    return d;
+}
+
+void Form1SysWrite::keep(const Draft& d) {
+    st_.SysInfo = d.record;
+    f_.lblNUM.setText(d.serialNumber);
+    f_.txtDevID.setText(d.deviceId);
+}
+
+void Form1SysWrite::cmdSetPara_Click() { writeSysParams(std::nullopt); }
+
+void Form1SysWrite::cmdSetPara_Click(int channel, std::uint8_t flag) {
+    writeSysParams(EnableChange{channel, flag});
+}
+
+// The command works on a draft: a refusal leaves the record and the window
+// as they were, and only a write that is queued keeps what it sends.
+void Form1SysWrite::writeSysParams(const std::optional<EnableChange>& enable) {
+    common::guarded(log_, "cmdSetPara_Click(Form1)", [&] {
+        const auto draft = clickDraft(enable);
+        if (!draft) return;
+        keep(*draft);
+        if (enable) channels_.showEnable(enable->channel);
+
+        auto& ch = ls_.MainChannel;
         // One rule decides both the sequence and the block job 4 sends: a
         // single-block sequence always carries the long block, so no edit
         // of the long block's fields is left unsent.
-        const auto longBlock = takeWindow(before, false);
-        if (!longBlock) return;
-
-        auto& ch = ls_.MainChannel;
-        if (*longBlock) {
+        if (draft->longBlock) {
             bt_MAC_Click();
             if (link_.serialChosen()) {
                 if (anyMixedSensor()) {
@@ -235,12 +273,13 @@ void Form1SysWrite::cmdSetPara_Click() {
     });
 }
 
-void Form1SysWrite::cmdSetPara_Vk() {
+bool Form1SysWrite::cmdSetPara_Vk() {
+    bool queued = false;
     common::guarded(log_, "cmdSetPara_Vk(Form1)", [&] {
-        const common::SysInfoRecord before = st_.SysInfo;
-        if (!composeIds(DeviceIdStyle::Production, f_.txthardwarenum.text())) return;
-        // Its other writes convert their boxes when they are sent.
-        if (!takeWindow(before, true)) return;
+        const auto draft = productionDraft();
+        if (!draft) return;
+        keep(*draft);
+        queued = true;
 
         auto& ch = ls_.MainChannel;
         if (link_.serialChosen()) {
@@ -264,6 +303,7 @@ void Form1SysWrite::cmdSetPara_Vk() {
         bt_MAC_Click();
         lp_.Text2.setText(kWritingSysInfoText);
     });
+    return queued;
 }
 
 // ===================================================================
@@ -276,38 +316,28 @@ std::string portField(int p, const char* caption) {
     return std::string(p == 0 ? "串口1设置" : "串口2设置") + " " + caption;
 }
 
-// How a box's text is read: the number it starts with (0 when there is
-// none), or the whole text as a number.
-auto leading(const ui::TextBox& box) {
-    return [&box] { return common::leadingNumber(box.text()); };
-}
-auto strict(const ui::TextBox& box) {
-    return [&box] { return common::strictNumber(box.text()); };
-}
-
 }  // namespace
 
 bool Form1SysWrite::ChangeParameter() {
     // The copy goes to a record of its own and replaces the device's only
     // when every box converted: a write is sent whole or not at all.
     common::SysInfoRecord r;
-    if (!converted("ChangeParameter(Form1)", [&] { r = windowRecord(); })) return false;
+    if (!converted("ChangeParameter(Form1)", [&] { r = windowRecord(st_.SysInfo); })) return false;
     st_.SysInfo = r;
     return true;
 }
 
 std::int32_t Form1SysWrite::seriesValue() {
-    return common::fieldValue<std::int32_t>(f_.txtSeries, "序列", 0, 9999, leading(f_.txtSeries));
+    return common::fieldInteger<std::int32_t>(f_.txtSeries, "序列", 0, 9999);
 }
 
-common::SysInfoRecord Form1SysWrite::windowRecord() {
-    common::SysInfoRecord r = st_.SysInfo;
-    r.ModuleAddr = common::fieldValue<std::uint8_t>(f_.txtModuleAddr, "软地址", leading(f_.txtModuleAddr));
+common::SysInfoRecord Form1SysWrite::windowRecord(const common::SysInfoRecord& base) {
+    common::SysInfoRecord r = base;
+    r.ModuleAddr = common::fieldInteger<std::uint8_t>(f_.txtModuleAddr, "软地址");
     r.Series = seriesValue();
 
     for (int i = 0; i < 4; ++i)
-        r.IpAddr[static_cast<std::size_t>(i)] = common::fieldValue<std::uint8_t>(
-            f_.txtIp[i], "IP地址(第" + std::to_string(i + 1) + "段)", strict(f_.txtIp[i]));
+        r.IpAddr[static_cast<std::size_t>(i)] = common::fieldInteger<std::uint8_t>(f_.txtIp[i], "IP地址(第" + std::to_string(i + 1) + "段)");
 
     // Each field of the port settings comes from its own list; a list
     // without a selection keeps the record's bits, so a device whose
@@ -344,10 +374,10 @@ common::SysInfoRecord Form1SysWrite::windowRecord() {
         r.ADRate = static_cast<std::uint8_t>(0x10 | (rate >= 0 ? rate : (r.ADRate & 0x0F)));
     }
 
-    const auto di = common::fieldValue<std::uint16_t>(f_.txtDIPrevent, "DI防抖(ms)", strict(f_.txtDIPrevent));
+    const auto di = common::fieldInteger<std::uint16_t>(f_.txtDIPrevent, "DI防抖(ms)");
     r.DIPrevent = {static_cast<std::uint8_t>(di & 0xFF), static_cast<std::uint8_t>(di >> 8)};
 
-    r.TempComp = common::fieldValue<std::int16_t>(f_.txtTempComp, "冷校准", strict(f_.txtTempComp));
+    r.TempComp = common::fieldInteger<std::int16_t>(f_.txtTempComp, "冷校准");
 
     r.ColdFlags = common::ColdFlagsToWrite(r.ColdFlags, st_.SysInfoShown.ColdIndex, f_.ComboCold.listIndex());
 
@@ -366,19 +396,18 @@ common::SysInfoRecord Form1SysWrite::windowRecord() {
         if (i >= 0) r.MasterSlave[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(i);
     }
 
-    r.UdpPort = common::fieldValue<std::uint16_t>(f_.uPortTxt, "UDP端口", strict(f_.uPortTxt));
-    r.CpuType = common::fieldValue<std::uint16_t>(f_.cpuTxt, "CPU", strict(f_.cpuTxt));
-    r.SubErr = common::fieldValue<std::uint8_t>(f_.txtSubErr, portField(0, "错误数"), strict(f_.txtSubErr));
+    r.UdpPort = common::fieldInteger<std::uint16_t>(f_.uPortTxt, "UDP端口");
+    r.CpuType = common::fieldInteger<std::uint16_t>(f_.cpuTxt, "CPU");
+    r.SubErr = common::fieldInteger<std::uint8_t>(f_.txtSubErr, portField(0, "错误数"));
     r.SubIntv =
-        common::fieldValue<std::uint16_t>(f_.txtSubcommIntv, portField(0, "通信间隔 ms"), strict(f_.txtSubcommIntv));
+        common::fieldInteger<std::uint16_t>(f_.txtSubcommIntv, portField(0, "通信间隔 ms"));
     r.SubWait =
-        common::fieldValue<std::uint16_t>(f_.txtSubWaitTime, portField(0, "等待时间ms"), strict(f_.txtSubWaitTime));
-    r.RecoverCtrl = common::fieldValue<std::uint16_t>(f_.ScanCtrl, "自恢复控制字", strict(f_.ScanCtrl));
-    r.RecoverInterval = common::fieldValue<std::uint16_t>(f_.ScanInterval, "自恢复间隔", strict(f_.ScanInterval));
+        common::fieldInteger<std::uint16_t>(f_.txtSubWaitTime, portField(0, "等待时间ms"));
+    r.RecoverCtrl = common::fieldInteger<std::uint16_t>(f_.ScanCtrl, "自恢复控制字");
+    r.RecoverInterval = common::fieldInteger<std::uint16_t>(f_.ScanInterval, "自恢复间隔");
 
     for (int p = 0; p < 2; ++p)
-        r.PacketGap[static_cast<std::size_t>(p)] = common::fieldValue<std::uint8_t>(
-            f_.txt_RSDataTime[p], portField(p, "数据包间隔(ms)"), leading(f_.txt_RSDataTime[p]));
+        r.PacketGap[static_cast<std::size_t>(p)] = common::fieldInteger<std::uint8_t>(f_.txt_RSDataTime[p], portField(p, "数据包间隔(ms)"));
     return r;
 }
 
@@ -391,16 +420,16 @@ namespace {
 // Port 2's values, which the block takes from their boxes when it is sent;
 // the device keeps them in 16 bits and reports them unsigned.
 std::uint8_t comm2Err(ui::TextBox& box) {
-    return common::fieldValue<std::uint8_t>(box, portField(1, "错误数"), strict(box));
+    return common::fieldInteger<std::uint8_t>(box, portField(1, "错误数"));
 }
 std::uint16_t comm2Word(ui::TextBox& box, const char* caption) {
-    return common::fieldValue<std::uint16_t>(box, portField(1, caption), strict(box));
+    return common::fieldInteger<std::uint16_t>(box, portField(1, caption));
 }
 
-// The MAC box i as one byte of hexadecimal text.
-std::uint8_t macByte(ui::TextBox& box, int i) {
+// MAC box i holding `text` as one byte of hexadecimal text.
+std::uint8_t macByte(ui::TextBox& box, int i, const std::string& text) {
     return common::fromField(box, "MAC(第" + std::to_string(i + 1) + "段)", "0", "FF",
-                             [&] { return hexByte(box.text(), false); });
+                             [&] { return hexByte(text, false); });
 }
 
 // The hardware number goes into the DeviceID one byte per character, and
@@ -415,27 +444,26 @@ void checkHardwareNumber(ui::TextBox& box) {
 
 }  // namespace
 
-void Form1SysWrite::convertBlockBoxes(bool longBlock) {
+void Form1SysWrite::convertBlockBoxes(bool longBlock, const std::array<std::string, 6>& mac) {
     comm2Err(f_.Text_ErrorTimeComm2);
     comm2Word(f_.Text_InterTimeComm2, "通信间隔 ms");
     comm2Word(f_.Text_WaitTimeComm2, "等待时间ms");
     if (!longBlock) return;
-    for (int i = 0; i < 6; ++i) macByte(f_.txt_MAC[i], i);
+    for (int i = 0; i < 6; ++i) macByte(f_.txt_MAC[i], i, mac[static_cast<std::size_t>(i)]);
     channels_.aqKinds();
     channels_.alarmLimits();
     checkHardwareNumber(f_.txthardwarenum);
     pdTagField(f_.txtPD_Tag, common::kPdTagPadLong);
 }
 
-// With neither link chosen nothing of them is sent, and nothing is
-// converted.
-bool Form1SysWrite::writeBoxesConvert(bool longBlock, bool alarmWrite, bool gateway) {
+bool Form1SysWrite::writeBoxesConvert(bool longBlock, bool sideWrites, bool gateway,
+                                      const std::array<std::string, 6>& mac) {
     const bool serial = link_.serialChosen();
-    if (!serial && !link_.networkChosen()) return true;
     const char* blockTag = longBlock ? (serial ? "SetSysInfoFix(Form1)" : "StoreSysInfoFix(Form1)")
                                      : (serial ? "SetSysInfo(Form1)" : "StoreSysInfo(Form1)");
-    return converted(blockTag, [&] { convertBlockBoxes(longBlock); }) &&
-           (!alarmWrite || converted("WriteAIWarning(Form1)", [&] { channels_.alarmLimits(); })) &&
+    return converted(blockTag, [&] { convertBlockBoxes(longBlock, mac); }) &&
+           (!sideWrites || converted("bt_WriteAQType_Click(Form1)", [&] { channels_.aqTypeWrite(); })) &&
+           (!sideWrites || converted("WriteAIWarning(Form1)", [&] { channels_.alarmLimits(); })) &&
            (!gateway || converted("WriteNetGate(Form1)", [&] { netGateBlock(); }));
 }
 

@@ -76,9 +76,13 @@ public:
     void wire();
 
     // ---- the write command
+    // The write button and F7.
     void cmdSetPara_Click();
-    // ---- ImageDownloadPort
-    void cmdSetPara_Vk() override;
+    // The write with one channel's enable changed to `flag`: the enable
+    // button's. The enable is the record's only once the write is queued.
+    void cmdSetPara_Click(int channel, std::uint8_t flag);
+    // ---- ImageDownloadPort: true when the write was queued
+    bool cmdSetPara_Vk() override;
     bool CheckParam();
 
     // ---- window into record, record into blocks
@@ -92,18 +96,18 @@ public:
     // does not convert is refused (named, selected, its message shown, the
     // failure logged), the record is left as it was and the result is false.
     bool ChangeParameter();
-    // The record the window makes of the device's, as the copy converts
-    // it; the first box that does not convert is thrown.
-    common::SysInfoRecord windowRecord();
-    // The series as the serial number keeps it: its last four characters,
-    // so 0 to 9999.
+    // The record the window makes of `base`, as the copy converts it; the
+    // first box that does not convert is thrown.
+    common::SysInfoRecord windowRecord(const common::SysInfoRecord& base);
+    // The series as the serial number keeps it in four digits: 0 to 9999.
     std::int32_t seriesValue();
     // The boxes the block takes only when it is sent, converted as its
     // builder converts them: port 2's error count, interval and wait time;
-    // in the long block also the MAC, the AQ kinds, the alarm limits, the
-    // hardware number inside the DeviceID and the PD_Tag. The first one
-    // that does not convert is thrown.
-    void convertBlockBoxes(bool longBlock);
+    // in the long block also the MAC (`mac`: the texts its boxes will
+    // hold), the AQ kinds, the alarm limits, the hardware number inside the
+    // DeviceID and the PD_Tag. The first one that does not convert is
+    // thrown.
+    void convertBlockBoxes(bool longBlock, const std::array<std::string, 6>& mac);
 
     // ---- the builders: each fills the request its job sends, under its own
     // trap, and says whether the request is complete (false: nothing goes
@@ -166,30 +170,64 @@ private:
         int year, month, day;
     };
     Date productionDate() const;
-    // The engineering value checks of the write button and the long block:
-    // false after the message.
+    // The engineering value check of the long block's builder: false after
+    // the message.
     bool checkPrjval(int i, const char* notNumberText, std::int16_t* value);
-    // The series checked, then the serial number and the DeviceID composed
-    // from the window in `style`: false after the series' refusal.
-    bool composeIds(DeviceIdStyle style, const std::string& hardware);
-    // The window copied into the record and every box of the write's jobs
-    // converted, before anything is queued: the block job 4 will send
-    // (true: the long one), or nothing after a refusal, the record back at
-    // `before`. The production variant queues the alarm write with either
-    // block; the command queues it, and the gateway write, with the short
-    // one.
-    std::optional<bool> takeWindow(const common::SysInfoRecord& before, bool production);
-    // The boxes of the block and of the writes queued with it (the alarm
-    // write, the gateway write), converted before anything is queued, each
-    // under its builder's trap: false after the refusal of the first box
-    // that does not convert.
-    bool writeBoxesConvert(bool longBlock, bool alarmWrite, bool gateway);
+    // The engineering values as the write button checks them: false after
+    // the refusal of the first box that fails, its message shown, the box
+    // selected and brought into view.
+    bool prjvalsPass();
+
+    // What a press of the write leaves behind, worked out on copies: the
+    // record as the write will send it, and the serial number and DeviceID
+    // it composes. Nothing of it is kept until its write is queued.
+    struct Draft {
+        common::SysInfoRecord record;
+        std::string serialNumber, deviceId;
+        bool longBlock = false;
+    };
+    // The write button's draft (the enable of `enable`, when given, changed
+    // in it), or nothing after a refusal or a failed check, its message
+    // shown.
+    struct EnableChange {
+        int channel;
+        std::uint8_t flag;
+    };
+    std::optional<Draft> clickDraft(const std::optional<EnableChange>& enable);
+    // The production variant's draft, without the button's checks.
+    std::optional<Draft> productionDraft();
+    // The series converted, then the serial number and the DeviceID composed
+    // into `d` from the window in `style`: false after the series' refusal.
+    bool composeIds(Draft& d, DeviceIdStyle style, const std::string& hardware);
+    // The window copied into the draft's record and every box of the write's
+    // jobs converted: false after the refusal of the first box that does not
+    // convert. The production variant queues the AQ channel-type and alarm
+    // writes with either block; the command queues them, and the gateway
+    // write, with the short one.
+    bool takeWindow(Draft& d, bool production);
+    // The draft becomes the record and the window's serial number and
+    // DeviceID: called once its write is queued.
+    void keep(const Draft& d);
+    void writeSysParams(const std::optional<EnableChange>& enable);
+    // The boxes of the block and of the writes queued with it, converted
+    // before anything is queued, each under its builder's trap: with
+    // `sideWrites` the AQ channel types and the alarm limits, with
+    // `gateway` the gateway. False after the refusal of the first box that
+    // does not convert.
+    bool writeBoxesConvert(bool longBlock, bool sideWrites, bool gateway, const std::array<std::string, 6>& mac);
     // A conversion of the command's boxes under `tag`: false after the
     // refusal, shown on the window's page of the box.
     bool converted(std::string_view tag, const std::function<void()>& convert);
+    // The six texts of the automatic MAC of `series` at the production
+    // date, or nothing when the boxes keep theirs: a MAC set by hand, or a
+    // series too large for the pattern.
+    std::optional<std::array<std::string, 6>> automaticMacTexts(std::int32_t series) const;
+    // The texts the MAC boxes will hold once the automatic MAC of `series`
+    // is filled in.
+    std::array<std::string, 6> macTexts(std::int32_t series) const;
     // The automatic MAC into its boxes, when chosen; false when the serial
     // number is too large for it and the boxes do not show the MAC the
-    // device reported.
+    // device reported. Throws the series box when it does not convert.
     bool automaticMac();
     // The block; false when a check stopped it (after its message). Fails
     // through Failure for conversions. `serialLong` turns the first sixteen

@@ -8,40 +8,48 @@
 
 namespace qmx::mainwin {
 
+std::optional<std::array<std::string, 6>> Form1SysWrite::automaticMacTexts(std::int32_t series) const {
+    // The high byte of a serial number from 4096 on does not fit beside the
+    // month: the boxes keep theirs.
+    if (!f_.ophandornot[1].value() || series >= 4096) return std::nullopt;
+    const Date d = productionDate();
+    std::array<std::string, 6> mac{"00", "FC", HexText(d.year % 100), HexText(d.month), HexText(d.day), ""};
+    if (series > 255) {
+        mac[5] = HexText(series & 0xFF);
+        mac[3] = HexText((series >> 8) & 0xFF) + mac[3];
+    } else {
+        mac[5] = HexText(series);
+    }
+    return mac;
+}
+
+std::array<std::string, 6> Form1SysWrite::macTexts(std::int32_t series) const {
+    if (auto automatic = automaticMacTexts(series)) return *automatic;
+    std::array<std::string, 6> mac;
+    for (int i = 0; i < 6; ++i) mac[static_cast<std::size_t>(i)] = f_.txt_MAC[i].text();
+    return mac;
+}
+
 bool Form1SysWrite::automaticMac() {
     if (!f_.ophandornot[1].value()) return true;
-    const Date d = productionDate();
-    const int yy = d.year % 100;
-    const double s = common::leadingNumber(f_.txtSeries.text());
-    if (s >= 4096) {
-        // The high byte of such a serial number does not fit beside the
-        // month: the device keeps the MAC it reported, provided the boxes
-        // still show it.
-        bool kept = macRead_.has_value();
-        for (int i = 0; kept && i < 6; ++i)
-            kept = f_.txt_MAC[i].text() == HexText((*macRead_)[static_cast<std::size_t>(i)]);
-        return kept;
+    const std::int32_t series = seriesValue();
+    if (const auto mac = automaticMacTexts(series)) {
+        for (int i = 0; i < 6; ++i) f_.txt_MAC[i].setText((*mac)[static_cast<std::size_t>(i)]);
+        return true;
     }
-    f_.txt_MAC[0].setText("00");
-    f_.txt_MAC[1].setText("FC");
-    f_.txt_MAC[2].setText(HexText(yy));
-    f_.txt_MAC[3].setText(HexText(d.month));
-    f_.txt_MAC[4].setText(HexText(d.day));
-    if (s > 255) {
-        const auto n = common::textToInteger<std::int32_t>(trimBlanks(f_.txtSeries.text()));
-        const int lo = n & 0xFF;
-        const int hi = (n >> 8) & 0xFF;
-        f_.txt_MAC[5].setText(HexText(lo));
-        f_.txt_MAC[3].setText(HexText(hi) + trimBlanks(f_.txt_MAC[3].text()));
-    } else {
-        f_.txt_MAC[5].setText(HexText(s));
-    }
-    return true;
+    // The device keeps the MAC it reported, provided the boxes still show
+    // it.
+    bool kept = macRead_.has_value();
+    for (int i = 0; kept && i < 6; ++i)
+        kept = f_.txt_MAC[i].text() == HexText((*macRead_)[static_cast<std::size_t>(i)]);
+    return kept;
 }
 
 void Form1SysWrite::bt_MAC_Click() {
     common::guarded(log_, "bt_MAC_Click(Form1)", [&] {
-        if (!automaticMac()) {
+        bool filled = false;
+        if (!converted("bt_MAC_Click(Form1)", [&] { filled = automaticMac(); })) return;
+        if (!filled) {
             message(kNoMacToKeepText, common::kAppTitle);
             return;
         }
@@ -88,8 +96,7 @@ std::array<std::uint8_t, 8> Form1SysWrite::netGateBlock() {
         for (const bool gate : {true, false}) {
             ui::TextBox& box = gate ? f_.txtGate[i] : f_.txtSubNet[i];
             block[static_cast<std::size_t>(gate ? i : 4 + i)] =
-                common::fromField(box, (gate ? "网关" : "子网掩码") + place, "0", "255",
-                                  [&] { return common::textToInteger<std::uint8_t>(box.text()); });
+                common::fieldInteger<std::uint8_t>(box, (gate ? "网关" : "子网掩码") + place);
         }
     }
     return block;

@@ -135,7 +135,7 @@ SlaveRowBlock SlaveRows::buildRow(int row, ui::Widget*& badBox) {
     SlaveInfoForm& p = page_;
     auto number = [&]<class T>(ui::TextBox& box, const char* column, T) {
         try {
-            return common::boxInteger<T>(box.text());
+            return common::wholeInteger<T>(box.text());
         } catch (const Failure&) {
             badBox = &box;
             throw Failure(rowName(row) + "的" + column + "应为0~" +

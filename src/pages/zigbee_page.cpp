@@ -60,8 +60,8 @@ std::string upperHex(std::uint8_t b) {
 
 // The number a dialog box holds, -1 for none.
 std::int64_t boxValue(const ui::TextBox& box) {
-    const auto v = common::boxNumber(box.text());
-    return v ? *v : -1;
+    const common::WholeText w = common::wholeText(box.text());
+    return w.kind == common::WholeKind::Whole ? w.value : -1;
 }
 
 }  // namespace
@@ -261,13 +261,13 @@ void ZigBee::Text_ChainAddr_Change() {
         Text_ChainAddr.setText("0");
         return;
     }
-    const auto v = common::boxNumber(t);
-    if (!v || *v < 0 || *v > 255) {
+    const common::WholeText v = common::wholeText(t);
+    if (v.kind != common::WholeKind::Whole || v.value < 0 || v.value > 255) {
         e_.message("输入地址错，请重新输入");
         Text_ChainAddr.setText("0");
         return;
     }
-    st_.ZigbeeChainAddr = static_cast<std::uint8_t>(*v);
+    st_.ZigbeeChainAddr = static_cast<std::uint8_t>(v.value);
 }
 
 // ---- write and advanced buttons

@@ -82,17 +82,20 @@ TEST(AlarmLimits, ReplyLightsLampsAndFillsBoxes) {
     EXPECT_TRUE(r.logTags().empty());
 }
 
-// The limit boxes are read leniently: the leading number, 0 without one,
-// halves to even; beyond 16 bits nothing is sent.
+// A limit box is a whole number as it stands, an empty box 0; anything
+// else, or a value beyond 16 bits, sends nothing: read by the number it
+// starts with or rounded, "1OO" would become a limit of 1.
 TEST(AlarmLimits, BoxTextsAsSent) {
     struct Case {
         const char* text;
         std::optional<std::int16_t> sent;
     };
     const Case cases[] = {
-        {"12.5", 12},    {"13.5", 14},        {"-0.5", 0},           {"", 0},       {"abc", 0},
-        {"1e3x", 1000},  {"  -7 volts", -7},  {"32767", 32767},      {"-32768", -32768},
-        {"32768", {}},   {"-32769", {}},      {"32767.5", {}},       {"1e9", {}},
+        {"", 0},         {"  ", 0},      {"1e3", 1000},    {"+5", 5},           {" -7 ", -7},
+        {"12.0", 12},    {"32767", 32767}, {"-32768", -32768},
+        {"12.5", {}},    {"-0.5", {}},   {"2.7", {}},      {"abc", {}},         {"1e3x", {}},
+        {"  -7 volts", {}}, {"1OO", {}}, {"7abc", {}},     {"-", {}},           {"32768", {}},
+        {"-32769", {}},  {"32767.5", {}}, {"1e9", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -184,12 +187,12 @@ TEST(AlarmLimits, WriteThenReadBackOnBothLinks) {
         }
         r.f.txt_AIUp[0].setText("100");
         r.f.txt_AIDown[0].setText("-100");
-        r.f.txt_AIUp[3].setText("12.5");
-        // No leading number is 0, and no refusal: the button lets them by.
+        r.f.txt_AIUp[3].setText("1.2e1");
+        // An empty box is 0, and no refusal: the button lets them by.
         r.dev.state().aiUp[5] = 55;
         r.dev.state().aiDown[6] = 66;
         r.f.txt_AIUp[5].setText("");
-        r.f.txt_AIDown[6].setText("abc");
+        r.f.txt_AIDown[6].setText(" ");
         // Whatever an earlier job left as the offset, these go at offset 0.
         r.st.JobArg = 5;
         r.f.cmd_WriteAIWarning.setEnabled(true);

@@ -98,6 +98,9 @@ TEST(AqKinds, UnionWriteSendsOneKindForAllAndReturnsToSingleMode) {
     EXPECT_EQ(r.f.Timer2.interval(), 5000);
 }
 
+// A list without a kind is never sent as a kind: a write that would send
+// it is refused by name and changes nothing. The write waits, silently,
+// while channel 0 or 1 has no kind yet.
 TEST(AqKinds, WhatAWritePressSends) {
     struct Case {
         const char* what;
@@ -105,19 +108,34 @@ TEST(AqKinds, WhatAWritePressSends) {
         std::vector<int> lists;  // selection of each kind list, -1 none
         bool pushed;
         Bytes kinds;
+        const char* refusal = nullptr;
     };
     const Case cases[] = {
-        {"single, channel 5 unselected", false, {2, 1, 0, 1, 2, -1, 0, 1}, true, {2, 1, 0, 1, 2, 0, 0, 1}},
-        {"union without channel 1's selection", true, {1, -1, 2, 2, 2, 2, 2, 2}, false, {1, 1, 1, 1, 1, 1, 1, 1}},
-        {"single without channel 0's selection", false, {-1, 1, 1, 1, 1, 1, 1, 1}, false, {0, 1, 1, 1, 1, 1, 1, 1}},
+        {"single, every channel chosen", false, {2, 1, 0, 1, 2, 2, 0, 1}, true, {2, 1, 0, 1, 2, 2, 0, 1}},
+        {"union, the later lists unchosen", true, {1, 0, -1, -1, -1, -1, -1, -1}, true, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"single, channel 5 unchosen", false, {2, 1, 0, 1, 2, -1, 0, 1}, false, Bytes(8, 7),
+         "通道类型 AQ5未选择，参数未写入！请核查后再操作"},
+        {"union without channel 1's selection", true, {1, -1, 2, 2, 2, 2, 2, 2}, false, Bytes(8, 7)},
+        {"single without channel 0's selection", false, {-1, 1, 1, 1, 1, 1, 1, 1}, false, Bytes(8, 7)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AqSerialRig r;
+        r.f.show();
+        r.st.AQTypeBuf.fill(7);
         if (c.unionMode) r.f.OpAqUnion.setValue(true);
         for (int i = 0; i < 8; ++i) r.f.ComboType2[i].setListIndex(c.lists[static_cast<std::size_t>(i)]);
         r.aq.bt_WriteAQType_Click();
         EXPECT_EQ(Bytes(r.st.AQTypeBuf.begin(), r.st.AQTypeBuf.end()), c.kinds);
+        if (c.refusal) {
+            ASSERT_EQ(r.dialogs.messages().size(), 1u);
+            EXPECT_EQ(r.dialogs.messages()[0].text, c.refusal);
+            EXPECT_EQ(r.f.activeControl(), &r.f.ComboType2[5]);
+            // Nothing changed: the mode stays the engineer's.
+            EXPECT_EQ(r.f.OpAqUnion.value(), c.unionMode);
+        } else {
+            EXPECT_TRUE(r.dialogs.messages().empty());
+        }
         if (!c.pushed) {
             EXPECT_TRUE(r.jobs().empty());
             continue;
@@ -298,34 +316,54 @@ TEST(AqZeroFull, AShortReplyFillsTheWholeValuesAndLogsOnce) {
 
 // ------------------------------------------------------ engineering values
 
-TEST(AqEngineering, BoxesReadAsLeadingNumbersRoundedHalfToEven) {
+// Each box is a whole number as it stands, or the write is refused by
+// name: a word, a number with letters after it or a fraction would reach
+// the device as another value. An empty box is 0.
+TEST(AqEngineering, BoxesAreWholeNumbersOrTheWriteIsRefusedByName) {
+    struct Refused {
+        const char* text;
+        const char* message;
+    };
+    for (const Refused& c : {Refused{"abc", "AQ工程校准值 AQ3应为-32768到32767之间的数，参数未写入！请核查后再操作"},
+                             Refused{"-7x", "AQ工程校准值 AQ3应为-32768到32767之间的数，参数未写入！请核查后再操作"},
+                             Refused{"1OO", "AQ工程校准值 AQ3应为-32768到32767之间的数，参数未写入！请核查后再操作"},
+                             Refused{"12.5", "AQ工程校准值 AQ3应为-32768到32767之间的整数，参数未写入！请核查后再操作"},
+                             Refused{"40000", "AQ工程校准值 AQ3应为-32768到32767之间的数，参数未写入！请核查后再操作"}}) {
+        SCOPED_TRACE(c.text);
+        AqSerialRig r;
+        r.st.SysInfo.AQPrjval.fill(99);
+        // The boxes as the system-information display leaves them.
+        for (int i = 0; i < 8; ++i) {
+            r.f.txt_AQjust[i].setEnabled(true);
+            r.f.txt_AQjust[i].setText("5");
+        }
+        r.f.txt_AQjust[3].setText(c.text);
+        r.f.show();
+        r.f.bt_AQAdjust.onClick();
+        // The box is named and selected; none of the values is taken and
+        // nothing is written.
+        EXPECT_EQ(r.st.SysInfo.AQPrjval, (std::array<std::int16_t, 8>{99, 99, 99, 99, 99, 99, 99, 99}));
+        EXPECT_TRUE(r.jobs().empty());
+        EXPECT_EQ(r.logTags(), std::vector<std::string>{"bt_AQAdjust_Click(Form1)"});
+        ASSERT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_EQ(r.dialogs.messages()[0].text, c.message);
+        EXPECT_EQ(r.f.activeControl(), &r.f.txt_AQjust[3]);
+        EXPECT_EQ(r.f.txt_AQjust[3].selLength(), static_cast<int>(std::string(c.text).size()));
+        EXPECT_EQ(r.f.txt_AQjust[3].text(), c.text);
+    }
+
     AqSerialRig r;
-    r.st.SysInfo.AQPrjval.fill(99);
-    const char* texts[8] = {"abc", "12.5", "13.5", "40000", "5", "6", "7", "8"};
-    // The boxes as the system-information display leaves them.
+    const char* texts[8] = {"", "1e1", "+14", " -7 ", "5", "6", "7", "8"};
     for (int i = 0; i < 8; ++i) {
         r.f.txt_AQjust[i].setEnabled(true);
         r.f.txt_AQjust[i].setText(texts[i]);
     }
-    r.f.show();
-    r.f.bt_AQAdjust.onClick();
-    // A value that does not fit is named and selected; none of the values
-    // is taken and nothing is written.
-    EXPECT_EQ(r.st.SysInfo.AQPrjval, (std::array<std::int16_t, 8>{99, 99, 99, 99, 99, 99, 99, 99}));
-    EXPECT_TRUE(r.jobs().empty());
-    EXPECT_EQ(r.logTags(), std::vector<std::string>{"bt_AQAdjust_Click(Form1)"});
-    ASSERT_EQ(r.dialogs.messages().size(), 1u);
-    EXPECT_EQ(r.dialogs.messages()[0].text, "AQ工程校准值 AQ3应为-32768到32767之间的数，参数未写入！请核查后再操作");
-    EXPECT_EQ(r.f.activeControl(), &r.f.txt_AQjust[3]);
-    EXPECT_EQ(r.f.txt_AQjust[3].selLength(), 5);
-
-    r.f.txt_AQjust[3].setText(" -7x");
     r.f.bt_AQAdjust.onClick();
     EXPECT_THAT(r.jobs(), ElementsAre(JOB_WRITE_AQ_PRJVAL));
     const Bytes fr = r.tick();
     ASSERT_EQ(fr.size(), 23u);
     EXPECT_EQ(fr[2], 10);
-    const std::int16_t want[8] = {0, 12, 14, -7, 5, 6, 7, 8};
+    const std::int16_t want[8] = {0, 10, 14, -7, 5, 6, 7, 8};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(common::i16le(fr, 3 + 2 * static_cast<std::size_t>(i)), want[i]);
     EXPECT_EQ(r.f.timMscon.interval(), 5000);
     r.reply(10, Bytes(16, 0));
@@ -352,13 +390,15 @@ TEST(AqValues, PerChannelWriteThenReadBack) {
     EXPECT_THAT(r.jobs(), ElementsAre(JOB_READ_DIDO));
 }
 
-TEST(AqValues, TheRangeIsZeroToTwentyAndAnEmptyBoxIsRefusedToo) {
+// A text that is no number is refused as a value out of the range is.
+TEST(AqValues, TheRangeIsZeroToTwentyAndAnEmptyBoxOrAWordIsRefusedToo) {
     struct Case {
         const char* text;
         bool accepted;
     };
-    const Case cases[] = {{"0", true}, {"20", true}, {" 19.999 ", true}, {"-0.001", false}, {"20.001", false}, {"", false},
-                          {"  ", false}};
+    const Case cases[] = {{"0", true},       {"20", true},  {" 19.999 ", true}, {"2e1", true},  {"-0.001", false},
+                          {"20.001", false}, {"", false},   {"  ", false},      {"abc", false}, {"2x", false},
+                          {"1OO", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         AqSerialRig r;
@@ -377,19 +417,11 @@ TEST(AqValues, TheRangeIsZeroToTwentyAndAnEmptyBoxIsRefusedToo) {
         EXPECT_EQ(r.dialogs.messages()[0].text, kAORangeText);
         EXPECT_EQ(r.dialogs.messages()[0].buttons, platform::MessageButtons::Ok);
         EXPECT_TRUE(r.f.txtAQ_Set[4].hasFocus());
-        // The channels before the refused one keep their new values.
-        EXPECT_EQ(r.st.AOSet, (std::array<double, 8>{1, 1, 1, 1, 3, 3, 3, 3}));
+        // A refused press takes none of the values: the channels before
+        // the refused one keep those of the last write too.
+        EXPECT_EQ(r.st.AOSet, (std::array<double, 8>{3, 3, 3, 3, 3, 3, 3, 3}));
+        EXPECT_TRUE(r.logTags().empty());
     }
-}
-
-TEST(AqValues, ATextThatIsNoNumberEndsThePressWithoutAMessage) {
-    AqSerialRig r;
-    for (int i = 0; i < 8; ++i) r.f.txtAQ_Set[i].setText("1");
-    r.f.txtAQ_Set[2].setText("abc");
-    r.f.cmdSetAO.onClick();
-    EXPECT_TRUE(r.jobs().empty());
-    EXPECT_TRUE(r.dialogs.messages().empty());
-    EXPECT_EQ(r.logTags(), std::vector<std::string>{"cmdSetAO_Click(Form1)"});
 }
 
 TEST(AqValues, OneValueForAllShowsItsShortestForm) {

@@ -29,7 +29,7 @@ TEST(EngineeringValues, OnlyAReadEnablesTheButtonWhichWritesThenReadsBack) {
         EXPECT_EQ(r.f.prjTxt[10].text(), "0");
         r.dev.clearLog();
 
-        const char* texts[11] = {"-1", "-32768", "32767", "12.5", "-0.5", " 7 ", "1e3", "13.5", "0", "2", "-3"};
+        const char* texts[11] = {"-1", "-32768", "32767", "1.2e1", "-0", " 7 ", "1e3", "+14", "0", "2", "-3"};
         for (int i = 0; i < 11; ++i) r.f.prjTxt[i].setText(texts[i]);
         ASSERT_TRUE(r.f.cmdWriteprj.press());
         ASSERT_TRUE(r.settleJobs());
@@ -70,7 +70,11 @@ TEST(EngineeringValues, RefusedBoxes) {
         {{{2, "12,5"}}, "工程校准值错误!"},
         {{{2, "32768"}}, "工程校准值超出范围!"},
         {{{2, "-32769"}, {5, "abc"}}, "工程校准值超出范围!"},
-        {{{0, "32767.5"}}, "工程校准值超出范围!"},
+        // A fraction is refused, never rounded into the field.
+        {{{0, "32767.5"}}, "工程校准值错误!"},
+        {{{2, "12.5"}}, "工程校准值错误!"},
+        {{{2, "1OO"}}, "工程校准值错误!"},
+        {{{9, "1e5"}}, "工程校准值超出范围!"},
         {{{4, "1e12"}}, nullptr},
     };
     for (bool network : {false, true}) {

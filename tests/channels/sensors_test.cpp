@@ -244,10 +244,11 @@ Bytes systemWriteBlock(DualLinkRig& r) {
     return Bytes(out.payload().begin(), out.payload().end());
 }
 
-// An enable button toggles its channel's flag and look and starts the
-// system write, which carries the flags: channel 9 is bit 1 of the second
-// enable byte. A write whose checks fail leaves the toggle in force.
-TEST(ChannelEnable, ButtonTogglesTheFlagAndStartsTheSystemWrite) {
+// An enable button starts the system write with its channel's flag
+// toggled, which the block carries: channel 9 is bit 1 of the second
+// enable byte. The toggle is the record's, and the button shows it, once
+// the write is queued; a write whose checks fail leaves both as they were.
+TEST(ChannelEnable, ButtonTogglesTheFlagWithTheWriteThatCarriesIt) {
     DualLinkRig r(Via::Serial);
     prepare(r);
     r.link.push(mainwin::JOB_READ_SYSINFO);
@@ -255,27 +256,30 @@ TEST(ChannelEnable, ButtonTogglesTheFlagAndStartsTheSystemWrite) {
     r.run(1000);
     // The read-back filled the window; with the hardware number taken out
     // of it the write stops at its first check.
+    const std::string hardware = r.f.txthardwarenum.text();
     r.f.txthardwarenum.setText("");
     ASSERT_TRUE(r.f.cmdChnlEnable[9].press());
+    ASSERT_EQ(r.dialogs.messages().size(), 1u);
+    EXPECT_EQ(r.dialogs.messages()[0].text, "硬件版号位数不正确");
+    EXPECT_EQ(r.f.cmdChnlEnable[9].caption(), "Enabled");
+    EXPECT_EQ(r.f.cmdChnlEnable[9].backColor(), ui::colors::Green);
+    EXPECT_EQ(r.st.SysInfo.ChnlEnable[9], 1);
+    Bytes block = systemWriteBlock(r);
+    ASSERT_GE(block.size(), 45u);
+    EXPECT_EQ(block[28], 0xFF);
+    EXPECT_EQ(block[44], 0x07);
+
+    r.f.txthardwarenum.setText(hardware);
+    ASSERT_TRUE(r.f.cmdChnlEnable[9].press());
+    EXPECT_EQ(r.dialogs.messages().size(), 1u);
     EXPECT_EQ(r.f.cmdChnlEnable[9].caption(), "Disabled");
     EXPECT_EQ(r.f.cmdChnlEnable[9].backColor(), ui::colors::ButtonFace);
     EXPECT_FALSE(r.f.cmdChnlEnable[9].fontBold());
     EXPECT_EQ(r.st.SysInfo.ChnlEnable[9], 0);
-    // The write ran and stopped at its checks, telling so in a box.
-    ASSERT_EQ(r.dialogs.messages().size(), 1u);
-    EXPECT_EQ(r.dialogs.messages()[0].text, "硬件版号位数不正确");
-    Bytes block = systemWriteBlock(r);
-    ASSERT_GE(block.size(), 45u);
-    EXPECT_EQ(block[28], 0xFF);
-    EXPECT_EQ(block[44], 0x05);
-
-    ASSERT_TRUE(r.f.cmdChnlEnable[9].press());
-    EXPECT_EQ(r.f.cmdChnlEnable[9].caption(), "Enabled");
-    EXPECT_EQ(r.f.cmdChnlEnable[9].backColor(), ui::colors::Green);
-    EXPECT_EQ(r.dialogs.messages().size(), 2u);
+    EXPECT_EQ(r.f.Text2.text(), "正在设置系统信息，请稍候");
     block = systemWriteBlock(r);
     ASSERT_GE(block.size(), 45u);
-    EXPECT_EQ(block[44], 0x07);
+    EXPECT_EQ(block[44], 0x05);
     EXPECT_TRUE(r.logLines().empty());
 }
 

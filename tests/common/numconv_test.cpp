@@ -39,35 +39,53 @@ TEST(NumConv, SignedRemainderKeepsTheDividendsSign) {
     EXPECT_EQ(7 % -4, 3);
 }
 
-TEST(NumConv, BoxNumberTakesPlainDecimalsOnly) {
-    struct Case { const char* text; std::optional<std::int64_t> value; };
-    for (Case c : {Case{" 12 ", 12}, Case{"2.5", 2}, Case{"3.5", 4}, Case{"-2.5", -2}, Case{"-3.5", -4},
-                   Case{"+7", 7}, Case{"0.5000000000000000001", 1}, Case{"2.49999", 2}, Case{".5", 0},
-                   Case{"5.", 5}, Case{"-0", 0}, Case{"9223372036854775807", INT64_MAX},
-                   Case{"-9223372036854775808", INT64_MIN}, Case{"9223372036854775808", std::nullopt},
-                   Case{"9223372036854775807.5", std::nullopt}, Case{"", std::nullopt}, Case{"-", std::nullopt},
-                   Case{".", std::nullopt}, Case{"1e3", std::nullopt}, Case{"0x10", std::nullopt},
-                   Case{"&H10", std::nullopt}, Case{"1,000", std::nullopt}, Case{"\xef\xbc\x91\xef\xbc\x92", std::nullopt},
-                   Case{"12abc", std::nullopt}, Case{"1 2", std::nullopt}, Case{"--1", std::nullopt}})
-        EXPECT_EQ(boxNumber(c.text), c.value) << '"' << c.text << '"';
+TEST(NumConv, AWholeNumberIsTheWholeTextAndHasNoFraction) {
+    using K = WholeKind;
+    struct Case { const char* text; WholeKind kind; std::int64_t value; };
+    for (Case c : {Case{" 12 ", K::Whole, 12}, Case{"+5", K::Whole, 5}, Case{"1e3", K::Whole, 1000},
+                   Case{"1E+3", K::Whole, 1000}, Case{"12.0", K::Whole, 12}, Case{"5.", K::Whole, 5},
+                   Case{"1.5e1", K::Whole, 15}, Case{"1500e-2", K::Whole, 15}, Case{"-0", K::Whole, 0},
+                   Case{"0.0e-5", K::Whole, 0}, Case{"000123", K::Whole, 123}, Case{"0e999999999", K::Whole, 0},
+                   Case{"9223372036854775807", K::Whole, INT64_MAX}, Case{"-9223372036854775808", K::Whole, INT64_MIN},
+                   // A fraction however small or far out is a fraction.
+                   Case{"2.7", K::Fraction, 0}, Case{"2.5", K::Fraction, 0}, Case{".5", K::Fraction, 0},
+                   Case{"1.0000000000000000001", K::Fraction, 0}, Case{"5e-1", K::Fraction, 0},
+                   Case{"1e-400", K::Fraction, 0}, Case{"9223372036854775807.5", K::Fraction, 0},
+                   Case{"9223372036854775808", K::Beyond, 0}, Case{"1e19", K::Beyond, 0},
+                   Case{"1e400", K::Beyond, 0}, Case{"-9223372036854775809", K::Beyond, 0},
+                   // Read by its leading number each of these would be a value.
+                   Case{"2x", K::NotNumber, 0}, Case{"1OO", K::NotNumber, 0}, Case{"-", K::NotNumber, 0},
+                   Case{"7abc", K::NotNumber, 0}, Case{"", K::NotNumber, 0}, Case{" ", K::NotNumber, 0},
+                   Case{".", K::NotNumber, 0}, Case{"1e", K::NotNumber, 0}, Case{"1e+", K::NotNumber, 0},
+                   Case{"0x10", K::NotNumber, 0}, Case{"&H10", K::NotNumber, 0}, Case{"1,000", K::NotNumber, 0},
+                   Case{"\xef\xbc\x91\xef\xbc\x92", K::NotNumber, 0}, Case{"1 2", K::NotNumber, 0},
+                   Case{"--1", K::NotNumber, 0}, Case{"+-1", K::NotNumber, 0}}) {
+        const WholeText w = wholeText(c.text);
+        EXPECT_EQ(w.kind, c.kind) << '"' << c.text << '"';
+        if (c.kind == K::Whole) {
+            EXPECT_EQ(w.value, c.value) << '"' << c.text << '"';
+        }
+    }
 }
 
-TEST(NumConv, BoxIntegerChecksTheFieldsRange) {
-    EXPECT_EQ(boxInteger<std::int16_t>("32767"), 32767);
-    EXPECT_EQ(boxInteger<std::int16_t>("-32768"), -32768);
-    EXPECT_EQ(boxInteger<std::int16_t>("32767.4"), 32767);
-    EXPECT_THROW(boxInteger<std::int16_t>("32767.5"), qmx::Failure);  // rounds to 32768
-    EXPECT_THROW(boxInteger<std::int16_t>("-32769"), qmx::Failure);
-    EXPECT_EQ(boxInteger<std::uint8_t>("255"), 255);
-    EXPECT_THROW(boxInteger<std::uint8_t>("256"), qmx::Failure);
-    EXPECT_THROW(boxInteger<std::uint8_t>("-1"), qmx::Failure);
-    EXPECT_EQ(boxInteger<std::int32_t>("-2147483648"), INT32_MIN);
-    EXPECT_THROW(boxInteger<std::int32_t>("2147483648"), qmx::Failure);
-    EXPECT_THROW(boxInteger<std::uint16_t>("1e3"), qmx::Failure);
-    try {
-        boxInteger<std::int16_t>("abc");
-        ADD_FAILURE() << "no failure";
-    } catch (const qmx::Failure& f) {
-        EXPECT_STREQ(f.what(), "类型不匹配");
+TEST(NumConv, WholeIntegerChecksTheFieldsRange) {
+    EXPECT_EQ(wholeInteger<std::int16_t>("32767"), 32767);
+    EXPECT_EQ(wholeInteger<std::int16_t>("-32768"), -32768);
+    EXPECT_EQ(wholeInteger<std::uint16_t>("1e3"), 1000);
+    EXPECT_THROW(wholeInteger<std::int16_t>("32768"), qmx::Failure);
+    EXPECT_THROW(wholeInteger<std::int16_t>("-32769"), qmx::Failure);
+    EXPECT_EQ(wholeInteger<std::uint8_t>("255"), 255);
+    EXPECT_THROW(wholeInteger<std::uint8_t>("256"), qmx::Failure);
+    EXPECT_THROW(wholeInteger<std::uint8_t>("-1"), qmx::Failure);
+    EXPECT_EQ(wholeInteger<std::int32_t>("-2147483648"), INT32_MIN);
+    EXPECT_THROW(wholeInteger<std::int32_t>("2147483648"), qmx::Failure);
+    EXPECT_EQ(wholeInteger<std::uint64_t>("9223372036854775807"), 9223372036854775807ull);
+    for (const char* notWhole : {"abc", "32767.4", "2x"}) {
+        try {
+            wholeInteger<std::int16_t>(notWhole);
+            ADD_FAILURE() << '"' << notWhole << "\" read";
+        } catch (const qmx::Failure& f) {
+            EXPECT_STREQ(f.what(), "类型不匹配");
+        }
     }
 }

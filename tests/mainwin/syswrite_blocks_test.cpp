@@ -60,7 +60,7 @@ const std::vector<std::pair<std::size_t, Bytes>> kLongTail = {
     {52, {0x5A, 0xA5}},
     {54, {0x00, 0xFC, 0x10, 0x17, 0x0F, 0x2C}},
     {60, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-    {71, {0xFF, 0xFF, 0xFF, 0x7F, 0x02, 0x00, 0x00, 0x80}},  // -1, 32767, 2.5 -> 2, -32768
+    {71, {0xFF, 0xFF, 0xFF, 0x7F, 0x02, 0x00, 0x00, 0x80}},  // -1, 32767, 2, -32768
     {93, {0, 1, 2, 0, 1, 2, 0, 1}},
     {101, {0x00, 0x80, 0x70, 0x11}},  // AQ -32768, 4464
     {117, {0x40, 0x9C}},  // AIUp(0) -25536
@@ -110,7 +110,7 @@ void fillFixture(SysWriteRig& r) {
     for (int i = 0; i <= 10; ++i) f.prjTxt[i].setText("0");
     f.prjTxt[0].setText("-1");
     f.prjTxt[1].setText("32767");
-    f.prjTxt[2].setText("2.5");
+    f.prjTxt[2].setText("2");
     f.prjTxt[3].setText("-32768");
     for (int i = 0; i < 8; ++i) {
         f.ComboType2[i].setListIndex(i % 3);
@@ -238,6 +238,7 @@ TEST(SysInfoWriteFrames, LongBlockChecksStopTheBuild) {
         {"prjval 32768", [](auto& f) { f.prjTxt[6].setText("32768"); }, "工程校准值超出范围!"},
         {"prjval abc", [](auto& f) { f.prjTxt[10].setText("abc"); }, "工程校准值错误!"},
         {"prjval empty", [](auto& f) { f.prjTxt[0].setText(""); }, "工程校准值错误!"},
+        {"prjval 2.5, a fraction", [](auto& f) { f.prjTxt[4].setText("2.5"); }, "工程校准值错误!"},
         {"prjval 1e10", [](auto& f) { f.prjTxt[0].setText("1e10"); }, nullptr},
         {"AQ kind none", [](auto& f) { f.ComboType2[7].setListIndex(-1); }, nullptr},
         {"Comm2 interval 65536", [](auto& f) { f.Text_InterTimeComm2.setText("65536"); }, nullptr},

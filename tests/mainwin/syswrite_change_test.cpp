@@ -129,7 +129,7 @@ TEST(ChangeParameter, ListsAndRangedBoxes) {
              f.uPortTxt.setText("65535");
              f.cpuTxt.setText("0");
              f.txtSubErr.setText("255");
-             f.txtSubcommIntv.setText("12.5");
+             f.txtSubcommIntv.setText("12");
              f.txtSubWaitTime.setText("65535");
              f.ScanCtrl.setText("0");
              f.ScanInterval.setText("65535");
@@ -144,20 +144,24 @@ TEST(ChangeParameter, ListsAndRangedBoxes) {
              EXPECT_EQ(s.UdpPort, 65535);
              EXPECT_EQ(s.CpuType, 0);
              EXPECT_EQ(s.SubErr, 255);
-             EXPECT_EQ(s.SubIntv, 12);  // halves to the even neighbour
+             EXPECT_EQ(s.SubIntv, 12);
              EXPECT_EQ(s.SubWait, 65535);
              EXPECT_EQ(s.RecoverCtrl, 0);
              EXPECT_EQ(s.RecoverInterval, 65535);
              EXPECT_THAT(s.PacketGap, ElementsAre(255, 0));
          }},
-        {"a box read by the number it starts with reads 0 without one",
+        {"a whole number written another way is that number",
          [](SysWriteRig& r) {
-             r.f.txtModuleAddr.setText("abc");
-             r.f.txt_RSDataTime[1].setText("7 ms");
+             r.f.txtModuleAddr.setText("1e2");
+             r.f.txt_RSDataTime[1].setText("+7");
+             r.f.txtDIPrevent.setText(" 12 ");
+             r.f.txtSeries.setText("12.0");
          },
          [](const auto& s) {
-             EXPECT_EQ(s.ModuleAddr, 0);
+             EXPECT_EQ(s.ModuleAddr, 100);
              EXPECT_THAT(s.PacketGap, ElementsAre(5, 7));
+             EXPECT_THAT(s.DIPrevent, ElementsAre(12, 0));
+             EXPECT_EQ(s.Series, 12);
          }},
     };
     for (const auto& c : cases) {
@@ -228,7 +232,17 @@ TEST(ChangeParameter, ABoxItsFieldCannotHoldIsNamedAndTheRecordKeepsAllItHeld) {
         {"x", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSubWaitTime; },
          "串口1设置 等待时间ms应为0到65535之间的数"},
         {"65536", [](app::Form1Controls& f) -> ui::TextBox& { return f.ScanCtrl; }, "自恢复控制字应为0到65535之间的数"},
-        {"-0.6", [](app::Form1Controls& f) -> ui::TextBox& { return f.ScanInterval; }, "自恢复间隔应为0到65535之间的数"},
+        {"-0.6", [](app::Form1Controls& f) -> ui::TextBox& { return f.ScanInterval; },
+         "自恢复间隔应为0到65535之间的整数"},
+        // Each of these reads as a number inside the field by the number it
+        // starts with, or rounded: a typo would become a bus address.
+        {"2x", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的数"},
+        {"1OO", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[0]; },
+         "串口1设置 数据包间隔(ms)应为0到255之间的数"},
+        {"-", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtSeries; }, "序列应为0到9999之间的数"},
+        {"2.7", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtModuleAddr; }, "软地址应为0到255之间的整数"},
+        {"2.7", [](app::Form1Controls& f) -> ui::TextBox& { return f.txtDIPrevent; },
+         "DI防抖(ms)应为0到65535之间的整数"},
         {"256", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[0]; },
          "串口1设置 数据包间隔(ms)应为0到255之间的数"},
         {"-1", [](app::Form1Controls& f) -> ui::TextBox& { return f.txt_RSDataTime[1]; },

@@ -10,6 +10,7 @@
 
 #include "common/crc.h"
 #include "common/device_constants.h"
+#include "record_text.h"
 #include "syswrite_rig.h"
 #include "wire_bytes.h"
 
@@ -139,31 +140,32 @@ TEST(WriteCommand, VersionBoundsOfTheSingleBlockSequence) {
     }
 }
 
-TEST(WriteCommand, ChecksStopWithTheStackUntouched) {
+// A check that stops the command leaves everything as it was: the stack,
+// the serial number and DeviceID it would compose, the record (the sensor
+// types and AQ values it would copy included) and the status line.
+TEST(WriteCommand, ChecksStopWithTheStackTheWindowAndTheRecordUntouched) {
     struct Case {
         const char* name;
         std::function<void(SysWriteRig&)> edit;
         std::string message, title;
-        bool composed;  // lblNUM and txtDevID already rebuilt
     } cases[] = {
         {"hardware number of 13", [](auto& r) { r.f.txthardwarenum.setText("ABCDEFGHIJKLM"); }, "硬件版号位数不正确",
-         common::kAppTitle, false},
+         common::kAppTitle},
         {"hardware number of 16", [](auto& r) { r.f.txthardwarenum.setText("ABCDEFGHIJKLMNOP"); },
-         "硬件版号位数不正确", common::kAppTitle, false},
+         "硬件版号位数不正确", common::kAppTitle},
         {"empty engineering value (before the completeness check)",
          [](auto& r) {
              r.f.prjTxt[4].setText("");
              r.f.txt_MAC[0].setText("");
          },
-         "工程校准值错误！", "提示", true},
-        {"engineering value 32768", [](auto& r) { r.f.prjTxt[10].setText("32768"); }, "工程校准值超出范围!", "提示",
-         true},
-        {"engineering value -32769", [](auto& r) { r.f.prjTxt[0].setText("-32769"); }, "工程校准值超出范围!", "提示",
-         true},
+         "工程校准值错误！", "提示"},
+        {"engineering value 32768", [](auto& r) { r.f.prjTxt[10].setText("32768"); }, "工程校准值超出范围!", "提示"},
+        {"engineering value -32769", [](auto& r) { r.f.prjTxt[0].setText("-32769"); }, "工程校准值超出范围!", "提示"},
+        {"engineering value 2.7", [](auto& r) { r.f.prjTxt[3].setText("2.7"); }, "工程校准值错误！", "提示"},
         {"an empty MAC box", [](auto& r) { r.f.txt_MAC[2].setText(""); }, "部分参数为空，不能写入！请核查后再操作",
-         common::kAppTitle, true},
+         common::kAppTitle},
         {"an empty port-2 wait", [](auto& r) { r.f.Text_WaitTimeComm2.setText(""); },
-         "部分参数为空，不能写入！请核查后再操作", common::kAppTitle, true},
+         "部分参数为空，不能写入！请核查后再操作", common::kAppTitle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,6 +173,11 @@ TEST(WriteCommand, ChecksStopWithTheStackUntouched) {
         readyToWrite(r);
         r.st.MainChannel.seed(channels::JOB_CIRCULAR_READ, {1, 2});
         r.f.lblNUM.setText("old");
+        r.f.txtDevID.setText("old ID");
+        // What the command would copy into the record before its checks.
+        r.f.ChnlSensor[5].setListIndex(17);
+        r.f.txt_AQjust[0].setText("13");
+        const std::string record = testing::recordText(r.st.SysInfo);
         const std::string status = r.f.Text2.text();
         c.edit(r);
         r.sw.cmdSetPara_Click();
@@ -178,31 +185,37 @@ TEST(WriteCommand, ChecksStopWithTheStackUntouched) {
         ASSERT_EQ(r.dialogs.messages().size(), 1u);
         EXPECT_EQ(r.dialogs.messages()[0].text, c.message);
         EXPECT_EQ(r.dialogs.messages()[0].title, c.title);
-        EXPECT_EQ(r.f.lblNUM.text() != "old", c.composed);
+        EXPECT_EQ(r.f.lblNUM.text(), "old");
+        EXPECT_EQ(r.f.txtDevID.text(), "old ID");
+        EXPECT_EQ(testing::recordText(r.st.SysInfo), record);
         EXPECT_EQ(r.f.Text2.text(), status);
         EXPECT_THAT(r.logTags(), IsEmpty());
     }
 }
 
-// The AQ values are read as their own write reads them: the number a box
-// starts with, rounded half to even, up to the bounds of 16 bits (a value
-// beyond them is refused: RefusedWrite in syswrite_refuse_test.cpp).
+// The AQ values are read as their own write reads them: a whole number as
+// it stands, up to the bounds of 16 bits (a value beyond
+// them, a fraction or a word is refused: RefusedWrite in
+// syswrite_refuse_test.cpp).
 TEST(WriteCommand, EngineeringValuesAtTheLimitsPassAndAQValuesTakeTheirBounds) {
     SysWriteRig r;
     readyToWrite(r);
     r.f.prjTxt[0].setText("32767");
     r.f.prjTxt[1].setText(" -32768 ");
-    r.f.txt_AQjust[0].setText("12.6");
-    r.f.txt_AQjust[1].setText("abc");
+    r.f.prjTxt[2].setText("1e2");
+    r.f.txt_AQjust[0].setText("13");
+    r.f.txt_AQjust[1].setText("0");
     r.f.txt_AQjust[2].setText("-32768");
-    r.f.txt_AQjust[3].setText(" -2.5");
+    r.f.txt_AQjust[3].setText(" -2 ");
     r.f.txt_AQjust[4].setText("32767");
+    r.f.txt_AQjust[5].setText("1e2");
+    r.f.txt_AQjust[6].setText("+7");
     r.f.ChnlSensor[5].setListIndex(17);
     r.f.ChnlSensor[6].setListIndex(-1);
     r.st.SysInfo.SensorCode[6] = 9;
     r.sw.cmdSetPara_Click();
     EXPECT_THAT(r.dialogs.messages(), IsEmpty());
-    EXPECT_THAT(r.st.SysInfo.AQPrjval, ElementsAre(13, 0, -32768, -2, 32767, 0, 0, 0));
+    EXPECT_THAT(r.st.SysInfo.AQPrjval, ElementsAre(13, 0, -32768, -2, 32767, 100, 7, 0));
     EXPECT_EQ(r.st.SysInfo.SensorCode[5], 17);
     EXPECT_EQ(r.st.SysInfo.SensorCode[6], 9);
     EXPECT_THAT(r.stack(), ElementsAre(8, 4));

@@ -110,10 +110,11 @@ TEST_P(ControlPage, ReadEditWriteAndReadBack) {
     EXPECT_EQ(p.ck_zigbee[1].value(), 0);
     EXPECT_EQ(p.ck_zigbee[4].value(), 1);
 
-    // Edits: the mask box is not read; fractions round half to even.
+    // Edits: the mask box is not read; a whole number may be written
+    // another way.
     p.txt_QAQ.setText("FFFFFFFF");
-    p.txt_delayTime.setText("2.5");
-    p.txt_WPC.setText(" 3.5 ");
+    p.txt_delayTime.setText("+2");
+    p.txt_WPC.setText(" 0.4e1 ");
     p.cb_bandWidth.setListIndex(1);
     p.cb_workType.setListIndex(0);
     ASSERT_TRUE(p.bt_writeCtrl.press());
@@ -189,7 +190,9 @@ TEST(ControlPage, ABoxThatDoesNotFitItsFieldStopsTheWrite) {
         {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_resendFreshTime; }, "256"},
         {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_resendFreshTime; }, "-1"},
         {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_fbdCount; }, "2147483648"},
-        {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_rySlave; }, "1e3"},
+        {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_rySlave; }, "2.5"},
+        {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_rySlave; }, "2x"},
+        {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_rySlave; }, "1e5"},
         {[](Form_Ctrl& p) -> ui::TextBox& { return p.txt_netWrongTime; }, ""},
     };
     for (const Case& c : cases) {

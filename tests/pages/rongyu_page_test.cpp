@@ -122,7 +122,7 @@ TEST(Rongyu, ARoleWithoutAnEntryStopsAfterTheType) {
 }
 
 TEST(Rongyu, ABoxThatDoesNotFitSendsNothing) {
-    for (const char* bad : {"40000", "-32769", "", "1e3"}) {
+    for (const char* bad : {"40000", "-32769", "", "2.5", "2x", "1e5"}) {
         SCOPED_TRACE(bad);
         PageRig r;
         Form_Rongyu& p = r.w.rongyu;

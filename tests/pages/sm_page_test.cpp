@@ -28,8 +28,8 @@ TEST_P(SmPage, ReadEditWriteAndReadBack) {
     EXPECT_EQ(p.lb_sm[127].caption(), "SMD510");
 
     p.txt_sm[2].setText(" -1 ");
-    p.txt_sm[3].setText("2.5");
-    p.txt_sm[4].setText("3.5");
+    p.txt_sm[3].setText("+2");
+    p.txt_sm[4].setText("4.0");
     p.txt_sm[127].setText("2147483647");
     ASSERT_TRUE(p.bt_writeSM.press());
     ASSERT_TRUE(r.settled());
