@@ -41,7 +41,7 @@ void Channels::Cmd_Wtite_Temprature_Click() {
     common::guarded(log_, "Cmd_Wtite_Temprature_Click(Form1)", [&] {
         std::int16_t sum = 0;
         for (int i = 0; i < 8; ++i) {
-            const auto t = common::textToInteger<std::int16_t>(f_.ChnlDis[i].text());
+            const auto t = common::wholeInteger<std::int16_t>(f_.ChnlDis[i].text());
             if (t > 6000 || t < 0) {
                 e_.message(kBadTemperatureText);
                 return;
@@ -49,7 +49,7 @@ void Channels::Cmd_Wtite_Temprature_Click() {
             sum = static_cast<std::int16_t>(sum + (3000 - t));
         }
         const auto correction = common::toInteger<std::int32_t>(sum / 8.0);
-        const auto comp = common::textToInteger<std::int32_t>(ports_.deviceBoxes.coldJunctionText());
+        const auto comp = common::wholeInteger<std::int32_t>(ports_.deviceBoxes.coldJunctionText());
         st_.ColdCalValue =
             common::toInteger<std::int16_t>(static_cast<double>(comp) + static_cast<double>(correction));
         if (e_.serialChosen()) {

@@ -88,7 +88,7 @@ bool Channels::buildLeiCheckWrite(link::Job& j) {
     // stops the job with nothing sent.
     std::array<std::int32_t, 8> values{};
     for (int i = 0; i < 8; ++i)
-        values[static_cast<std::size_t>(i)] = common::textToInteger<std::int32_t>(f_.txt_LeiCkeck[i].text());
+        values[static_cast<std::size_t>(i)] = common::wholeInteger<std::int32_t>(f_.txt_LeiCkeck[i].text());
     common::Bytes block(16, 0);
     for (std::size_t i = 0; i < 8; ++i) common::put16le(block, 2 * i, static_cast<std::uint16_t>(values[i] & 0xFFFF));
     j.out.assign(block);

@@ -255,12 +255,13 @@ private:
     void showDI(std::uint8_t byte);
     void showBattery(common::ByteView data, std::size_t at);
     // the zero/full values' parts
+    using RowValues = std::array<std::int32_t, 11>;
     std::int32_t cellValue(bool full, std::size_t i);
-    // Converts the zero (or full) row as a take of it would; the first
-    // cell that does not convert is thrown as common::BoxRefused.
-    void convertRow(bool full);
-    std::int32_t takeCell(bool full, std::size_t i);
-    void takeRow(bool full);
+    // The zero (or full) row's values from its cells; the first cell that
+    // does not convert is thrown as common::BoxRefused.
+    RowValues rowValues(bool full);
+    // The row's values become the program's, each also its sensor group's.
+    void keepRow(bool full, const RowValues& values);
     bool writeZeroFull(link::Job& j, bool full);
     // the edit mode's parts
     bool editing() const;

@@ -161,10 +161,11 @@ void Channels::cmdZFSave_Click() {
         // The whole row converts, or none of it is taken and nothing is
         // pushed: the cursor goes to the cell the message names, the mode
         // still on.
-        if (!common::boxesConvert(log_, "cmdZFSave_Click(Form1)", e_.dialogs(), [&] { convertRow(full); },
+        RowValues values{};
+        if (!common::boxesConvert(log_, "cmdZFSave_Click(Form1)", e_.dialogs(), [&] { values = rowValues(full); },
                                   [this](const ui::Control& cell) { cursorTo(cell); }))
             return;
-        takeRow(full);
+        keepRow(full, values);
         // The write runs first and reads the cells again; the read-back
         // follows.
         e_.push(full ? JOB_READ_FULL : JOB_READ_ZERO);

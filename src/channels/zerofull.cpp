@@ -40,46 +40,44 @@ void decodeFullRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, C
     }
 }
 
-// A cell read as a number rounded half to even; one that is empty, no
+// A cell is a whole number as it stands; one that is empty, no whole
 // number or beyond the signed 32-bit range is refused, named by its row
 // and channel.
 std::int32_t Channels::cellValue(bool full, std::size_t i) {
     ui::TextBox& cell = f_.ChnlDis[static_cast<int>((full ? kFullRow : kZeroRow) + i)];
-    return common::fromField(cell, std::string(full ? "满度数据" : "零点数据") + " 通道" + std::to_string(i),
-                             "-2147483648", "2147483647",
-                             [&] { return common::textToInteger<std::int32_t>(cell.text()); });
+    return common::fieldInteger<std::int32_t>(cell,
+                                              std::string(full ? "满度数据" : "零点数据") + " 通道" + std::to_string(i));
 }
 
-void Channels::convertRow(bool full) {
-    for (std::size_t i = 0; i < 11; ++i) cellValue(full, i);
-}
-
-// A cell that does not convert ends the take at that channel: the channels
-// before it stay taken.
-std::int32_t Channels::takeCell(bool full, std::size_t i) {
-    const auto v = cellValue(full, i);
-    if (full) {
-        st_.FullPoint[i] = v;
-        groupFull(st_, sys_, i);
-    } else {
-        st_.ZeroPoint[i] = v;
-        groupZero(st_, sys_, i);
-    }
+Channels::RowValues Channels::rowValues(bool full) {
+    RowValues v{};
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = cellValue(full, i);
     return v;
 }
 
-void Channels::takeRow(bool full) {
-    for (std::size_t i = 0; i < 11; ++i) takeCell(full, i);
+void Channels::keepRow(bool full, const RowValues& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (full) {
+            st_.FullPoint[i] = v[i];
+            groupFull(st_, sys_, i);
+        } else {
+            st_.ZeroPoint[i] = v[i];
+            groupZero(st_, sys_, i);
+        }
+    }
 }
 
-// The cells are read before the request is touched: a bad cell sends
-// nothing. The same 44 bytes on both links.
+// The whole row converts before anything of it is kept or the request is
+// touched: a bad cell sends nothing and leaves every value as it was. The
+// same 44 bytes on both links.
 bool Channels::writeZeroFull(link::Job& j, bool full) {
     const char* tag = j.out.serial() ? (full ? "SetFull(Form1)" : "SetZero(Form1)")
                                      : (full ? "StoreFullPoint(Form1)" : "StoreZeroPoint(Form1)");
     return common::guarded(log_, tag, [&] {
+        const RowValues v = rowValues(full);
+        keepRow(full, v);
         common::Bytes block(44, 0);
-        for (std::size_t i = 0; i < 11; ++i) common::put32le(block, 4 * i, static_cast<std::uint32_t>(takeCell(full, i)));
+        for (std::size_t i = 0; i < v.size(); ++i) common::put32le(block, 4 * i, static_cast<std::uint32_t>(v[i]));
         j.out.assign(block);
     });
 }

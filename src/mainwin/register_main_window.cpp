@@ -252,9 +252,10 @@ void registerMainWindow(link::Engine& e, const MainWindowParts& p) {
         // Network: decoded and shown by its decoder, then followed by the
         // others. A reply too short for the whole record is refused by the
         // decoder before it reads a field (one line under its trap): the
-        // record, the window and the channel rows keep what they showed, and
-        // the others hear nothing of it.
-        op.netReply = replyRow("读系统参数成功", Leave, ReplyOrder::TextDecodePump, [&info](Reply& r) {
+        // record, the window, the channel rows and the status line keep
+        // what they showed, and the others hear nothing of it. The decoder
+        // says the record was read once it takes the reply.
+        op.netReply = replyRow(nullptr, Leave, ReplyOrder::TextDecodePump, [&info](Reply& r) {
             if (info.DistributeSysParam(r.payload())) info.events().decoded.raise(link::LinkKind::Network);
         });
         e.add(std::move(op));

@@ -83,6 +83,7 @@ bool Form1SysInfo::DistributeSysParam(common::ByteView payload) {
         // for the whole record is refused before the first: it would leave
         // half a device in the record and the window.
         common::requireBytes(payload, 0, common::kSysInfoNetReplyMinLen);
+        lp_.Text2.setText(kSysParamReadText);
         const common::Bytes reply(payload.begin(), payload.end());
         decode(reply, SysLink::Network);
     });

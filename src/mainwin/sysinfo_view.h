@@ -31,6 +31,8 @@ namespace qmx::mainwin {
 // Messages of the decodings.
 inline constexpr const char* kNoUserProgText = "无用户程序，请升级用户程序";
 inline constexpr const char* kFlashParamErrorText = "设备参数错误，请恢复默认参数";
+// The status line once a network reply of the system information is taken.
+inline constexpr const char* kSysParamReadText = "读系统参数成功";
 
 class Form1SysInfo final : public SerialNumberPort, public DeviceBoxesPort, public SysParamPort {
 public:

@@ -44,7 +44,7 @@ TEST(ColdJunction, SerialWritesTheValueThenReadsTheSystemInformation) {
 
 // The correction is the mean of 3000 - t over channels 0 to 7, halves to
 // even, added to txtTempComp. A temperature outside 0..6000 is refused with
-// a message, a text that is no 16-bit number with a log line; either way
+// a message, a text that is no whole 16-bit number with a log line; either way
 // nothing is pushed and ColdCalValue keeps its value.
 TEST(ColdJunction, Computation) {
     struct Case {
@@ -56,7 +56,7 @@ TEST(ColdJunction, Computation) {
     const Case cases[] = {
         {"3000", "0", 0, nullptr},          {"2990", "5", 6, nullptr},
         {"2996", "0", 0, nullptr},          {"2988", "0", 2, nullptr},
-        {"3012", "0", -2, nullptr},         {"2995.5", "0", 0, nullptr},
+        {"3012", "0", -2, nullptr},         {"2995.5", "0", {}, nullptr},
         {"6000", "0", -375, nullptr},       {"0", "-10", 365, nullptr},
         {"3000", "32767", 32767, nullptr},  {"2992", "32767", {}, nullptr},
         {"6001", "0", {}, "通道温度值存在问题，请检查"},
@@ -252,7 +252,7 @@ TEST(InternalCalibration, ButtonWritesTheBoxesOnBothLinks) {
         SCOPED_TRACE(network ? "network" : "serial");
         CalibrationRig r;
         r.start(network);
-        const char* texts[8] = {"40000", "-1", "2.5", "0", "1", "2", "3", "-32768"};
+        const char* texts[8] = {"40000", "-1", "+2", "0", "1", "2", "3", "-32768"};
         for (int i = 0; i < 8; ++i) r.f.txt_LeiCkeck[i].setText(texts[i]);
         r.channels.Cmd_LeiCheck_Click();
         ASSERT_TRUE(r.settleJobs());

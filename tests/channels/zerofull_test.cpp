@@ -108,8 +108,8 @@ TEST(ZeroFullGrouping, EveryPathFeedsTheStoreOfTheChannelsGroup) {
     }
 }
 
-// The write takes the cells as they are at dispatch: whole numbers, halves
-// to even, negatives as two's complement, on both links; a read of the same
+// The write takes the cells as they are at dispatch: whole numbers however
+// written, negatives as two's complement, on both links; a read of the same
 // bytes shows "-1" again.
 TEST(ZeroFullWrite, CellsTravelAsSigned32BitValuesOnBothLinks) {
     {
@@ -138,8 +138,8 @@ TEST(ZeroFullWrite, CellsTravelAsSigned32BitValuesOnBothLinks) {
         NetRig r;
         r.choosePeer();
         fillRow(r.f, true, "-1");
-        r.f.ChnlDis[23].setText("2.5");
-        r.f.ChnlDis[24].setText("-3.5");
+        r.f.ChnlDis[23].setText("+2");
+        r.f.ChnlDis[24].setText("-0.4e1");
         r.f.ChnlDis[25].setText("2147483647");
         r.dispatch(NET_JOB_WRITE_FULL);
         const Bytes sent = r.lastRequest();
@@ -153,19 +153,22 @@ TEST(ZeroFullWrite, CellsTravelAsSigned32BitValuesOnBothLinks) {
     }
 }
 
-// A cell that holds no number ends the write at its channel: the channels
-// before it are taken, nothing reaches the device, and the wait runs out.
-TEST(ZeroFullWrite, ANonNumericCellStoresTheChannelsBeforeItAndSendsNothing) {
+// A cell that holds no whole number ends the write before anything of the
+// row is kept: the channels before it keep their values too, nothing
+// reaches the device, and the wait runs out.
+TEST(ZeroFullWrite, ACellThatIsNoWholeNumberKeepsNothingOfTheRowAndSendsNothing) {
+    for (const char* bad : {"abc", "2.7", "1OO"})
     for (Via via : {Via::Serial, Via::Network}) {
-        SCOPED_TRACE(name(via));
+        SCOPED_TRACE(std::string(name(via)) + " " + bad);
         DualLinkRig r(via);
         for (int i = 0; i < 11; ++i) r.f.ChnlDis[11 + i].setText(std::to_string(100 + i));
-        r.f.ChnlDis[16].setText("abc");
+        r.f.ChnlDis[16].setText(bad);
+        r.st.ZeroPoint[4] = -4;
         r.st.ZeroPoint[5] = -5;
         r.st.ZeroPoint[6] = -6;
         r.link.push(JOB_WRITE_ZERO);
         ASSERT_TRUE(r.runUntil([&] { return r.f.Text2.text() == "正在写入零点数据，请等待"; }, 2000));
-        EXPECT_EQ(r.st.ZeroPoint[4], 104);
+        EXPECT_EQ(r.st.ZeroPoint[4], -4);
         EXPECT_EQ(r.st.ZeroPoint[5], -5);
         EXPECT_EQ(r.st.ZeroPoint[6], -6);
         r.run(4900);

@@ -209,7 +209,7 @@ TEST(SerialCatalogue, PayloadsTheDispatcherBuilds) {
     {
         // Texts 1, -1 and 70000: the low 16 bits of each.
         CatalogueRig r;
-        const char* texts[8] = {"1", "-1", "70000", "2.5", "3.5", "0", "32767", "-32768"};
+        const char* texts[8] = {"1", "-1", "70000", "2", "+4", "0", "32767", "-32768"};
         for (int i = 0; i < 8; ++i) r.f.txt_LeiCkeck[i].setText(texts[i]);
         r.dispatchOne(61);
         const Bytes w = r.wire();

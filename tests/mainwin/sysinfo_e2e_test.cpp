@@ -193,16 +193,21 @@ TEST(SysInfoReadButton, ShowsTheDeviceOverTheNetwork) {
 
 // A network reply too short to decode is trapped by its decoder: the
 // channel services and whoever else follows "decoded" must not act on a
-// record that was not read. The next whole reply is decoded as usual.
+// record that was not read, and the status line never says it was read.
+// The next whole reply is decoded and said to be read as usual.
 TEST(SysInfoReadButton, ANetworkReplyTooShortToDecodeRaisesNoDecoded) {
     NetReadRig r;
     r.startNetwork("127.0.0.5");
     std::vector<link::LinkKind> decoded;
     r.sys.events().decoded.subscribe([&](link::LinkKind k) { decoded.push_back(k); });
+    std::vector<std::string> status;
+    r.f.Text2.onChange = [&] { status.push_back(r.f.Text2.text()); };
     auto read = [&] {
+        status.clear();
         ASSERT_TRUE(r.f.cmdGetSys.press());
         ASSERT_TRUE(r.loop.runUntil([&] { return r.idle(); }, 120000));
     };
+    const auto saidRead = [&] { return std::count(status.begin(), status.end(), "读系统参数成功"); };
 
     // Half the block: the decoder's trap takes it.
     r.dev.faults().setUdp(common::OBJ_USER_BLOCK, 1, sim::Fault::shortReply(common::kSysInfoReadBlockLen / 2).once());
@@ -211,11 +216,13 @@ TEST(SysInfoReadButton, ANetworkReplyTooShortToDecodeRaisesNoDecoded) {
     EXPECT_TRUE(decoded.empty());
     EXPECT_EQ(SysRig::tags(), std::vector<std::string>{"DistributeSysParam(Form1)"});
     EXPECT_NE(r.prop("txtSeries", "Text"), q("4321"));
+    EXPECT_EQ(saidRead(), 0);
 
     read();
     EXPECT_EQ(decoded, std::vector<link::LinkKind>{link::LinkKind::Network});
     EXPECT_EQ(r.prop("txtSeries", "Text"), q("4321"));
     EXPECT_EQ(SysRig::tags().size(), 1u);
+    EXPECT_EQ(saidRead(), 1);
 }
 
 // What the decoding and the display of the system information show, as
