@@ -96,9 +96,10 @@ TEST(EditMode, KeysWalkTheCursorAndPaintOneCell) {
     EXPECT_TRUE(r.wire().empty());
 }
 
-// Enter copies the live text into the cell under the cursor, as it stands;
-// cancel takes the copies out of the row again and leaves the values as
-// they were.
+// Enter copies the live text into the cell under the cursor, as it stands,
+// and so does the button; cancel takes the copies out of the rows again,
+// a cell copied into twice back to what it showed before the first, and
+// leaves the values as they were.
 TEST(EditMode, EnterCopiesTheLiveTextAndCancelTakesTheCopiesBack) {
     EditRig r;
     r.f.ChnlDis[3].setText("-2147483648");
@@ -112,9 +113,12 @@ TEST(EditMode, EnterCopiesTheLiveTextAndCancelTakesTheCopiesBack) {
     r.key(ui::KeyF9);
     r.key(ui::KeyReturn);
     EXPECT_EQ(r.f.ChnlDis[22].text(), "1000");
-    // The button does what the key does.
-    r.f.cmdEnter.onClick();
-    EXPECT_EQ(r.f.ChnlDis[22].text(), "1000");
+    // The button does what the key does: the live cell reads another value
+    // by now.
+    r.f.ChnlDis[0].setText("-7");
+    ASSERT_TRUE(r.f.cmdEnter.press());
+    EXPECT_EQ(r.f.ChnlDis[22].text(), "-7");
+    EXPECT_EQ(r.st.ZFCursor, 0);
     r.f.cmdZFCancel.onClick();
     EXPECT_EQ(r.st.ZFMode, 0);
     EXPECT_EQ(r.f.ChnlDis[11].text(), "1011");
