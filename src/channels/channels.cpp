@@ -121,7 +121,7 @@ void decodeZeroRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, C
     for (std::size_t i = 0; i < 11; ++i) {
         st.ZeroPoint[i] = common::i32le(b, 4 * i);
         groupZero(st, sysInfo, i);
-        showZeroFull(st, f, static_cast<int>(11 + i), std::to_string(st.ZeroPoint[i]));
+        f.ChnlDis[static_cast<int>(11 + i)].setText(std::to_string(st.ZeroPoint[i]));
     }
 }
 

@@ -269,8 +269,8 @@ private:
     void paintCursor(ui::TextBox& cell);
     void paintNormal(ui::TextBox& cell);
     void releaseCursorCells();
-    void keepRows();
-    void restoreRows();
+    void copyIntoCursorCell(std::string text);
+    void takeCopiesBack();
     void enterMode(std::uint8_t mode);
     void moveCursor(int step);
     void cursorTo(const ui::Control& cell);
@@ -343,11 +343,6 @@ void showChannelEnable(ui::CommandButton& button, bool on);
 // The lamps, the RAM test (its bar on `progress`), the clock and the
 // device's program: their rows in both tables and their controls.
 void registerDeviceTools(link::Engine& engine, DeviceTools& tools, mainwin::ProgressPort& progress);
-
-// Shows `text` in zero or full cell `cell` (11 to 32) as the program's own
-// word on it: what the device holds, a sensor group's values, or nothing.
-// While the edit mode is on, a cancel gives the cell back this text.
-void showZeroFull(ChannelsState& st, ChannelsPanel& f, int cell, std::string text);
 
 // The records that both links carry with the same layout, from a reply's
 // payload.

@@ -4,6 +4,7 @@
 // and the modes of the calibration commands.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/records.h"
@@ -35,13 +36,15 @@ struct ChannelsState : common::AIZeroFull {
     std::int16_t ColdCalValue = 0;
     std::uint8_t ZFMode = 0;
     std::uint8_t ZFCursor = 0;
-    // What a cancel of the edit mode gives back to the zero and full rows
-    // (cells 11 to 32): their texts as the mode found them, followed by
-    // whatever the program itself has shown in them since (a read, a sensor
-    // group's values, the emptying when the link stops or the device
-    // changes), so that the rows show the device's values again, or
-    // nothing, never the copies the device did not get.
-    std::array<std::string, 22> ZFRowsKept{};
+    // The edit mode's own copies into the zero and full rows since it
+    // began, by cell (11 to 32): what the cell showed before them and the
+    // cell's count of text writes just after the last of them. A cancel
+    // takes back only the copies that nothing has written over since.
+    struct ZFCopy {
+        std::string before;
+        std::uint64_t writesAfter = 0;
+    };
+    std::array<std::optional<ZFCopy>, 22> ZFCopies{};
     // While set, the AQ zero/full write sends its zero values; its reply
     // or its time-out clears it (the write command's pair sets it).
     std::int16_t AQPairWrite = 0;

@@ -1,8 +1,11 @@
 // The zero/full edit mode: a cursor walks the zero or the full row of the
 // channel table, Enter copies the channel's live A/D code into the cell
 // under it, and the save writes the row to the device and reads it back.
-// The cancel gives both rows back what the device holds: their texts as the
-// mode found them, or what the program has shown in them since.
+// The cancel gives both rows back what the device holds: it takes out the
+// mode's own copies, and nothing else. A copy goes only while nothing has
+// written its cell since, so whatever else sets the rows meanwhile (a read,
+// a sensor group's values, the emptying when the link stops) stays, and a
+// writer of the cells needs nothing but setText.
 //
 // The cells stay disabled, so the cursor never takes the focus: it is the
 // cell painted blue. Moving it paints the new cell and gives the old one
@@ -58,21 +61,28 @@ void Channels::releaseCursorCells() {
     paintNormal(f_.ChnlDis[kFullRow + st_.ZFCursor]);
 }
 
-void showZeroFull(ChannelsState& st, ChannelsPanel& f, int cell, std::string text) {
-    f.ChnlDis[cell].setText(text);
-    if (st.ZFMode == 1 || st.ZFMode == 2) st.ZFRowsKept[static_cast<std::size_t>(cell - kZeroRow)] = std::move(text);
-}
-
-void Channels::keepRows() {
-    for (std::size_t k = 0; k < st_.ZFRowsKept.size(); ++k)
-        st_.ZFRowsKept[k] = f_.ChnlDis[kZeroRow + static_cast<int>(k)].text();
+// Copies `text` into the cursor cell and keeps what the cell showed before.
+// A copy over the mode's own copy keeps what the first one found, so that
+// one step takes the whole run of copies back.
+void Channels::copyIntoCursorCell(std::string text) {
+    const int index = (st_.ZFMode == 2 ? kFullRow : kZeroRow) + st_.ZFCursor;
+    ui::TextBox& cell = f_.ChnlDis[index];
+    auto& copy = st_.ZFCopies[static_cast<std::size_t>(index - kZeroRow)];
+    std::string before = copy && copy->writesAfter == cell.textWrites() ? std::move(copy->before) : cell.text();
+    cell.setText(std::move(text));
+    copy = ChannelsState::ZFCopy{std::move(before), cell.textWrites()};
 }
 
 // A later write job takes its values from the cells: a copy left there
-// would reach the device without a save.
-void Channels::restoreRows() {
-    for (std::size_t k = 0; k < st_.ZFRowsKept.size(); ++k)
-        f_.ChnlDis[kZeroRow + static_cast<int>(k)].setText(st_.ZFRowsKept[k]);
+// would reach the device without a save. A cell written since its copy
+// shows that writer's text, which stays.
+void Channels::takeCopiesBack() {
+    for (std::size_t k = 0; k < st_.ZFCopies.size(); ++k) {
+        auto& copy = st_.ZFCopies[k];
+        ui::TextBox& cell = f_.ChnlDis[kZeroRow + static_cast<int>(k)];
+        if (copy && copy->writesAfter == cell.textWrites()) cell.setText(std::move(copy->before));
+        copy.reset();
+    }
 }
 
 void Channels::SetZFMode() {
@@ -98,9 +108,10 @@ void Channels::SetZFMode() {
 void Channels::enterMode(std::uint8_t mode) {
     // The live cells show A/D codes, as the A/D option does.
     ports_.measMode.showADCodes();
-    // Switching rows keeps what the first entry found in both.
+    // Switching rows keeps the copies made in both; a new mode starts
+    // with none.
     if (editing()) releaseCursorCells();
-    else keepRows();
+    else st_.ZFCopies = {};
     st_.ZFMode = mode;
     st_.ZFCursor = 0;
     SetZFMode();
@@ -144,7 +155,7 @@ void Channels::cmdLeft_Click() {
 void Channels::ZFChange() {
     common::guarded(log_, "ZFChange(Form1)", [&] {
         if (!editing()) return;
-        cursorCell().setText(f_.ChnlDis[st_.ZFCursor].text());
+        copyIntoCursorCell(f_.ChnlDis[st_.ZFCursor].text());
     });
 }
 
@@ -170,6 +181,8 @@ void Channels::cmdZFSave_Click() {
         // follows.
         e_.push(full ? JOB_READ_FULL : JOB_READ_ZERO);
         e_.push(full ? JOB_WRITE_FULL : JOB_WRITE_ZERO);
+        // The copies are the device's now.
+        st_.ZFCopies = {};
         releaseCursorCells();
         st_.ZFMode = 0;
         SetZFMode();
@@ -178,7 +191,7 @@ void Channels::cmdZFSave_Click() {
 
 void Channels::cmdZFCancel_Click() {
     common::guarded(log_, "cmdZFCancel_Click(Form1)", [&] {
-        if (editing()) restoreRows();
+        if (editing()) takeCopiesBack();
         releaseCursorCells();
         st_.ZFMode = 0;
         SetZFMode();

@@ -67,14 +67,14 @@ void registerChannelsImageItems(images::ImageItemRegistry& items, ChannelsPanel&
         record(RecordGroup::AIReadings, i, n(i, "路AI实时值"), trimmedOf(f.ChnlDis[i]));
         // The box shows the text before the number is taken from it.
         item(ImageGroup::AIZero, i, n(i, "路AI通道零点"), textOf(f.ChnlDis[11 + i]), [&f, &st, i, k](const ItemValue& v) {
-            showZeroFull(st, f, 11 + i, v.text());
+            f.ChnlDis[11 + i].setText(v.text());
             const auto w = whole(v);
             st.IZero[k] = w;
             st.VZero[k] = w;
         });
         record(RecordGroup::AIZero, i, n(i, "路AI通道零点值"), textOf(f.ChnlDis[11 + i]));
         item(ImageGroup::AIFull, i, n(i, "路AI通道满度"), textOf(f.ChnlDis[22 + i]), [&f, &st, i, k](const ItemValue& v) {
-            showZeroFull(st, f, 22 + i, v.text());
+            f.ChnlDis[22 + i].setText(v.text());
             const auto w = whole(v);
             st.IFull[k] = w;
             st.VFull[k] = w;

@@ -55,8 +55,7 @@ void Channels::onLinkStopped() {
     // Channel values, AQ buttons and settings.
     for (int i = 0; i < 8; ++i) clearText(f.txt_AQjust[i]);
     enable(f.bt_AQAdjust, false);
-    for (int i = 0; i <= 10; ++i) clearText(f.ChnlDis[i]);
-    for (int i = 11; i <= 32; ++i) tryStep([&] { showZeroFull(st_, f, i, ""); });
+    for (int i = 0; i <= 32; ++i) clearText(f.ChnlDis[i]);
     for (int i = 0; i < 4; ++i) enable(f.bt_WriteOrOut[i], false);
     enable(f.bt_ReadAQZeroFull, false);
     for (int i = 0; i < 11; ++i) clearCombo(f.ChnlSensor[i]);
@@ -105,8 +104,7 @@ void Channels::onLinkStopped() {
 
 // Empties the live readings and the zero and full rows.
 void Channels::clearChannelCells() {
-    for (int i = 0; i <= 10; ++i) f_.ChnlDis[i].setText("");
-    for (int i = 11; i <= 32; ++i) showZeroFull(st_, f_, i, "");
+    for (int i = 0; i <= 32; ++i) f_.ChnlDis[i].setText("");
 }
 
 void Channels::clearChannelTable() {

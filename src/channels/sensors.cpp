@@ -75,8 +75,8 @@ void Channels::ChnlSensor_Click(int index) {
         } else {
             return;
         }
-        showZeroFull(st_, f_, index + 11, std::to_string(zero));
-        showZeroFull(st_, f_, index + 22, std::to_string(full));
+        f_.ChnlDis[index + 11].setText(std::to_string(zero));
+        f_.ChnlDis[index + 22].setText(std::to_string(full));
     });
 }
 

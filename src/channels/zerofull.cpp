@@ -36,7 +36,7 @@ void decodeFullRecord(ChannelsState& st, const common::SysInfoRecord& sysInfo, C
     for (std::size_t i = 0; i < 11; ++i) {
         st.FullPoint[i] = common::i32le(b, 4 * i);
         groupFull(st, sysInfo, i);
-        showZeroFull(st, f, static_cast<int>(kFullRow + i), std::to_string(st.FullPoint[i]));
+        f.ChnlDis[static_cast<int>(kFullRow + i)].setText(std::to_string(st.FullPoint[i]));
     }
 }
 

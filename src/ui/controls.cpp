@@ -33,6 +33,7 @@ std::string TextBox::text() const {
 
 void TextBox::setText(std::string text) {
     touch();
+    ++writes_;
     if (p_.selStart != 0 || p_.selLength != 0) {
         p_.selStart = p_.selLength = 0;
         changed("SelStart");
@@ -96,6 +97,7 @@ void TextBox::saveDesign() {
 void TextBox::restoreDesign() {
     Widget::restoreDesign();
     p_ = design_;
+    ++writes_;
 }
 
 // --- Label -----------------------------------------------------------------

@@ -20,6 +20,7 @@
 // false while the control cannot be reached: disabled or hidden, through a
 // frame too, or on a window that is not shown or is disabled. They move the
 // focus to the control first, as a click would.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     std::string text() const;
     // Also puts the caret at the start (SelStart 0, SelLength 0).
     void setText(std::string text);
+    // How often the text has been set, by the program or the user, changed
+    // or not (the window's unload too): whoever set it can tell later
+    // whether anything has set it since. Reading it loads no window.
+    std::uint64_t textWrites() const { return writes_; }
     // Selection in characters. Negative values fail; values beyond the
     // text are cut back to its end.
     int selStart() const;
@@ -61,6 +66,7 @@ private:
         int selStart = 0, selLength = 0;
     };
     Props p_, design_;
+    std::uint64_t writes_ = 0;
 };
 
 class Label : public Widget {

@@ -96,9 +96,10 @@ TEST(EditMode, KeysWalkTheCursorAndPaintOneCell) {
     EXPECT_TRUE(r.wire().empty());
 }
 
-// Enter copies the live text into the cell under the cursor, as it stands;
-// cancel takes the copies out of the row again and leaves the values as
-// they were.
+// Enter copies the live text into the cell under the cursor, as it stands,
+// and so does the button; cancel takes the copies out of the rows again,
+// a cell copied into twice back to what it showed before the first, and
+// leaves the values as they were.
 TEST(EditMode, EnterCopiesTheLiveTextAndCancelTakesTheCopiesBack) {
     EditRig r;
     r.f.ChnlDis[3].setText("-2147483648");
@@ -112,9 +113,12 @@ TEST(EditMode, EnterCopiesTheLiveTextAndCancelTakesTheCopiesBack) {
     r.key(ui::KeyF9);
     r.key(ui::KeyReturn);
     EXPECT_EQ(r.f.ChnlDis[22].text(), "1000");
-    // The button does what the key does.
-    r.f.cmdEnter.onClick();
-    EXPECT_EQ(r.f.ChnlDis[22].text(), "1000");
+    // The button does what the key does: the live cell reads another value
+    // by now.
+    r.f.ChnlDis[0].setText("-7");
+    ASSERT_TRUE(r.f.cmdEnter.press());
+    EXPECT_EQ(r.f.ChnlDis[22].text(), "-7");
+    EXPECT_EQ(r.st.ZFCursor, 0);
     r.f.cmdZFCancel.onClick();
     EXPECT_EQ(r.st.ZFMode, 0);
     EXPECT_EQ(r.f.ChnlDis[11].text(), "1011");
@@ -293,7 +297,7 @@ TEST(EditModeCancel, GivesBothRowsBackWhatTheDeviceHolds) {
             r.key(ui::KeyRight);
             r.key(ui::KeyRight);
             r.key(ui::KeyReturn);  // channel 2
-            // The cells take no typing; a text set otherwise goes as well.
+            // The cells take no typing; a text the program sets is no copy.
             EXPECT_FALSE(r.f.ChnlDis[16].typeText("77"));
             r.f.ChnlDis[16].setText("77");
             r.key(ui::KeyF9);      // the full row, channel 0
@@ -310,14 +314,16 @@ TEST(EditModeCancel, GivesBothRowsBackWhatTheDeviceHolds) {
 
             if (byKey) r.key(ui::KeyEscape);
             else ASSERT_TRUE(r.f.cmdZFCancel.press());
+            Rows given = kDevRows;
+            given[5] = "77";
             EXPECT_EQ(r.st.ZFMode, 0);
             EXPECT_TRUE(r.f.loaded());
-            EXPECT_EQ(r.rows(), kDevRows);
+            EXPECT_EQ(r.rows(), given);
             EXPECT_TRUE(blueCells(r.f).empty());
             EXPECT_EQ(r.st.ZeroPoint, kDevZero);
             EXPECT_EQ(r.st.FullPoint, kDevFull);
             r.run(3000);
-            EXPECT_EQ(r.rows(), kDevRows);
+            EXPECT_EQ(r.rows(), given);
             EXPECT_FALSE(r.rowWritten());
             EXPECT_TRUE(r.logLines().empty());
         }
@@ -325,14 +331,19 @@ TEST(EditModeCancel, GivesBothRowsBackWhatTheDeviceHolds) {
 }
 
 // A save refused for a cell that does not convert stays in the mode with
-// the cursor on that cell; the cancel after it still gives the rows back.
+// the cursor on that cell; the cancel after it still gives the rows back,
+// the copy the save refused too.
 TEST(EditModeCancel, AfterARefusedSaveGivesTheRowsBack) {
     HeldRowsRig r(Via::Serial);
     ASSERT_TRUE(r.enter(ui::KeyF9));
     r.key(ui::KeyReturn);  // channel 0
-    for (int i = 0; i < 4; ++i) r.key(ui::KeyRight);
+    // Channel 7 reads no number at the moment of its copy.
+    r.f.ChnlDis[7].setText("x");
+    for (int i = 0; i < 7; ++i) r.key(ui::KeyRight);
+    r.key(ui::KeyReturn);
+    ASSERT_EQ(r.f.ChnlDis[29].text(), "x");
+    for (int i = 0; i < 3; ++i) r.key(ui::KeyLeft);
     r.key(ui::KeyReturn);  // channel 4
-    r.f.ChnlDis[29].setText("x");  // channel 7
     r.dialogs.pushAnswer(platform::Answer::Yes);
     r.key(ui::KeyF2);
     ASSERT_EQ(r.dialogs.messages().size(), 2u);
@@ -352,8 +363,10 @@ TEST(EditModeCancel, AfterARefusedSaveGivesTheRowsBack) {
 
 // While the mode is on, what the program itself shows in the rows (a read
 // of the device, a sensor group's values, the emptying when the link
-// stops) is what the cancel gives back, not the rows as the mode found
-// them; the readings copied before and after it go.
+// stops, any text it sets) is what the cancel gives back, not the rows as
+// the mode found them; the readings copied before and after it go. A read
+// that shows the very text copied into a cell is the device's word on it
+// and stays too.
 TEST(EditModeCancel, GivesBackWhatTheProgramShowedInTheMode) {
     const std::array<std::int32_t, 11> newZero{-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11};
     const std::array<std::int32_t, 11> newFull{700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710};
@@ -366,6 +379,13 @@ TEST(EditModeCancel, GivesBackWhatTheProgramShowedInTheMode) {
     Rows voltageOn2 = kDevRows;  // channel 2 shows its voltage group's pair
     voltageOn2[2] = "1234";
     voltageOn2[13] = "5678";
+    Rows setTexts = kDevRows;  // over a copy and over a cell with none
+    setTexts[11] = "-55";
+    setTexts[19] = "66";
+    std::array<std::int32_t, 11> zeroAsCopied = kDevZero;
+    zeroAsCopied[0] = kCodes[0];
+    Rows readAsCopied = kDevRows;
+    readAsCopied[0] = "4410";
 
     struct Case {
         const char* what;
@@ -398,6 +418,20 @@ TEST(EditModeCancel, GivesBackWhatTheProgramShowedInTheMode) {
              common::put32le(d.aiMix, 64 + 4 * 2, 5678);
          },
          [](HeldRowsRig& r) { r.f.ChnlSensor[2].setListIndex(1); }, voltageOn2},
+        {"texts the program sets", Via::Serial, {},
+         [](HeldRowsRig& r) {
+             r.f.ChnlDis[22].setText("-55");
+             r.f.ChnlDis[30].setText("66");
+         },
+         setTexts},
+        {"a zero read that shows the copied text", Via::Network, {},
+         [&](HeldRowsRig& r) {
+             r.dev.state().zero = zeroAsCopied;
+             r.link.push(link::JobPair{JOB_READ_ZERO, NET_JOB_READ_ZERO});
+             ASSERT_TRUE(r.runUntil([&] { return r.st.ZeroPoint[0] == kCodes[0]; }, 3000));
+             ASSERT_EQ(r.f.ChnlDis[11].text(), "4410");
+         },
+         readAsCopied},
         // The cells stay empty: the values the mode found are not put back
         // over the stop.
         {"a stop", Via::Serial, {}, [](HeldRowsRig& r) { r.link.cmdStop_Click(); }, Rows{}},

@@ -1,6 +1,7 @@
 // Events and refusals of the individual control kinds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,23 @@ TEST_F(ControlsTest, TextBoxChangeOnlyOnRealChange) {
     EXPECT_TRUE(w.Text1.typeText("中文"));
     EXPECT_EQ(w.textChanges, 3);
     EXPECT_EQ(w.Text1.text(), "中文");
+}
+
+// Every write of the text counts, whether it changes the text or not; the
+// caret does not, and the unload's return to the design text does.
+TEST_F(ControlsTest, TextBoxCountsEveryWriteOfItsText) {
+    const std::uint64_t start = w.Text1.textWrites();
+    w.Text1.setText("design");
+    EXPECT_EQ(w.Text1.textWrites(), start + 1);
+    w.Text1.setText("10");
+    EXPECT_TRUE(w.Text1.typeText("10"));
+    EXPECT_EQ(w.Text1.textWrites(), start + 3);
+    w.Text1.setSelStart(1);
+    w.Text1.setSelLength(1);
+    EXPECT_EQ(w.Text1.textWrites(), start + 3);
+    ASSERT_TRUE(w.unload());
+    EXPECT_EQ(w.Text1.textWrites(), start + 4);
+    EXPECT_FALSE(w.loaded());
 }
 
 TEST_F(ControlsTest, TextBoxSelectionCountsCharactersAndIsCutToTheText) {
