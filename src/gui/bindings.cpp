@@ -177,9 +177,13 @@ public:
         fit();
         // A bold font (the program's FontBold) needs more room.
         edit_->onFontChange = [this] { fit(); };
-        QObject::connect(edit_, &QLineEdit::textEdited, this, [this](const QString& s) {
-            fromUser([&] { box_.typeText(ss(s)); });
-        });
+        // Every change of the text is the user's unless a push made it:
+        // keys, paste, undo and a drop, but also an assistive tool or a
+        // test robot setting it through the accessibility interface, which
+        // sets it as a program would (no textEdited). A box the user may
+        // not edit refuses it and shows the program's text again.
+        QObject::connect(edit_, &QLineEdit::textChanged, this,
+                         [this] { fromUser([&] { box_.typeText(ss(edit_->text())); }); });
     }
 
 protected:
@@ -363,8 +367,18 @@ public:
         if (editable) {
             w_->setEditable(true);
             w_->setInsertPolicy(QComboBox::NoInsert);
-            QObject::connect(w_->lineEdit(), &QLineEdit::textEdited, this,
-                             [this](const QString& t) { fromUser([&] { combo_.typeText(ss(t)); }); });
+            // As a text box's: every change of the edit part that no push
+            // made, however it was made.
+            QObject::connect(w_->lineEdit(), &QLineEdit::textChanged, this, [this] {
+                if (pushing()) return;
+                // A pick from the list shows the item's text before
+                // `activated` says which item it was: that is a pick (Click),
+                // not a text typed (Change).
+                const int i = w_->currentIndex();
+                const QString t = w_->lineEdit()->text();
+                if (i >= 0 && i != get<std::int64_t>(combo_, "ListIndex") && t == w_->itemText(i)) return;
+                fromUser([&] { combo_.typeText(ss(t)); });
+            });
         }
     }
 
@@ -528,9 +542,15 @@ private:
     QProgressBar* w_;
 };
 
+// A date picker whose edit part its binding can watch.
+class PickerEdit : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::lineEdit;
+};
+
 class PickerBinding : public Binding {
 public:
-    PickerBinding(ui::DTPicker& c, QDateTimeEdit* w, const char* format) : Binding(c, w), picker_(c), w_(w) {
+    PickerBinding(ui::DTPicker& c, PickerEdit* w, const char* format) : Binding(c, w), picker_(c), w_(w) {
         w_->setDisplayFormat(QString::fromLatin1(format));
         w_->setMinimumDate(QDate(ui::DTPicker::kMinYear, 1, 1));
         w_->setMaximumDate(QDate(ui::DTPicker::kMaxYear, 12, 31));
@@ -546,13 +566,26 @@ public:
                     picker_.pickTime(t.hour(), t.minute(), t.second());
             });
         });
+        // A date that reaches the edit part from outside (the accessibility
+        // interface sets its text) comes as a changed value above, refused
+        // there when the picker is out of the user's reach; a text that is
+        // no date changes no value. Where the user can edit, Qt mends such
+        // a text when the user leaves the picker, as it does a typed one;
+        // a picker the user may not edit shows the program's value again
+        // at once.
+        QObject::connect(w_->lineEdit(), &QLineEdit::textChanged, this, [this] {
+            if (pushing() || picker_.acceptsInput()) return;
+            PushGuard g(*this);
+            // Set even when it is the value the picker holds: Qt writes the
+            // edit part anew.
+            w_->setDateTime(shown());
+        });
     }
 
 protected:
     bool pushOwn(std::string_view p) override {
         if (p != "Value") return false;
-        const ui::DateTime m = get<ui::DateTime>(picker_, "Value");
-        const QDateTime dt(QDate(m.year, m.month, m.day), QTime(m.hour, m.minute, m.second));
+        const QDateTime dt = shown();
         if (w_->dateTime() != dt) {
             PushGuard g(*this);
             w_->setDateTime(dt);
@@ -562,8 +595,13 @@ protected:
     std::vector<std::string_view> ownProperties() const override { return {"Value"}; }
 
 private:
+    QDateTime shown() const {
+        const ui::DateTime m = get<ui::DateTime>(picker_, "Value");
+        return QDateTime(QDate(m.year, m.month, m.day), QTime(m.hour, m.minute, m.second));
+    }
+
     ui::DTPicker& picker_;
-    QDateTimeEdit* w_;
+    PickerEdit* w_;
 };
 
 // A kind this renderer does not know yet: its name, so it is not lost.
@@ -789,7 +827,7 @@ std::unique_ptr<Binding> makeBinding(ui::Widget& c, const layout::Hints& hints) 
         const char* format = hints.dateOnly.count(name)   ? "yyyy-MM-dd"
                              : hints.timeOnly.count(name) ? "HH:mm:ss"
                                                           : "yyyy-MM-dd HH:mm:ss";
-        return std::make_unique<PickerBinding>(*d, new QDateTimeEdit, format);
+        return std::make_unique<PickerBinding>(*d, new PickerEdit, format);
     }
     return std::make_unique<UnknownBinding>(c, new QLabel);
 }

@@ -4,12 +4,15 @@
 //
 // Model to widget: the control's property-changed hook calls push() with
 // the property's name, and the binding writes that property into the
-// widget. Widget to model: only the widget's user signals (textEdited,
-// activated, clicked, ...) reach the model, through the model's own user
+// widget. Widget to model: what the user does to the widget (a click, a
+// pick from a list, and every change of an editable text that no push
+// made, however it was made: keys, paste, undo, a drop or the
+// accessibility interface) reaches the model through the model's own user
 // actions (typeText, pickItem, press, pickDate), which raise the model's
-// events. A push is done under a guard and only when the widget differs,
-// so nothing a push does to the widget comes back as user input, and a
-// user's edit is not written back over itself.
+// events; a control the user may not reach refuses it, and its widget
+// shows the model's state again. A push is done under a guard and only
+// when the widget differs, so nothing a push does to the widget comes back
+// as user input, and a user's edit is not written back over itself.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>

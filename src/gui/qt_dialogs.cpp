@@ -12,6 +12,32 @@ using platform::Answer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
+namespace {
+
+// A message breaks its lines with CR LF, and a few with LF CR (the ZigBee
+// write's refusals): each pair is one break, as is a CR or an LF alone.
+// Qt's label takes CR LF as one break but LF CR as two, an empty line
+// between the sentences. Two breaks in a row stay an empty line.
+QString messageText(const std::string& text) {
+    const QString in = QString::fromStdString(text);
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            out += c;
+            continue;
+        }
+        out += QLatin1Char('\n');
+        // The other half of a pair belongs to the same break.
+        const QChar other = c == QLatin1Char('\r') ? QLatin1Char('\n') : QLatin1Char('\r');
+        if (i + 1 < in.size() && in[i + 1] == other) ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
 QWidget* QtDialogs::parentWindow() {
     if (QWidget* w = QApplication::activeWindow()) return w;
     return QApplication::activeModalWidget();
@@ -37,7 +63,7 @@ QString QtDialogs::qtFilter(const std::string& filter) {
 Answer QtDialogs::showMessage(const platform::MessageBox& box) {
     QMessageBox m(parentWindow());
     m.setWindowTitle(QString::fromStdString(box.title.empty() ? std::string(kAppTitle) : box.title));
-    m.setText(QString::fromStdString(box.text));
+    m.setText(messageText(box.text));
     switch (box.icon) {
         case MessageIcon::None: m.setIcon(QMessageBox::NoIcon); break;
         case MessageIcon::Information: m.setIcon(QMessageBox::Information); break;

@@ -3,6 +3,8 @@
 // once, and nothing echoes between them.
 #include "gui/form_view.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -254,6 +256,103 @@ TEST_F(FormViewTest, TypingIntoTheQtBoxChangesTheModelTextWithOneChangePerEdit) 
     QTest::keyClick(edit, '3');
     EXPECT_EQ(form.txt.text(), "9");
     EXPECT_EQ(edit->text(), QString("9"));
+}
+
+// What an assistive tool or a test robot does through AT-SPI: the text
+// set, replaced, added to or cut through the widget's accessibility
+// interface, no key pressed.
+void replaceThroughAccessibility(QWidget* w, int from, int to, const QString& text) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->editableTextInterface(), nullptr);
+    if (to < 0) to = a->textInterface()->characterCount();
+    a->editableTextInterface()->replaceText(from, to, text);
+}
+void setThroughAccessibility(QWidget* w, const QString& text) { replaceThroughAccessibility(w, 0, -1, text); }
+
+TEST_F(FormViewTest, ATextGivenThroughTheAccessibilityInterfaceIsTakenOrPutBack) {
+    auto* edit = w<QLineEdit>("txt");
+    form.txt.setText("1");
+    form.log.clear();
+    setThroughAccessibility(edit, "77");
+    EXPECT_EQ(form.txt.text(), "77");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit);
+    a->editableTextInterface()->insertText(2, "8");
+    EXPECT_EQ(form.txt.text(), "778");
+    a->editableTextInterface()->deleteText(0, 1);
+    EXPECT_EQ(form.txt.text(), "78");
+    EXPECT_EQ(edit->text().toStdString(), "78");
+    EXPECT_EQ(form.log, (std::vector<std::string>{"txt.Change=77", "txt.Change=778", "txt.Change=78"}));
+
+    // A box the user may not edit: the program's text again, the control
+    // untouched, no Change.
+    form.log.clear();
+    form.txt.setEnabled(false);
+    setThroughAccessibility(edit, "300");
+    EXPECT_EQ(edit->text().toStdString(), "78");
+    EXPECT_EQ(form.txt.text(), "78");
+    EXPECT_TRUE(form.log.empty());
+    form.txt.setEnabled(true);
+
+    // A date picker: a date is taken; the picker the user may not edit
+    // shows the program's date again, whatever the text was.
+    auto* date = w<QDateTimeEdit>("date");
+    form.date.setDate(2016, 6, 24);
+    form.log.clear();
+    setThroughAccessibility(date, "2001-02-03");
+    EXPECT_EQ(form.date.year(), 2001);
+    EXPECT_EQ(form.date.month(), 2);
+    EXPECT_EQ(form.date.day(), 3);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"date.Change"}));
+    form.log.clear();
+    form.date.setEnabled(false);
+    for (const char* text : {"2010-10-10", "zz", ""}) {
+        setThroughAccessibility(date, text);
+        EXPECT_EQ(date->text().toStdString(), "2001-02-03") << text;
+        EXPECT_EQ(date->date(), QDate(2001, 2, 3)) << text;
+    }
+    EXPECT_EQ(form.date.year(), 2001);
+    EXPECT_TRUE(form.log.empty());
+}
+
+// A list the user may also type into: a text given to its edit part, by
+// keys or through the accessibility interface, is the list's text
+// (Change); a pick from the list stays a pick (Click), though Qt shows the
+// item's text before it says which item was picked.
+TEST(FormViewEditableList, ATextIsTheListsTextAndAPickStaysAPick) {
+    test::app();
+    DemoForm form;
+    layout::WindowLayout l = demoLayout();
+    l.hints.editable = {"cmb"};
+    FormView view(form, &l);
+    form.show();
+    form.cmb.onChange = [&] { form.log.push_back("cmb.Change=" + form.cmb.text()); };
+    auto* list = qobject_cast<QComboBox*>(view.widgetFor("cmb"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEditable());
+    form.cmb.setListIndex(0);
+    form.log.clear();
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(form.cmb.listIndex(), 1);
+    EXPECT_EQ(form.cmb.text(), "COM2");
+    EXPECT_EQ(form.log, (std::vector<std::string>{"cmb.Click=1"}));
+
+    form.log.clear();
+    setThroughAccessibility(list->lineEdit(), "COM9");
+    EXPECT_EQ(form.cmb.text(), "COM9");
+    EXPECT_EQ(form.cmb.listIndex(), -1);
+    setThroughAccessibility(list->lineEdit(), "COM3");
+    EXPECT_EQ(form.cmb.listIndex(), 2);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"cmb.Change=COM9", "cmb.Change=COM3"}));
+
+    // The list the user may not edit shows the program's text again.
+    form.log.clear();
+    form.cmb.setEnabled(false);
+    setThroughAccessibility(list->lineEdit(), "COM7");
+    EXPECT_EQ(list->currentText().toStdString(), "COM3");
+    EXPECT_EQ(form.cmb.text(), "COM3");
+    EXPECT_TRUE(form.log.empty());
 }
 
 TEST_F(FormViewTest, ClicksOnQtWidgetsRaiseTheModelEventsOnce) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +92,50 @@ TEST(QtDialogsTest, ATitleOfItsOwnAndTheIconAreKept) {
     EXPECT_EQ(dialogs.message({"通讯超时", "提示", MessageButtons::Ok, MessageIcon::Exclamation}), Answer::Ok);
     EXPECT_EQ(seen.title, "提示");
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
+}
+
+// A message's line breaks as the box shows them: CR LF, LF CR, a CR or an
+// LF alone is one break each; two in a row leave one empty line. The
+// ZigBee write's refusal breaks its sentences with LF CR.
+TEST(QtDialogsTest, EachLineBreakOfAMessageShowsAsOneBreak) {
+    test::app();
+    QtLoop loop;
+    QtDialogs dialogs(loop);
+    // The label's text and the height of its lines, written out whole.
+    auto shown = [&](const std::string& text) {
+        Seen seen;
+        std::string label;
+        int height = 0;
+        whenOpen(loop, seen, [&](QMessageBox& box) {
+            if (auto* l = box.findChild<QLabel*>("qt_msgbox_label")) {
+                label = l->text().toStdString();
+                height = l->heightForWidth(4000);
+            }
+            box.buttons().front()->click();
+        });
+        dialogs.message({text, "提示", MessageButtons::Ok, MessageIcon::Exclamation});
+        return std::make_pair(label, height);
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"至少选择一个通信信道\n\rMAC地址不能全为零\n\rEXPANID地址不能全为零",
+         "至少选择一个通信信道\nMAC地址不能全为零\nEXPANID地址不能全为零"},
+        {"MAC地址不能全为零\n\rEXPANID地址不能全为零", "MAC地址不能全为零\nEXPANID地址不能全为零"},
+        {"停止下位机运行并清除下位机指令\r\n\r\n是否确认？", "停止下位机运行并清除下位机指令\n\n是否确认？"},
+        {"甲\r\n乙", "甲\n乙"},
+        {"甲\r乙", "甲\n乙"},
+        {"甲\n乙", "甲\n乙"},
+        {"甲\n\r\n\r乙", "甲\n\n乙"},
+        {"甲\r\n\r乙", "甲\n\n乙"},
+        {"通讯超时", "通讯超时"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(shown(text).first, expected) << text;
+
+    // The refusal of all-zero addresses: two lines, each as high as a
+    // message of one line.
+    const int oneLine = shown("MAC地址不能全为零").second;
+    ASSERT_GT(oneLine, 0);
+    EXPECT_EQ(shown("MAC地址不能全为零\n\rEXPANID地址不能全为零").second, 2 * oneLine);
+    EXPECT_EQ(shown("至少选择一个通信信道\n\rMAC地址不能全为零\n\rEXPANID地址不能全为零").second, 3 * oneLine);
 }
 
 TEST(QtDialogsTest, CoreEventsDueWhileTheBoxIsOpenRunAfterTheHandlerReturns) {
