@@ -151,22 +151,49 @@ protected:
     // write, whose long block carries the same limits.
     enum class Press { WriteButton, F7 };
 
-    void typeLimitsAndWrite(Press press = Press::WriteButton) {
-        gui::FormView& view = program->mainView();
+    // The read-back over, its last reply in, the limits shown.
+    void waitForTheReadBack() {
         auto& f = program->form1().controls;
-        // The read-back over, its last reply in, the limits shown.
         ASSERT_TRUE(program->loop().runUntil(
             [&] {
                 return program->form1().link.state().MainChannel.JobTop == 0 && !f.Timer2.enabled() &&
                        !qtText("txt_AIDown", 7).empty();
             },
             20000));
+    }
+
+    // The engineer's typing: a click into the box, its text selected, the
+    // keys.
+    QLineEdit* typeInto(const char* name, int index, const QString& text) {
+        QLineEdit* e = qt<QLineEdit>(name, index);
+        if (!e) return nullptr;
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        return e;
+    }
+
+    // The poll's text, or the success text of the write and its wait over.
+    bool writeDone() {
+        auto& f = program->form1().controls;
+        const std::string t = qtText("Text2");
+        return program->form1().link.state().MainChannel.JobTop == 0 && !f.Timer2.enabled() &&
+               (t == "设置配置信息成功" || t == "写系统参数成功" || sim->state().aiUp[2] == 1000);
+    }
+
+    void typeLimitsAndWrite(Press press = Press::WriteButton, const QString& bad = "40000",
+                            const std::string& expected =
+                                "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作") {
+        gui::FormView& view = program->mainView();
+        auto& f = program->form1().controls;
+        waitForTheReadBack();
+        if (HasFatalFailure()) return;
         pickPage(view, "AI通道");
         std::vector<std::pair<QLineEdit*, QString>> typed;
         for (int i = 0; i < 8; ++i)
             for (const char* column : {"txt_AIUp", "txt_AIDown"}) {
                 const bool up = std::string_view(column) == "txt_AIUp";
-                const QString text = up && i == 2 ? "40000" : QString::number(up ? 100 + i : -100 - i);
+                const QString text = up && i == 2 ? bad : QString::number(up ? 100 + i : -100 - i);
                 QLineEdit* e = qt<QLineEdit>(column, i);
                 ASSERT_NE(e, nullptr);
                 QTest::mouseClick(e, Qt::LeftButton);
@@ -176,7 +203,7 @@ protected:
                 typed.push_back({e, text});
             }
         QLineEdit* refused = qt<QLineEdit>("txt_AIUp", 2);
-        ASSERT_EQ(f.txt_AIUp[2].text(), "40000");
+        ASSERT_EQ(f.txt_AIUp[2].text(), bad.toStdString());
 
         const std::size_t from = sim->log().size();
         std::string pageAtMessage;
@@ -199,11 +226,11 @@ protected:
 
         ASSERT_EQ(dialogs->messages().size(), shown + 1);
         const auto message = dialogs->messages().back();
-        EXPECT_EQ(message.text, "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作");
+        EXPECT_EQ(message.text, expected);
         EXPECT_EQ(message.title, "提示");
         EXPECT_EQ(pageAtMessage, "AI通道");
         EXPECT_EQ(keyboardAtMessage, refused);
-        EXPECT_EQ(selectedAtMessage, "40000");
+        EXPECT_EQ(selectedAtMessage, bad);
 
         // The alarm write would have waited three seconds for its reply, the
         // system write five (serial) or ten (network).
@@ -250,6 +277,170 @@ TEST_F(RefusedLimitTest, F7OnTheNetworkLink) {
     const auto held = sim->state().aiUp;
     typeLimitsAndWrite(Press::F7);
     EXPECT_EQ(sim->state().aiUp, held);
+}
+
+// Letters O for zeros, and a fraction, in a limit: read by the number they
+// start with, or rounded, they went out as 1 and 3 and the write said it was
+// done.
+TEST_F(RefusedLimitTest, F7WithLettersForZerosOnTheSerialLink) {
+    program->show();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    const auto held = sim->state().aiUp;
+    typeLimitsAndWrite(Press::F7, "1OO");
+    EXPECT_EQ(sim->state().aiUp, held);
+}
+
+TEST_F(RefusedLimitTest, F7WithLettersForZerosOnTheNetworkLink) {
+    program->show();
+    startNetworkLink();
+    if (HasFatalFailure()) return;
+    const auto held = sim->state().aiUp;
+    typeLimitsAndWrite(Press::F7, "1OO");
+    EXPECT_EQ(sim->state().aiUp, held);
+}
+
+TEST_F(RefusedLimitTest, AFractionAtTheAlarmButton) {
+    program->show();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    const auto held = sim->state().aiUp;
+    typeLimitsAndWrite(Press::WriteButton, "2.7", "上限报警 通道2应为-32768到32767之间的整数，参数未写入！请核查后再操作");
+    EXPECT_EQ(sim->state().aiUp, held);
+}
+
+// A press of "通道使能" whose write is refused toggles nothing: before, the
+// button turned to "Disabled" and the next write sent the channel
+// disabled, after the engineer was told "参数未写入". Put right, F7 sends
+// the device's own enable and the read-back shows it.
+class RefusedEnableTest : public RefusedLimitTest {
+protected:
+    void toggleRefusedThenWrite() {
+        gui::FormView& view = program->mainView();
+        auto& f = program->form1().controls;
+        const auto& record = program->form1().channels.sysInfo();
+        waitForTheReadBack();
+        if (HasFatalFailure()) return;
+        pickPage(view, "AI通道");
+        QPushButton* enable = qt<QPushButton>("cmdChnlEnable", 0);
+        ASSERT_NE(enable, nullptr);
+        const QColor green(0, 255, 0);
+        ASSERT_EQ(enable->text(), "Enabled");
+        ASSERT_EQ(enable->palette().color(QPalette::Button), green);
+        ASSERT_EQ(sim->state().sys.chnlEnable[0], 1);
+        QLineEdit* refused = typeInto("txt_AIUp", 2, "40000");
+        ASSERT_NE(refused, nullptr);
+
+        const std::size_t from = sim->log().size();
+        const std::size_t shown = dialogs->messages().size();
+        QString buttonAtMessage;
+        dialogs->pushAnswer([&](const platform::MessageBox&) {
+            buttonAtMessage = enable->text();
+            return platform::Answer::Ok;
+        });
+        QTest::mouseClick(enable, Qt::LeftButton);
+
+        ASSERT_EQ(dialogs->messages().size(), shown + 1);
+        EXPECT_EQ(dialogs->messages().back().text, "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作");
+        EXPECT_EQ(buttonAtMessage, "Enabled");
+        EXPECT_EQ(enable->text(), "Enabled");
+        EXPECT_EQ(enable->palette().color(QPalette::Button), green);
+        EXPECT_EQ(record.ChnlEnable[0], 1);
+        EXPECT_FALSE(program->loop().runUntil([&] { return qtText("Text2") == "通讯超时"; }, 11000));
+        EXPECT_EQ(requestsBesidesThePoll(from), std::vector<std::string>{});
+        EXPECT_EQ(refused->text(), "40000");
+
+        // Put right, F7 where the keyboard is.
+        ASSERT_NE(typeInto("txt_AIUp", 2, "1000"), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        EXPECT_EQ(qtText("Text2"), "正在设置系统信息，请稍候");
+        ASSERT_TRUE(program->loop().runUntil([&] { return writeDone(); }, 30000)) << qtText("Text2");
+        EXPECT_EQ(sim->state().aiUp[2], 1000);
+        EXPECT_EQ(sim->state().sys.chnlEnable[0], 1);
+        EXPECT_EQ(enable->text(), "Enabled");
+
+        // What the device holds, read back.
+        pickPage(view, "系统参数");
+        QTest::mouseClick(qt<QPushButton>("cmdGetSys"), Qt::LeftButton);
+        ASSERT_TRUE(program->loop().runUntil(
+            [&] { return program->form1().link.state().MainChannel.JobTop == 0 && !f.Timer2.enabled(); }, 30000));
+        EXPECT_EQ(enable->text(), "Enabled");
+        EXPECT_EQ(enable->palette().color(QPalette::Button), green);
+        EXPECT_EQ(dialogs->messages().size(), shown + 1);
+    }
+};
+
+TEST_F(RefusedEnableTest, OnTheSerialLink) {
+    program->show();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    toggleRefusedThenWrite();
+}
+
+TEST_F(RefusedEnableTest, OnTheNetworkLink) {
+    program->show();
+    startNetworkLink();
+    if (HasFatalFailure()) return;
+    toggleRefusedThenWrite();
+}
+
+// An engineering value beyond 32 bits, F7 pressed from another page: the
+// refusal names it as the channels' own write does, with "AI通道" brought
+// into view and the box selected. Before, F7 ended in its trap and said
+// nothing.
+class RefusedEngineeringTest : public RefusedLimitTest {
+protected:
+    void beyond32Bits() {
+        gui::FormView& view = program->mainView();
+        waitForTheReadBack();
+        if (HasFatalFailure()) return;
+        pickPage(view, "AI通道");
+        QLineEdit* prj = typeInto("prjTxt", 3, "1e10");
+        ASSERT_NE(prj, nullptr);
+        ASSERT_EQ(prj->text(), "1e10");
+        pickPage(view, "系统参数");
+        QLineEdit* addr = qt<QLineEdit>("txtModuleAddr");
+        QTest::mouseClick(addr, Qt::LeftButton);
+
+        const std::size_t from = sim->log().size();
+        const std::size_t shown = dialogs->messages().size();
+        const auto held = sim->state().prjval;
+        std::string pageAtMessage;
+        QWidget* keyboardAtMessage = nullptr;
+        QString selectedAtMessage;
+        dialogs->pushAnswer([&](const platform::MessageBox&) {
+            pageAtMessage = pageInView(view);
+            keyboardAtMessage = QApplication::focusWidget();
+            selectedAtMessage = prj->selectedText();
+            return platform::Answer::Ok;
+        });
+        const std::string statusBefore = qtText("Text2");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+
+        ASSERT_EQ(dialogs->messages().size(), shown + 1);
+        const auto message = dialogs->messages().back();
+        EXPECT_EQ(message.text, "工程校准值超出范围!");
+        EXPECT_EQ(message.title, "提示");
+        EXPECT_EQ(message.icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(pageAtMessage, "AI通道");
+        EXPECT_EQ(keyboardAtMessage, prj);
+        EXPECT_EQ(selectedAtMessage, "1e10");
+        EXPECT_EQ(qtText("Text2"), statusBefore);
+        EXPECT_FALSE(program->loop().runUntil([&] { return qtText("Text2") == "通讯超时"; }, 11000));
+        EXPECT_EQ(requestsBesidesThePoll(from), std::vector<std::string>{});
+        EXPECT_EQ(sim->state().prjval, held);
+        EXPECT_EQ(prj->text(), "1e10");
+    }
+};
+
+TEST_F(RefusedEngineeringTest, F7OnTheSerialLink) {
+    program->show();
+    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    beyond32Bits();
+}
+
+TEST_F(RefusedEngineeringTest, F7OnTheNetworkLink) {
+    program->show();
+    startNetworkLink();
+    if (HasFatalFailure()) return;
+    beyond32Bits();
 }
 
 // A module address the byte cannot hold, typed on "系统参数" and written

@@ -497,5 +497,116 @@ TEST(SystemWriteRefusal, LongBlockOnTheNetworkLink) { refusedBeforeAnythingIsQue
 TEST(SystemWriteRefusal, ShortBlockOnTheSerialLink) { refusedBeforeAnythingIsQueued(false, kShortBlock); }
 TEST(SystemWriteRefusal, ShortBlockOnTheNetworkLink) { refusedBeforeAnythingIsQueued(true, kShortBlock); }
 
+
+// ---- a refused write changes nothing
+
+// What F7 is refused for, with what the refusal names: a box (selected and
+// brought into view) or none. Each cause is put right after its case.
+struct Cause {
+    const char* name;
+    std::function<ui::TextBox&(app::Form1Controls&)> box;
+    const char* bad;
+    const char* message;
+    const char* title;
+    bool named;  // the box is named, selected and brought into view
+};
+
+std::vector<Cause> causeTable() {
+    const char* tip = "提示";
+    return {
+        // Beyond 32 bits: before, the write ended in its trap and said
+        // nothing.
+        {"engineering value 1e10", [](auto& f) -> ui::TextBox& { return f.prjTxt[3]; }, "1e10", "工程校准值超出范围!",
+         tip, true},
+        {"engineering value 40000", [](auto& f) -> ui::TextBox& { return f.prjTxt[9]; }, "40000",
+         "工程校准值超出范围!", tip, true},
+        {"engineering value 2.7", [](auto& f) -> ui::TextBox& { return f.prjTxt[3]; }, "2.7", "工程校准值错误！", tip,
+         true},
+        {"an empty box", [](auto& f) -> ui::TextBox& { return f.ScanCtrl; }, "",
+         "部分参数为空，不能写入！请核查后再操作", common::kAppTitle, false},
+        {"hardware number of 13", [](auto& f) -> ui::TextBox& { return f.txthardwarenum; }, "ABCDEFGHIJKLM",
+         "硬件版号位数不正确", common::kAppTitle, false},
+        // Each of these starts with a number the field holds: before, the
+        // device got 2, 3, 1 and 13 and the write said it was done.
+        {"module address 2x", [](auto& f) -> ui::TextBox& { return f.txtModuleAddr; }, "2x",
+         "软地址应为0到255之间的数，参数未写入！请核查后再操作", tip, true},
+        {"module address 2.7", [](auto& f) -> ui::TextBox& { return f.txtModuleAddr; }, "2.7",
+         "软地址应为0到255之间的整数，参数未写入！请核查后再操作", tip, true},
+        {"alarm limit 1OO", [](auto& f) -> ui::TextBox& { return f.txt_AIUp[2]; }, "1OO",
+         "上限报警 通道2应为-32768到32767之间的数，参数未写入！请核查后再操作", tip, true},
+        {"AQ engineering value 12.6", [](auto& f) -> ui::TextBox& { return f.txt_AQjust[1]; }, "12.6",
+         "AQ工程校准值 AQ1应为-32768到32767之间的整数，参数未写入！请核查后再操作", tip, true},
+    };
+}
+
+// Before the press the engineer picks another sensor type and types a new
+// AQ value, and the series box holds another series (as an image leaves
+// it): what the write would copy into the record, and the serial number and
+// DeviceID it would compose. After any refusal the record is as it was,
+// whole, so is every box the write would have written, the edits stay, and
+// nothing but the poll reaches the device. Before, a refusal of the
+// engineering values or of an empty box left the sensor types and the AQ
+// values in the record, and every refusal after the hardware number's a
+// new serial number and DeviceID in the window.
+void refusedF7ChangesNothing(bool network) {
+    LinkedRig r(network);
+    r.connect();
+    if (::testing::Test::HasFatalFailure()) return;
+    auto& f = r.f;
+    for (const Cause& c : causeTable()) {
+        SCOPED_TRACE(c.name);
+        const std::string record = recordText(r.st.SysInfo);
+        const std::string serial = f.lblNUM.text(), deviceId = f.txtDevID.text();
+        const auto stack = r.stack();
+        const int sensor = f.ChnlSensor[5].listIndex() == 3 ? 4 : 3;
+        ASSERT_TRUE(f.ChnlSensor[5].pickItem(sensor));
+        ASSERT_TRUE(f.txt_AQjust[0].typeText("13"));
+        f.txtSeries.setText("42");
+        ui::TextBox& box = c.box(f);
+        const std::string good = box.text();
+        box.setEnabled(true);
+        ASSERT_TRUE(box.typeText(c.bad));
+        f.cmdSetPara.setFocus();
+        r.broughtIntoView.clear();
+        const std::size_t shown = r.dialogs.messages().size(), logged = r.dev.log().size();
+
+        ASSERT_TRUE(f.pressKey(ui::KeyF7));
+
+        ASSERT_EQ(r.dialogs.messages().size(), shown + 1);
+        EXPECT_EQ(r.dialogs.messages().back().text, c.message);
+        EXPECT_EQ(r.dialogs.messages().back().title, c.title);
+        if (c.named) {
+            EXPECT_EQ(f.activeControl(), &box);
+            EXPECT_EQ(box.selLength(), static_cast<int>(common::charCount(c.bad)));
+            EXPECT_EQ(r.broughtIntoView, std::vector<const ui::Control*>{&box});
+        } else {
+            EXPECT_TRUE(r.broughtIntoView.empty());
+        }
+        EXPECT_EQ(recordText(r.st.SysInfo), record);
+        EXPECT_EQ(f.lblNUM.text(), serial);
+        EXPECT_EQ(f.txtDevID.text(), deviceId);
+        EXPECT_EQ(f.txtSeries.text(), "42");
+        EXPECT_EQ(f.ChnlSensor[5].listIndex(), sensor);
+        EXPECT_EQ(f.txt_AQjust[0].text(), "13");
+        EXPECT_EQ(box.text(), c.bad);
+        EXPECT_EQ(r.stack(), stack);
+        EXPECT_FALSE(r.loop.runUntil([&] { return f.Text2.text() == "通讯超时"; }, 12000));
+        EXPECT_EQ(r.writesSince(logged), 0u);
+        box.setText(good);
+    }
+
+    // Put right, the write sends what the window shows.
+    const std::size_t from = r.dev.log().size();
+    ASSERT_TRUE(f.pressKey(ui::KeyF7));
+    EXPECT_EQ(f.Text2.text(), kWritingSysInfoText);
+    ASSERT_TRUE(r.loop.runUntil([&] { return r.dev.state().sys.series == 42; }, 30000));
+    EXPECT_EQ(r.dev.state().sys.aqPrjval[0], 13);
+    EXPECT_EQ(f.lblNUM.text().substr(f.lblNUM.text().size() - 4), "0042");
+    EXPECT_GT(r.writesSince(from), 0u);
+}
+
+TEST(RefusedSystemWrite, ChangesNothingOnTheSerialLink) { refusedF7ChangesNothing(false); }
+TEST(RefusedSystemWrite, ChangesNothingOnTheNetworkLink) { refusedF7ChangesNothing(true); }
+
 }  // namespace
 }  // namespace qmx::mainwin
