@@ -333,6 +333,34 @@ TEST(ImageDownload, NetworkQueuesNoMixedWriteAndTheDeviceHoldsTheImage) {
     EXPECT_THAT(r.aqModes(false), ElementsAre(2, 3, 2, 3));
 }
 
+// A box the system write refuses stops the whole download: before, the
+// rest of it was queued all the same and reached the device without the
+// system information.
+TEST(ImageDownload, ARefusedSystemWriteQueuesNothingOfTheDownloadOnBothLinks) {
+    for (Via via : {Via::Serial, Via::Network}) {
+        SCOPED_TRACE(via == Via::Serial ? "serial" : "network");
+        DownloadRig r(via);
+        writeFile("dev.txt", imageBytes(downloadItems(1)));
+        r.f.txtISOAddr.setText("dev.txt");
+        r.f.txtDIPrevent.setText("70000");
+        const auto stack = stackOf(r.st.MainChannel);
+        const auto held = r.dev.state();
+        r.dev.clearLog();
+        r.imports().ReadTxtAndDown_Click();
+        ASSERT_EQ(r.dialogs.messages().size(), 1u);
+        EXPECT_EQ(r.dialogs.messages()[0].text, "DI防抖(ms)应为0到65535之间的数，参数未写入！请核查后再操作");
+        EXPECT_EQ(stackOf(r.st.MainChannel), stack);
+        r.settle();
+        for (const auto& e : r.dev.log()) EXPECT_FALSE(e.write) << e.command << " " << e.subindex;
+        if (via == Via::Serial) {
+            for (int command : {4, 6, 7, 5, 10, 34, 38, 51, 61, 90}) EXPECT_EQ(r.countOf(command), 0) << command;
+        }
+        EXPECT_EQ(r.dev.state().sys.aqPrjval, held.sys.aqPrjval);
+        EXPECT_EQ(r.dev.state().innerCal, held.innerCal);
+        EXPECT_EQ(r.dev.state().aqType, held.aqType);
+    }
+}
+
 // ---------------------------------------------------------------------
 // order data on the command line at start-up
 // ---------------------------------------------------------------------
