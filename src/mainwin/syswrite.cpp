@@ -34,7 +34,8 @@ void Form1SysWrite::wire() {
     f_.bt_NetGate.onClick = [this] { bt_NetGate_Click(); };
     f_.ophandornot.wire(&ui::OptionButton::onClick, [this](int i) { ophandornot_Click(i); });
     f_.txt_MAC.wire(&ui::TextBox::onGotFocus, [this](int i) { txt_MAC_GotFocus(i); });
-    channels_.enableToggled().subscribe([this](int channel, std::uint8_t flag) { cmdSetPara_Click(channel, flag); });
+    channels_.enableToggled().subscribe(
+        [this](int channel, std::uint8_t flag) { cmdSetPara_Click(channel, flag); });
     // New sensor types change the system information: it is read back,
     // unless this write still waits on the stack. The write sends the
     // window's boxes, and the read-back would first put the device's old
@@ -337,7 +338,8 @@ common::SysInfoRecord Form1SysWrite::windowRecord(const common::SysInfoRecord& b
     r.Series = seriesValue();
 
     for (int i = 0; i < 4; ++i)
-        r.IpAddr[static_cast<std::size_t>(i)] = common::fieldInteger<std::uint8_t>(f_.txtIp[i], "IP地址(第" + std::to_string(i + 1) + "段)");
+        r.IpAddr[static_cast<std::size_t>(i)] =
+            common::fieldInteger<std::uint8_t>(f_.txtIp[i], "IP地址(第" + std::to_string(i + 1) + "段)");
 
     // Each field of the port settings comes from its own list; a list
     // without a selection keeps the record's bits, so a device whose
@@ -399,15 +401,14 @@ common::SysInfoRecord Form1SysWrite::windowRecord(const common::SysInfoRecord& b
     r.UdpPort = common::fieldInteger<std::uint16_t>(f_.uPortTxt, "UDP端口");
     r.CpuType = common::fieldInteger<std::uint16_t>(f_.cpuTxt, "CPU");
     r.SubErr = common::fieldInteger<std::uint8_t>(f_.txtSubErr, portField(0, "错误数"));
-    r.SubIntv =
-        common::fieldInteger<std::uint16_t>(f_.txtSubcommIntv, portField(0, "通信间隔 ms"));
-    r.SubWait =
-        common::fieldInteger<std::uint16_t>(f_.txtSubWaitTime, portField(0, "等待时间ms"));
+    r.SubIntv = common::fieldInteger<std::uint16_t>(f_.txtSubcommIntv, portField(0, "通信间隔 ms"));
+    r.SubWait = common::fieldInteger<std::uint16_t>(f_.txtSubWaitTime, portField(0, "等待时间ms"));
     r.RecoverCtrl = common::fieldInteger<std::uint16_t>(f_.ScanCtrl, "自恢复控制字");
     r.RecoverInterval = common::fieldInteger<std::uint16_t>(f_.ScanInterval, "自恢复间隔");
 
     for (int p = 0; p < 2; ++p)
-        r.PacketGap[static_cast<std::size_t>(p)] = common::fieldInteger<std::uint8_t>(f_.txt_RSDataTime[p], portField(p, "数据包间隔(ms)"));
+        r.PacketGap[static_cast<std::size_t>(p)] =
+            common::fieldInteger<std::uint8_t>(f_.txt_RSDataTime[p], portField(p, "数据包间隔(ms)"));
     return r;
 }
 

@@ -64,20 +64,6 @@ protected:
         QTest::keyClick(f && f->window() == &view ? f : &view, Qt::Key_F7);
     }
 
-    // What the device was asked besides the idle poll.
-    std::vector<std::string> requestsBesidesThePoll(std::size_t from) const {
-        std::vector<std::string> out;
-        const auto& log = sim->log();
-        for (std::size_t i = from; i < log.size(); ++i) {
-            const auto& e = log[i];
-            if (e.link == sim::Link::Serial && e.command != 9 && e.command != 13)
-                out.push_back("S" + std::to_string(e.command));
-            if (e.link == sim::Link::Udp && !(!e.write && e.object == 10003 && (e.subindex == 9 || e.subindex == 13)))
-                out.push_back(std::string(e.write ? "W" : "R") + std::to_string(e.subindex));
-        }
-        return out;
-    }
-
     // Whether the device is asked anything besides the idle poll within
     // three seconds (a queued write goes out at the next turn of the pump).
     bool askedBesidesThePoll(std::size_t from) {

@@ -133,20 +133,6 @@ protected:
             << "status line: " << qtText("Text2");
     }
 
-    // What the device was asked besides the idle poll.
-    std::vector<std::string> requestsBesidesThePoll(std::size_t from) const {
-        std::vector<std::string> out;
-        const auto& log = sim->log();
-        for (std::size_t i = from; i < log.size(); ++i) {
-            const auto& e = log[i];
-            if (e.link == sim::Link::Serial && e.command != 9 && e.command != 13)
-                out.push_back("S" + std::to_string(e.command));
-            if (e.link == sim::Link::Udp && !(!e.write && e.object == 10003 && (e.subindex == 9 || e.subindex == 13)))
-                out.push_back(std::string(e.write ? "W" : "R") + std::to_string(e.subindex));
-        }
-        return out;
-    }
-
     // "写入" of the alarm group, or F7 where the keyboard is: the system
     // write, whose long block carries the same limits.
     enum class Press { WriteButton, F7 };

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/setw_program.h"
 #include "platform/dialogs.h"
@@ -119,6 +120,20 @@ protected:
         sim->serveUdp({"127.0.0.2", 0});
         sim->startAnnouncements({"127.0.0.1", program->form1().link.discoverySocket().localPort()}, 1000);
         return program->loop().runUntil([&] { return program->form1().controls.cmbDevice.listCount() == 1; }, 5000);
+    }
+
+    // What the device was asked besides the idle poll.
+    std::vector<std::string> requestsBesidesThePoll(std::size_t from) const {
+        std::vector<std::string> out;
+        const auto& log = sim->log();
+        for (std::size_t i = from; i < log.size(); ++i) {
+            const auto& e = log[i];
+            if (e.link == sim::Link::Serial && e.command != 9 && e.command != 13)
+                out.push_back("S" + std::to_string(e.command));
+            if (e.link == sim::Link::Udp && !(!e.write && e.object == 10003 && (e.subindex == 9 || e.subindex == 13)))
+                out.push_back(std::string(e.write ? "W" : "R") + std::to_string(e.subindex));
+        }
+        return out;
     }
 
     std::filesystem::path old_, dir_;
