@@ -121,6 +121,21 @@ TEST_F(MainWindowTest, AWriteRefusedForABoxBringsThatBoxIntoViewBehindItsMessage
 // typed.
 class RefusedLimitTest : public MainWindowTest {
 protected:
+    // The window shown, the link started on the serial line or the network.
+    void start(bool network) {
+        program->show();
+        if (network) startNetworkLink();
+        else ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    }
+    // F7 with `bad` in channel 2's upper limit: named, nothing sent, the
+    // device's limits as they were.
+    void f7Refused(bool network, const QString& bad) {
+        start(network);
+        if (HasFatalFailure()) return;
+        const auto held = sim->state().aiUp;
+        typeLimitsAndWrite(Press::F7, bad);
+        EXPECT_EQ(sim->state().aiUp, held);
+    }
     void startNetworkLink() {
         auto& f = program->form1().controls;
         QTest::mouseClick(qt<QRadioButton>("optComm", 1), Qt::LeftButton);
@@ -233,14 +248,13 @@ protected:
 };
 
 TEST_F(RefusedLimitTest, OnTheSerialLink) {
-    program->show();
-    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    start(false);
+    if (HasFatalFailure()) return;
     typeLimitsAndWrite();
 }
 
 TEST_F(RefusedLimitTest, OnTheNetworkLink) {
-    program->show();
-    startNetworkLink();
+    start(true);
     if (HasFatalFailure()) return;
     typeLimitsAndWrite();
 }
@@ -248,46 +262,18 @@ TEST_F(RefusedLimitTest, OnTheNetworkLink) {
 // The same limit with F7, the system write of a device that takes the long
 // block: before, its low 16 bits went out (-25536) and the write reported
 // success.
-TEST_F(RefusedLimitTest, F7OnTheSerialLink) {
-    program->show();
-    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
-    const auto held = sim->state().aiUp;
-    typeLimitsAndWrite(Press::F7);
-    EXPECT_EQ(sim->state().aiUp, held);
-}
-
-TEST_F(RefusedLimitTest, F7OnTheNetworkLink) {
-    program->show();
-    startNetworkLink();
-    if (HasFatalFailure()) return;
-    const auto held = sim->state().aiUp;
-    typeLimitsAndWrite(Press::F7);
-    EXPECT_EQ(sim->state().aiUp, held);
-}
+TEST_F(RefusedLimitTest, F7OnTheSerialLink) { f7Refused(false, "40000"); }
+TEST_F(RefusedLimitTest, F7OnTheNetworkLink) { f7Refused(true, "40000"); }
 
 // Letters O for zeros, and a fraction, in a limit: read by the number they
 // start with, or rounded, they went out as 1 and 3 and the write said it was
 // done.
-TEST_F(RefusedLimitTest, F7WithLettersForZerosOnTheSerialLink) {
-    program->show();
-    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
-    const auto held = sim->state().aiUp;
-    typeLimitsAndWrite(Press::F7, "1OO");
-    EXPECT_EQ(sim->state().aiUp, held);
-}
-
-TEST_F(RefusedLimitTest, F7WithLettersForZerosOnTheNetworkLink) {
-    program->show();
-    startNetworkLink();
-    if (HasFatalFailure()) return;
-    const auto held = sim->state().aiUp;
-    typeLimitsAndWrite(Press::F7, "1OO");
-    EXPECT_EQ(sim->state().aiUp, held);
-}
+TEST_F(RefusedLimitTest, F7WithLettersForZerosOnTheSerialLink) { f7Refused(false, "1OO"); }
+TEST_F(RefusedLimitTest, F7WithLettersForZerosOnTheNetworkLink) { f7Refused(true, "1OO"); }
 
 TEST_F(RefusedLimitTest, AFractionAtTheAlarmButton) {
-    program->show();
-    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    start(false);
+    if (HasFatalFailure()) return;
     const auto held = sim->state().aiUp;
     typeLimitsAndWrite(Press::WriteButton, "2.7", "上限报警 通道2应为-32768到32767之间的整数，参数未写入！请核查后再操作");
     EXPECT_EQ(sim->state().aiUp, held);
@@ -355,14 +341,13 @@ protected:
 };
 
 TEST_F(RefusedEnableTest, OnTheSerialLink) {
-    program->show();
-    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    start(false);
+    if (HasFatalFailure()) return;
     toggleRefusedThenWrite();
 }
 
 TEST_F(RefusedEnableTest, OnTheNetworkLink) {
-    program->show();
-    startNetworkLink();
+    start(true);
     if (HasFatalFailure()) return;
     toggleRefusedThenWrite();
 }
@@ -417,14 +402,13 @@ protected:
 };
 
 TEST_F(RefusedEngineeringTest, F7OnTheSerialLink) {
-    program->show();
-    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    start(false);
+    if (HasFatalFailure()) return;
     beyond32Bits();
 }
 
 TEST_F(RefusedEngineeringTest, F7OnTheNetworkLink) {
-    program->show();
-    startNetworkLink();
+    start(true);
     if (HasFatalFailure()) return;
     beyond32Bits();
 }
@@ -433,8 +417,8 @@ TEST_F(RefusedEngineeringTest, F7OnTheNetworkLink) {
 // with "置参数(F7)": before, 300 went out as 44 and the device answered at
 // another address than the one typed.
 TEST_F(RefusedLimitTest, AModuleAddressBeyondAByteIsNamedAtTheButton) {
-    program->show();
-    ASSERT_TRUE(startSerialLink()) << "status line: " << qtText("Text2");
+    start(false);
+    if (HasFatalFailure()) return;
     gui::FormView& view = program->mainView();
     auto& f = program->form1().controls;
     ASSERT_TRUE(program->loop().runUntil(
